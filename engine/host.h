@@ -1,0 +1,147 @@
+// Everything that the engine needs from outside. A program that builds the engine in supplies these
+// operations and a HostProfile; the engine calls nothing else.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "base/bytes.h"
+#include "base/disk_types.h"
+#include "base/dos_date.h"
+#include "base/file_types.h"
+#include "base/real_memory.h"
+
+namespace kavalon {
+
+class FileOperations {
+ public:
+  virtual ~FileOperations() = default;
+
+  // An existing file, positioned at 0, or NO_FILE.
+  virtual FileHandle HostOpenFile(std::string_view path, FileAccess access) = 0;
+  virtual bool HostCloseFile(FileHandle file) = 0;
+  // The count, or -1. A read is short only at the end of the file.
+  virtual int32_t HostReadFile(FileHandle file, ByteSpan buffer) = 0;
+  virtual int32_t HostWriteFile(FileHandle file, ByteView bytes) = 0;
+  // The new position, which may lie past the end, or -1.
+  virtual int32_t HostSeekFile(FileHandle file, int32_t offset, SeekOrigin origin) = 0;
+  virtual int32_t HostTellFile(FileHandle file) = 0;
+  // -1 when there is none. The position stays.
+  virtual int32_t HostFileLength(FileHandle file) = 0;
+  virtual bool HostTruncateFile(FileHandle file, int32_t length) = 0;
+  // Fills the buffer from the bytes that follow the file's end in its last cluster.
+  virtual bool HostReadPastEnd(FileHandle file, ByteSpan buffer) = 0;
+  virtual bool HostFileExists(std::string_view path) = 0;
+
+  // Called only as far as HostProfile::keptOverCure says.
+  virtual std::optional<FileAttributes> HostFileAttributes(std::string_view path) = 0;
+  virtual bool HostSetFileAttributes(std::string_view path, FileAttributes attributes) = 0;
+  virtual std::optional<DosTimestamp> HostGetFileTime(FileHandle file) = 0;
+  virtual bool HostSetFileTime(FileHandle file, DosTimestamp time) = 0;
+};
+
+class MemoryOperations {
+ public:
+  virtual ~MemoryOperations() = default;
+
+  // Zero-filled, or none when that much cannot be had.
+  virtual std::optional<Bytes> HostAllocate(uint32_t size) = 0;
+  virtual uint32_t HostFreeFarMemory() = 0;
+
+  virtual RealMemory HostRealMemory() = 0;
+  virtual std::optional<uint16_t> FirstMemoryBlock() = 0;
+};
+
+class DiskOperations {
+ public:
+  virtual ~DiskOperations() = default;
+
+  virtual DiskStatus HostBiosDisk(DiskCommand command, int biosDrive, SectorAddress address, int count,
+                                  ByteSpan buffer) = 0;
+  virtual std::optional<DiskGeometry> HostGetDriveParameters(int biosDrive) = 0;
+  // 0, or an error code with a DiskStatus in its high byte.
+  virtual uint16_t HostAbsoluteRead(int dosDrive, AbsoluteForm form, uint32_t firstSector,
+                                    ByteSpan buffer) = 0;
+  virtual uint16_t HostAbsoluteWrite(int dosDrive, AbsoluteForm form, uint32_t firstSector,
+                                     ByteView bytes) = 0;
+  virtual bool LockVolume(int biosDrive) = 0;
+  virtual bool UnlockVolume(int biosDrive) = 0;
+  // True when the diskette can be written.
+  virtual bool TestDiskWritable(int dosDrive) = 0;
+  virtual bool IsDriveRemote(int dosDrive) = 0;
+};
+
+// The DOS scanner's resident guard and critical-error prompt. Other hosts have neither and supply this class
+// as it is.
+class GuardOperations {
+ public:
+  virtual ~GuardOperations() = default;
+
+  virtual void ToggleGuardInterception(int /*interrupt*/) {}
+  virtual void CallGuardToggle(int /*interrupt*/) {}
+  // While this is on, a critical error is answered Ignore without a prompt.
+  virtual void IgnoreCriticalErrors(bool /*ignore*/) {}
+};
+
+enum class TextStyle { NORMAL, HIGHLIGHT };
+
+// The DOS scanner's scan screen and report. Hosts without them supply this class as it is. Texts arrive
+// formatted and are never taken as a format.
+class OutputOperations {
+ public:
+  virtual ~OutputOperations() = default;
+
+  // Into the scan window.
+  virtual void WindowPrintf(std::string_view /*text*/, TextStyle /*style*/ = TextStyle::NORMAL) {}
+  virtual void WindowPrintPath(std::string_view /*path*/) {}
+  // Centred and highlighted on a row of the scan screen's upper window.
+  virtual void ShowScanHeading(int /*row*/, std::string_view /*text*/) {}
+  virtual void ShowScanStatistics() {}
+  // A box with the text and an Ok button.
+  virtual void TextMessageBox(std::string_view /*text*/) {}
+
+  virtual void ReportPrintf(std::string_view /*line*/) {}
+  // The same, after a line with the path unless ScanState::pathLineWritten is set, which it then sets.
+  virtual void ReportPrintfWithPath(std::string_view /*path*/, std::string_view /*line*/) {}
+};
+
+enum NamedCureResult : int16_t {
+  NAMED_CURE_FAILED = -1,
+  NAMED_CURE_NOT_THIS = 1,
+  NAMED_CURE_FOUND = 2,
+  NAMED_CURE_CURED = 3,
+};
+
+// What a host does about an infected file.
+class FindingOperations {
+ public:
+  virtual ~FindingOperations() = default;
+
+  // A signature matched in the file that is open in ScanState::scanFileHandle. The host may cure it here or
+  // after the matcher has returned. False when the scan of this file cannot go on.
+  virtual bool ReportVirusFound(std::string_view path, uint16_t virusNumber) = 0;
+  // A named routine has recognised its virus in ScanState::scanFileName. The engine has compared the check
+  // string and closed the file, and reopens it afterwards. True to cure.
+  virtual bool ConfirmNamedCure(std::string_view virusName) = 0;
+  // The file is closed and beyond cure. True when the host renamed or deleted it, and has said which in
+  // ScanState::fileRenamed or fileDeleted.
+  virtual bool HandleOverwrittenFile(std::string_view path) = 0;
+};
+
+// Which named routines a host has, and how it runs them over a file.
+enum class NamedCureRun {
+  EVERY_ROW,      // all 26 rows, and again after a pass that cured
+  UNTIL_CHANGED,  // 23 rows, up to the first that cures or fails
+  UNTIL_FOUND,    // 20 rows, up to the first that recognises its virus
+};
+
+enum class KeptOverCure { NOTHING, ATTRIBUTES, ATTRIBUTES_AND_TIME };
+
+// The values in which the engine's hosts differ. Each host's is a constant of engine/profiles.h.
+struct HostProfile {
+  NamedCureRun namedCureRun;
+  KeptOverCure keptOverCure;
+};
+
+}  // namespace kavalon

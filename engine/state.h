@@ -1,0 +1,61 @@
+// The engine's state, one struct per concern. The program owns them; one scan runs at a time.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "base/bytes.h"
+#include "base/file_types.h"
+
+namespace kavalon {
+
+constexpr uint32_t SCAN_BUFFER_SIZE = 8096;
+
+// Set by the host, read by the engine.
+struct EngineSettings {
+  bool promptBeforeAction = true;
+  bool cureViruses = true;
+  bool noMacroCheck = false;
+  bool fixDocuments = false;
+  bool suspiciousMacroCheck = false;
+  bool displaySuspiciousMacros = false;
+  bool suspiciousMacroCure = false;
+  bool volumeLockingEnabled = false;
+};
+
+// The scan of one file. Only the counters outlast it.
+struct ScanState {
+  std::string scanFileName;
+  FileHandle scanFileHandle = NO_FILE;
+  Bytes scanBuffer;  // empty until the first scan, then SCAN_BUFFER_SIZE bytes
+
+  std::string currentVirusName;
+  std::string cureErrorText;
+  uint32_t hitPosition = 0;
+  uint8_t hitLength = 0;
+
+  bool fileInfected = false;
+  bool fileCured = false;
+  bool stillInfected = false;  // the last pass left a virus in the file
+  bool cureDeclined = false;
+  bool noCureRecord = false;
+  bool fileRenamed = false;
+  bool fileDeleted = false;
+  bool scanOpenFailed = false;
+  bool rescanRequested = false;
+  bool stopRescan = false;
+  bool pathLineWritten = false;
+
+  uint32_t infectedFileCount = 0;
+  uint32_t curedFileCount = 0;
+};
+
+// What the Word macro check tells the dispatcher and the host's prompt.
+struct MacroState {
+  bool isDocument = false;      // the file is a compound document
+  bool macroScanState = false;  // the question is about suspicious macros
+  bool templateConverted = false;
+};
+
+}  // namespace kavalon

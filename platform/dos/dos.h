@@ -1,0 +1,136 @@
+// DOS as one program sees it: the drives, a current drive with a current directory on each, open files
+// and a critical-error handler. One Dos serves one thread at a time; a machine can have many.
+//
+// A path is absolute or relative, with '\' or '/', and matches without regard to case. Short names are in
+// the OEM code page, long names in the ANSI code page. No operation throws.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/bytes.h"
+#include "base/dos_date.h"
+#include "base/file_types.h"
+
+namespace kavalon {
+
+// The names that searches and current directories are given in. Paths are accepted in both.
+enum class NameStyle { SHORT, LONG };
+
+enum class DriveType { ABSENT, REMOVABLE, FIXED, REMOTE, CD_ROM };
+
+enum class OpenAction {
+  EXISTING,           // fails when the file is missing
+  CREATE_IF_MISSING,  // keeps what is there
+  REPLACE,            // creates the file, or empties it
+  CREATE_NEW,         // fails when the file exists
+};
+
+enum class DosError {
+  NONE,
+  FILE_NOT_FOUND,
+  PATH_NOT_FOUND,
+  ACCESS_DENIED,
+  INVALID_HANDLE,
+  INVALID_DRIVE,
+  INVALID_NAME,
+  ALREADY_EXISTS,
+  NOT_SAME_DEVICE,
+  DIRECTORY_NOT_EMPTY,
+  DISK_FULL,
+  // Critical errors. The handler has seen these before the operation fails with them.
+  WRITE_PROTECTED,
+  UNKNOWN_MEDIA,
+  SECTOR_NOT_FOUND,
+  WRITE_FAULT,
+  READ_FAULT,
+  GENERAL_FAILURE,
+};
+
+struct CriticalError {
+  int code;  // DOS's own number: 0 write-protect error ... 7 unknown media type ... 12 general failure
+  int drive;
+};
+// After IGNORE the operation fails.
+enum class CriticalErrorAnswer { IGNORE, RETRY };
+using CriticalErrorCallback = std::function<CriticalErrorAnswer(CriticalError)>;
+
+struct FindRecord {
+  std::string name;
+  bool isDirectory = false;
+};
+
+// The search attributes that leave nothing out.
+constexpr FileAttributes FIND_EVERYTHING = ATTRIBUTE_HIDDEN | ATTRIBUTE_SYSTEM | ATTRIBUTE_DIRECTORY;
+
+struct FileStatus {
+  FileAttributes attributes = ATTRIBUTE_NORMAL;
+  int64_t size = 0;
+  DosTimestamp time;
+};
+
+class Dos {
+ public:
+  virtual ~Dos() = default;
+
+  // Why the last failed operation failed.
+  virtual DosError LastError() const = 0;
+  // Without a handler every critical error is ignored.
+  virtual void SetCriticalErrorHandler(CriticalErrorCallback handler) = 0;
+
+  virtual DriveType TypeOfDrive(int drive) const = 0;
+  virtual std::optional<std::string> VolumeLabel(int drive) = 0;
+  virtual std::optional<int64_t> FreeBytes(int drive) = 0;
+
+  virtual int CurrentDrive() const = 0;
+  // Fails, and changes nothing, for an absent drive.
+  virtual bool SetCurrentDrive(int drive) = 0;
+  // Such as "C:\" or "C:\DOS".
+  virtual std::string CurrentDirectory(int drive) const = 0;
+  // Sets the current directory of the path's drive. The current drive stays.
+  virtual bool ChangeDirectory(std::string_view path) = 0;
+  // The absolute form of a path, without "." and "..". It need not exist.
+  virtual std::optional<std::string> FullPath(std::string_view path) const = 0;
+
+  // Every entry that find-first and find-next would give for a path ending in a wildcard pattern, in a
+  // fixed order, "." and ".." included below a root. Hidden files, system files and directories are listed
+  // only when the attributes name them. None when the directory cannot be read.
+  virtual std::optional<std::vector<FindRecord>> Find(std::string_view pattern,
+                                                      FileAttributes attributes) = 0;
+  virtual std::optional<FileStatus> Status(std::string_view path) = 0;
+  // Whether both paths lead to one existing file or directory, however they are spelt.
+  virtual bool IsSameFile(std::string_view path, std::string_view otherPath) = 0;
+
+  virtual bool SetAttributes(std::string_view path, FileAttributes attributes) = 0;
+  // Never replaces a file, and stays on one drive.
+  virtual bool Rename(std::string_view path, std::string_view newPath) = 0;
+  // Refuses a read-only file.
+  virtual bool Delete(std::string_view path) = 0;
+  virtual bool MakeDirectory(std::string_view path) = 0;
+  virtual bool RemoveDirectory(std::string_view path) = 0;
+
+  // NO_FILE on failure. A read-only file cannot be opened for writing.
+  virtual FileHandle Open(std::string_view path, FileAccess access, OpenAction action) = 0;
+  virtual bool Close(FileHandle file) = 0;
+  // The count read, short only at the end of the file, or -1. Small reads come from a buffer.
+  virtual int32_t Read(FileHandle file, ByteSpan buffer) = 0;
+  // The count written, or -1. Nothing is held back, so a full disk shows here. Writing no bytes cuts or
+  // extends the file to the position.
+  virtual int32_t Write(FileHandle file, ByteView bytes) = 0;
+  // The new position, which may lie past the end; -1, and no move, for one before the start.
+  virtual int32_t Seek(FileHandle file, int32_t offset, SeekOrigin origin) = 0;
+  // -1 for a file of 2 GiB or more.
+  virtual int32_t Length(FileHandle file) = 0;
+  virtual bool Truncate(FileHandle file, int32_t length) = 0;
+  // Fills the buffer from the bytes that follow the file's end in its last cluster. Folders have none.
+  virtual bool ReadPastEnd(FileHandle file, ByteSpan buffer) = 0;
+  virtual std::optional<DosTimestamp> FileTime(FileHandle file) = 0;
+  // Holds whatever is written afterwards through this handle.
+  virtual bool SetFileTime(FileHandle file, DosTimestamp time) = 0;
+};
+
+}  // namespace kavalon
