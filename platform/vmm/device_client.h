@@ -23,7 +23,8 @@ struct DeviceReply {
   Bytes output;
 };
 
-// Each call gives none when the device has gone away.
+// Each call gives none when the device has gone away. A suspension lasts no longer than the client that asked
+// for it, so keep the client until the resume.
 class DeviceClient {
  public:
   virtual ~DeviceClient() = default;
