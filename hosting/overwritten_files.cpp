@@ -1,0 +1,18 @@
+#include "hosting/overwritten_files.h"
+
+#include "base/dos_path.h"
+#include "base/text.h"
+#include "platform/dos/files.h"
+
+namespace kavalon {
+
+std::string OverwrittenFileName(std::string_view path) {
+  const std::string extension = ToUpper(ExtensionOf(path));
+  return WithExtension(path, extension == ".EXE" || extension == ".VOM" ? ".VXE" : ".VOM");
+}
+
+bool RenameOverwrittenFile(Dos& dos, std::string_view path) {
+  return MoveOver(dos, path, OverwrittenFileName(path));
+}
+
+}  // namespace kavalon
