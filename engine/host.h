@@ -118,8 +118,8 @@ class FindingOperations {
  public:
   virtual ~FindingOperations() = default;
 
-  // A signature matched in the file that is open in ScanState::scanFileHandle. The host may cure it here or
-  // after the matcher has returned. False when the scan of this file cannot go on.
+  // A signature matched in the file that is open in ScanState::scanFileHandle. The host may close and cure it
+  // here or after the matcher has returned. False when the scan of this file cannot go on.
   virtual bool ReportVirusFound(std::string_view path, uint16_t virusNumber) = 0;
   // A named routine has recognised its virus in ScanState::scanFileName. The engine has compared the check
   // string and closed the file, and reopens it afterwards. True to cure.
@@ -127,6 +127,10 @@ class FindingOperations {
   // The file is closed and beyond cure. True when the host renamed or deleted it, and has said which in
   // ScanState::fileRenamed or fileDeleted.
   virtual bool HandleOverwrittenFile(std::string_view path) = 0;
+
+  // The question of the DOS scanner's ReportVirusFound (engine/scan/file_scan.h), with the two lines of its
+  // prompt. True to cure. A host with a ReportVirusFound of its own is never asked.
+  virtual bool AskVaccinate(std::string_view /*path*/, std::string_view /*finding*/) { return false; }
 };
 
 // Which named routines a host has, and how it runs them over a file.
@@ -138,10 +142,34 @@ enum class NamedCureRun {
 
 enum class KeptOverCure { NOTHING, ATTRIBUTES, ATTRIBUTES_AND_TIME };
 
+// What LoadVirusData brings into memory, and which of the data file's markers it compares.
+enum class VirusDataLoad {
+  BY_PURPOSE,   // the memory records first, the file tables later; every marker
+  FILE_TABLES,  // the file tables and the signature records; no marker
+  RESIDENT,     // all that file and boot scans need, so the file is not opened again; markers 2, 4 and 5
+};
+
+struct LoaderTexts {
+  std::string_view noMemory;
+  std::string_view openFailed;
+  std::string_view readFailed;
+  std::string_view integrityFailed;
+  std::string_view markerMismatch;
+};
+
 // The values in which the engine's hosts differ. Each host's is a constant of engine/profiles.h.
 struct HostProfile {
   NamedCureRun namedCureRun;
   KeptOverCure keptOverCure;
+  VirusDataLoad virusDataLoad;
+  LoaderTexts loaderTexts;
+  std::string_view unknownVirusName;
+  std::string_view corruptFileText;
+  uint16_t lastCureId;        // ids above it have no routine
+  bool retriesShortWindow;    // a scan window that cannot be read is tried again, smaller
+  bool usesSearchLinks;       // a flagged signature must be confirmed by its secondary signatures
+  bool searchesInScanBuffer;  // SearchFileForBytes takes no buffer of its own
+  bool readsBeyondEndOfFile;  // named routines may call HostReadPastEnd
 };
 
 }  // namespace kavalon

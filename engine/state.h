@@ -1,8 +1,8 @@
 // The engine's state, one struct per concern. The program owns them; one scan runs at a time.
 #pragma once
 
-#include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "base/bytes.h"
@@ -27,8 +27,8 @@ struct EngineSettings {
 // The scan of one file. Only the counters outlast it.
 struct ScanState {
   std::string scanFileName;
-  FileHandle scanFileHandle = NO_FILE;
-  Bytes scanBuffer;  // empty until the first scan, then SCAN_BUFFER_SIZE bytes
+  FileHandle scanFileHandle = NO_FILE;  // opened and closed only through engine/scan/scan_file.h
+  Bytes scanBuffer;                     // empty until the first scan, then SCAN_BUFFER_SIZE bytes
 
   std::string currentVirusName;
   std::string cureErrorText;
@@ -46,6 +46,10 @@ struct ScanState {
   bool rescanRequested = false;
   bool stopRescan = false;
   bool pathLineWritten = false;
+  bool rescanAfterCure = false;
+
+  std::optional<uint16_t> lastCuredVirus;
+  int cureRepeatCount = 0;
 
   uint32_t infectedFileCount = 0;
   uint32_t curedFileCount = 0;

@@ -1,0 +1,105 @@
+// What every cure routine, numbered or named, works through: checked reads of the infected file, and a plan
+// of the changes to it.
+//
+// - Reads always see the file as it was found. One that falls short gives zeros and fails the repair, so a
+//   routine need not test each of them.
+// - Writes and cuts are only noted. They are carried out, in order, after the routine has returned success,
+//   and only when nothing failed, every write lies inside the file and the file does not grow.
+// - The first failure is remembered. After it nothing is written or cut, whatever the routine returns.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "base/bytes.h"
+#include "engine/cures/cure_open.h"
+#include "engine/engine.h"
+#include "engine/scan/tracer.h"
+
+namespace kavalon {
+
+class FileRepair {
+ public:
+  FileRepair(const FileRepair&) = delete;
+  FileRepair& operator=(const FileRepair&) = delete;
+
+  Engine& engine;
+
+  std::string_view Path() const { return path_; }
+  // The length of the file as it was found; End() - 8 is the position of its last eight bytes.
+  int64_t End() const { return end_; }
+  // The work buffer of SCAN_BUFFER_SIZE bytes.
+  ByteSpan Buffer() const { return engine.scan.scanBuffer; }
+  // On the same file. Its failures are the routine's to judge.
+  Tracer Trace() const { return {engine.files, engine.trace}; }
+
+  // ---- Reading
+
+  bool ReadAt(int64_t position, ByteSpan bytes);
+  template <size_t N>
+  std::array<uint8_t, N> BytesAt(int64_t position) {
+    std::array<uint8_t, N> bytes;
+    ReadAt(position, bytes);
+    return bytes;
+  }
+  uint8_t ByteAt(int64_t position) { return BytesAt<1>(position)[0]; }
+  uint16_t WordAt(int64_t position) { return ByteView(BytesAt<2>(position)).U16(0); }
+  // The bytes, at the start of Buffer(). A count that does not fit there fails, and gives no bytes.
+  ByteSpan ReadIntoBuffer(int64_t position, int64_t count);
+
+  // ---- Changing. Each returns Ok().
+
+  // The text is the reason given when this write cannot be made.
+  bool WriteAt(int64_t position, ByteView bytes, std::string_view failureText = {});
+  bool WriteLeadingBytes(ByteView bytes) { return WriteAt(0, bytes); }
+  bool WriteExeHeader(const ExeHeader& header) { return WriteAt(0, header.ToBytes()); }
+  // Copies any number of bytes from the position to the start of the file.
+  bool MoveToFront(int64_t position, int64_t count);
+
+  // ---- Failing. Each returns false.
+
+  bool Fail(std::string_view text = {});
+  bool FailAsCorrupted() { return Fail(engine.profile.corruptFileText); }
+  bool Ok() const { return !failed_; }
+
+ protected:
+  FileRepair(Engine& theEngine, std::string_view path) : engine(theEngine), path_(path) {}
+  ~FileRepair() { Close(); }
+
+  // Closes the scan file and opens the file for writing, with the tracer attached to it.
+  bool OpenForWriting();
+  // Puts attributes and time back. The tracer is left without a file.
+  void Close();
+  // Makes the noted changes and cuts the file to the length.
+  bool Commit(int64_t length);
+  // Whether Commit would leave the file different from how it was found.
+  bool WouldChangeFile(int64_t length);
+
+  void SetEnd(int64_t end) { end_ = end; }
+  // The first reason given, or empty.
+  std::string_view FailureText() const { return failureText_; }
+
+ private:
+  struct Change {
+    int64_t position = 0;  // where a write goes, or where a move comes from
+    int64_t moveCount = 0;
+    Bytes bytes;
+    std::string_view failureText;
+  };
+
+  bool IsInsideFile(int64_t position, int64_t count) const;
+  bool PrepareMoves(Bytes& copyBuffer);
+  bool Move(const Change& change, ByteSpan copyBuffer);
+  bool Write(int64_t position, ByteView bytes, std::string_view failureText);
+
+  std::string_view path_;
+  int64_t end_ = 0;
+  FileSaveBlock cureSaveBlock_;
+  std::vector<Change> changes_;
+  bool failed_ = false;
+  std::string_view failureText_;
+};
+
+}  // namespace kavalon
