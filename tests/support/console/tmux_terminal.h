@@ -27,7 +27,7 @@ class TmuxTerminal {
   explicit TmuxTerminal(const TerminalLaunch& launch);
   TmuxTerminal(const TmuxTerminal&) = delete;
   TmuxTerminal& operator=(const TmuxTerminal&) = delete;
-  // Kills the program if it still runs.
+  // Ends the program if it still runs.
   ~TmuxTerminal();
 
   // By tmux's names: Enter, Escape, Tab, BTab, Up, Down, PPage, NPage, IC, DC, BSpace, Space, C-c, x.
