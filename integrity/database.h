@@ -1,0 +1,88 @@
+// The integrity database of one drive: directory records (.IMP), file records (.ORT) and reconstruction
+// blocks (.ANT) in its root. When it is opened, rebuilt or given up is each scanner's own decision.
+#pragma once
+
+#include <array>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "integrity/record_file.h"
+
+namespace kavalon {
+
+// The name in the header of a database that is not being changed.
+constexpr std::string_view CLOSED_MARK = "********.***";
+
+struct DatabaseFormat {
+  std::string_view baseName;  // of the three files
+  RecordLayout layout;
+  ChecksumFunctions sums;
+  uint16_t version;
+  uint16_t revision;
+};
+
+struct DatabaseHeader {
+  std::string mark;
+  uint16_t version = 0;
+  uint16_t revision = 0;
+};
+
+class IntegrityDatabase {
+ public:
+  // Nothing is opened yet. `markUpdating` is the WriteGuard's.
+  IntegrityDatabase(Dos& dos, int drive, const DatabaseFormat& format, std::function<bool()> markUpdating);
+  IntegrityDatabase(const IntegrityDatabase&) = delete;
+  IntegrityDatabase& operator=(const IntegrityDatabase&) = delete;
+
+  // None unless all three files open. A header that cannot be read is empty.
+  std::optional<DatabaseHeader> OpenFiles();
+  // Whether this program can read a database with that header.
+  bool Understands(const DatabaseHeader& header) const;
+  // No file is cut off inside a record. A later revision is also set back to this program's.
+  bool Adopt(const DatabaseHeader& header);
+  // In place of whatever is there: the root's record, the header and no blocks. On failure nothing is left.
+  bool CreateFiles();
+  void CloseFiles();
+  void DeleteFiles();
+  // Sets the attributes of the mask to those given.
+  void ChangeAttributes(FileAttributes mask, FileAttributes attributes);
+  // Writes the header's name, damaged or not.
+  bool WriteMark(std::string_view mark);
+
+  // Once there is damage nothing more is written, and no record is found.
+  Damage FoundDamage() const { return guard_.FoundDamage(); }
+  bool IsSound() const { return FoundDamage() == Damage::NONE; }
+
+  Dos& TheDos() const { return dos_; }
+  const DatabaseFormat& Format() const { return format_; }
+  RecordFile<IntegrityDirRecord>& Directories() { return directories_; }
+  RecordFile<IntegrityFileRecord>& Files() { return files_; }
+
+  // The chains of a directory, every record checked. Nothing for NO_RECORD.
+  std::vector<IntegrityDirRecord> SubdirectoriesOf(RecordOffset directory);
+  std::vector<IntegrityFileRecord> FilesOf(RecordOffset directory);
+
+  std::optional<ReconstructionBlock> ReadReconstructionBlock(const IntegrityFileRecord& record) const;
+  // Over the record's block, or appended when it has none, which the record then notes.
+  void WriteReconstructionBlock(IntegrityFileRecord& record, const ReconstructionBlock& block);
+
+ private:
+  std::array<DatabaseFile*, 3> AllFiles() { return {&fileRecords_, &blocks_, &directoryRecords_}; }
+  bool OpenAll(OpenAction action);
+  std::optional<IntegrityDirRecord> ReadDirectory(RecordOffset directory);
+  bool HoldsBlockAt(int32_t offset) const;
+
+  Dos& dos_;
+  const DatabaseFormat& format_;
+  WriteGuard guard_;
+  DatabaseFile directoryRecords_;
+  DatabaseFile fileRecords_;
+  DatabaseFile blocks_;
+  RecordFile<IntegrityDirRecord> directories_;
+  RecordFile<IntegrityFileRecord> files_;
+};
+
+}  // namespace kavalon
