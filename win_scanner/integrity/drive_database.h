@@ -1,0 +1,46 @@
+// Mirrow's integrity database of one drive, for the length of one walk.
+#pragma once
+
+#include <string_view>
+
+#include "integrity/directory_records.h"
+#include "integrity/file_records.h"
+#include "win_scanner/integrity/control_file.h"
+
+namespace kavalon::mirrow {
+
+// Mirrow's sums take each byte with its sign.
+inline constexpr DatabaseFormat MIRROW_DATABASE = {
+    .baseName = "MIRROW",
+    .layout = {.nameOffset = 8, .nameWidth = 256},
+    .sums = {.headTail = SumWithPositions<int8_t, uint16_t>, .samples = SumWithPositions<int8_t, uint32_t>},
+    .version = 4,
+    .revision = 4,
+};
+
+class DriveDatabase {
+ public:
+  DriveDatabase(Dos& dos, IntegrityControlFile& controlFile, int drive);
+  ~DriveDatabase() { CloseIntegrityDatabase(); }
+
+  // Opens the three files, or makes them anew. Only fixed drives from C: on have them.
+  bool PrepareIntegrityDatabase();
+  // Has the walk start at this absolute path, whose directories get records where they have none.
+  bool DescendToDirectory(std::string_view start);
+
+  DirectoryRecords& Directories() { return directories_; }
+  FileRecords FilesOfCurrentDirectory() { return {database_, directories_.Current()}; }
+
+ private:
+  // A damaged database is deleted, so that the next scan builds a new one.
+  void CloseIntegrityDatabase();
+  bool MarkDrive();
+
+  IntegrityControlFile& controlFile_;
+  int drive_;
+  bool driveMarkerSet_ = false;
+  IntegrityDatabase database_;
+  DirectoryRecords directories_;
+};
+
+}  // namespace kavalon::mirrow

@@ -1,0 +1,85 @@
+#include "win_scanner/integrity/integrity_check.h"
+
+#include "base/format.h"
+
+namespace kavalon::mirrow {
+namespace {
+
+constexpr std::string_view RECONSTRUCTED_TEXT = "File is reconstructed.";
+constexpr std::string_view RECONSTRUCTION_ERROR_TEXT = "Reconstruction error.";
+
+bool IsFoundClean(ScanVerdict verdict) {
+  return verdict == ScanVerdict::CLEAN || verdict == ScanVerdict::CURED;
+}
+
+void RecordModification(const ScanContext& context) {
+  ScanRunState& run = context.run;
+  ++run.modified;
+  run.eventFile = run.progressPath;
+  run.eventVirus = "** Unknown **";
+  run.actionText.clear();
+  context.report.WriteScanRecord(run.eventFile, std::nullopt);
+}
+
+ModifiedAnswer DecideOnModification(const ScanContext& context) {
+  if (!context.settings.scanWithPause) {
+    return context.settings.vaccinate ? ModifiedAnswer::RECONSTRUCT : ModifiedAnswer::IGNORE;
+  }
+  ScanRunState& run = context.run;
+  run.modifiedText = Format("%s is modified\nWhat would you like to do?", run.progressPath.c_str());
+  run.modifiedAnswer = ModifiedAnswer::IGNORE;
+  context.window.SendScanMessage(WM_SCAN_MODIFIED_ALERT, 0);
+  return run.modifiedAnswer;
+}
+
+void Reconstruct(const ScanContext& context, const KnownFile& file, ScanVerdict verdict) {
+  const bool reconstructed = file.Reconstruct(FileTimeRule::RENEW);
+  if (reconstructed && verdict == ScanVerdict::CLEAN) ++context.run.reconstructed;
+  // That only took off what the cure left behind, and "cleaned" remains the file's story.
+  if (reconstructed && verdict == ScanVerdict::CURED) return;
+  context.run.actionText = reconstructed ? RECONSTRUCTED_TEXT : RECONSTRUCTION_ERROR_TEXT;
+  context.report.WriteResult(context.run.actionText);
+}
+
+// Where a virus was found, the row keeps its name and what was done about it.
+void HandleReconstructable(const ScanContext& context, KnownFile& file, ScanVerdict verdict) {
+  const bool isOwnEvent = verdict == ScanVerdict::CLEAN;
+  if (isOwnEvent) RecordModification(context);
+  const ModifiedAnswer answer = DecideOnModification(context);
+  if (answer == ModifiedAnswer::RECONSTRUCT) {
+    Reconstruct(context, file, verdict);
+    return;
+  }
+  const bool updated = answer == ModifiedAnswer::UPDATE && IsFoundClean(verdict) && file.Update();
+  if (isOwnEvent) context.run.actionText = updated ? "CheckSum updated" : "File is Skipped";
+}
+
+void CheckFileIntegrity(const ScanContext& context, ScanHost& host, KnownFile& file) {
+  const bool wasUnchanged = file.Compare() == FileCondition::UNCHANGED;
+  if (wasUnchanged && context.settings.normalScanType == ScanType::MODIFIED_FILES) return;
+
+  // The scan also reports a file that cannot be opened or has no valid size.
+  const ScanVerdict verdict = host.ScanFoundFile(file.Name());
+  if (verdict == ScanVerdict::NOT_SCANNED || verdict == ScanVerdict::REMOVED) return;
+  if (wasUnchanged && verdict == ScanVerdict::CLEAN) return;
+  if (file.Compare() != FileCondition::CHANGED) return;
+
+  if (file.CanReconstruct()) {
+    HandleReconstructable(context, file, verdict);
+  } else if (IsFoundClean(verdict)) {
+    file.Update();
+  }
+}
+
+}  // namespace
+
+void ScanTrackedFile(const ScanContext& context, ScanHost& host, FileRecords& records,
+                     std::string_view name) {
+  if (std::optional<KnownFile> known = records.Meet(name)) {
+    CheckFileIntegrity(context, host, *known);
+  } else if (IsFoundClean(host.ScanFoundFile(name))) {
+    records.Add(name);
+  }
+}
+
+}  // namespace kavalon::mirrow

@@ -1,0 +1,208 @@
+#include "win_scanner/scan/scan_host.h"
+
+#include <algorithm>
+#include <array>
+
+#include "base/format.h"
+#include "base/text.h"
+#include "engine/cures/cure_by_record.h"
+#include "engine/cures/cure_texts.h"
+#include "engine/profiles.h"
+#include "engine/scan/scan_file.h"
+#include "engine/scan/signature_scan.h"
+#include "hosting/overwritten_files.h"
+#include "platform/dos/files.h"
+
+namespace kavalon::mirrow {
+namespace {
+
+// A virus that comes back this often after its cure is all that there is to the file.
+constexpr int DROPPER_REPEATS = 50;
+// Viruses that take turns never count as repeats.
+constexpr int MAX_SCAN_PASSES = 200;
+
+constexpr std::array<std::string_view, 2> NEVER_SCANNED = {"CONFIG.SYS", "PAGEFILE.SYS"};
+constexpr std::array<std::string_view, 3> NETWARE_BINDERY = {"NET$OBJ.SYS", "NET$PROP.SYS", "NET$VAL.SYS"};
+
+constexpr std::string_view CLEANED_TEXT = "File is cleaned";
+constexpr std::string_view DROPPER_DELETED_TEXT = "File is deleted since it is a dropper";
+constexpr std::string_view DROPPER_RENAMED_TEXT = "File is renamed since it is a dropper";
+constexpr std::string_view VACCINATION_ERROR_REPORTED = "Vaccination error.";
+constexpr const char* INVALID_SIZE_TEXT =
+    "\n Error: Invalid file size.\n   Possibly it could be a corrupted file.\n   This file is not scanned.";
+
+bool IsNeverScanned(std::string_view name) {
+  return std::any_of(NEVER_SCANNED.begin(), NEVER_SCANNED.end(),
+                     [&](std::string_view exempt) { return EqualsIgnoringCase(name, exempt); });
+}
+
+const char* InUseText(std::string_view name) {
+  const bool isBindery =
+      std::any_of(NETWARE_BINDERY.begin(), NETWARE_BINDERY.end(),
+                  [&](std::string_view bindery) { return ContainsIgnoringCase(name, bindery); });
+  return isBindery ? " [Internaly\tin use by NT ]" : " [ In use ]";
+}
+
+}  // namespace
+
+ScanHost::ScanHost(const ScanContext& context, FileOperations& files, MemoryOperations& memory,
+                   VirusData& data)
+    : context_(context),
+      engineSettings_{.promptBeforeAction = context.settings.scanWithPause,
+                      .cureViruses = context.settings.vaccinate},
+      engine_{WINDOWS_SCANNER_PROFILE, engineSettings_, files, memory, *this, data, scan_, trace_, macro_} {}
+
+ScanVerdict ScanHost::ScanFoundFile(std::string_view name) {
+  if (IsNeverScanned(name) || !AllocateScanBuffer(engine_)) return ScanVerdict::NOT_SCANNED;
+  const ScanVerdict lastPass = ScanFileWithRescan(name);
+  if (!infected_) return lastPass;
+
+  ++context_.run.infected;
+  if (lastPass != ScanVerdict::CLEAN)
+    return lastPass == ScanVerdict::REMOVED ? lastPass : ScanVerdict::INFECTED;
+  ++context_.run.cured;
+  return ScanVerdict::CURED;
+}
+
+ScanVerdict ScanHost::ScanFileWithRescan(std::string_view name) {
+  context_.run.alertAnswer = context_.settings.vaccinate ? AlertAnswer::CURE : AlertAnswer::IGNORE;
+  infected_ = false;
+  scan_.fileInfected = scan_.fileCured = scan_.fileRenamed = scan_.fileDeleted = false;
+  scan_.lastCuredVirus.reset();
+  scan_.cureRepeatCount = 0;
+
+  for (int pass = 0; pass < MAX_SCAN_PASSES; ++pass) {
+    const ScanVerdict verdict = ScanPass(name);
+    CloseScanFile(engine_);
+    if (verdict != ScanVerdict::CURED) return verdict;
+  }
+  scan_.cureErrorText = TrimLeft(MULTIPLE_INFECTION_TEXT);
+  return TellCureError();
+}
+
+ScanVerdict ScanHost::ScanPass(std::string_view name) {
+  const std::string& path = context_.run.progressPath;
+  if (!OpenScanFile(engine_, name)) return ReportUnscanned(path + InUseText(name));
+  const int32_t length = engine_.files.HostFileLength(scan_.scanFileHandle);
+  if (length < 0) return ReportUnscanned(path + INVALID_SIZE_TEXT);
+  if (length == 0) return infected_ ? ScanVerdict::CLEAN : ScanVerdict::NOT_SCANNED;
+
+  namedCureWanted_ = false;
+  const NamedCureOutcome named = RunNamedCures(engine_, name);
+  if (named.result != NAMED_CURE_NOT_THIS) return TellNamedResult(named.result);
+  if (named.openFailed) return ReportUnscanned(path + InUseText(name));
+
+  const SignatureScan signatures = ScanOpenFileForSignatures(engine_, name);
+  if (signatures == SignatureScan::UNREADABLE) return ReportUnscanned((path + ": ").append(READ_FAILED_TEXT));
+  return signatures == SignatureScan::VIRUS_FOUND ? signatureVerdict_ : ScanVerdict::CLEAN;
+}
+
+ScanVerdict ScanHost::ReportUnscanned(const std::string& message) {
+  context_.report.WriteMessageRecord(message);
+  return ScanVerdict::NOT_SCANNED;
+}
+
+ScanVerdict ScanHost::TellNamedResult(NamedCureResult result) {
+  if (result == NAMED_CURE_CURED) {
+    SetResult(CLEANED_TEXT, "File is cleaned.");
+    return ScanVerdict::CURED;
+  }
+  if (result == NAMED_CURE_FAILED) {
+    SetResult("Vaccination Error : File is corrupt.", VACCINATION_ERROR_REPORTED);
+    return ScanVerdict::INFECTED;
+  }
+  // A refusal has been told already.
+  return namedCureWanted_ ? TellNoVaccine() : ScanVerdict::INFECTED;
+}
+
+bool ScanHost::ReportVirusFound(std::string_view path, uint16_t virusNumber) {
+  RecordInfection(engine_.data.GetVirusName(virusNumber));
+  CloseScanFile(engine_);
+  signatureVerdict_ = AskWhetherToCure() ? CureFileByVirusNumber(path, virusNumber) : ScanVerdict::INFECTED;
+  return signatureVerdict_ == ScanVerdict::CURED;
+}
+
+bool ScanHost::ConfirmNamedCure(std::string_view virusName) {
+  RecordInfection(virusName);
+  namedCureWanted_ = AskWhetherToCure();
+  return namedCureWanted_;
+}
+
+void ScanHost::RecordInfection(std::string_view virusName) {
+  ScanRunState& run = context_.run;
+  infected_ = true;
+  scan_.cureErrorText.clear();
+  run.eventFile = run.progressPath;
+  run.eventVirus = virusName;
+  context_.report.WriteScanRecord(run.eventFile, run.eventVirus);
+}
+
+bool ScanHost::AskWhetherToCure() {
+  const ScanSettings& settings = context_.settings;
+  if (settings.scanWithPause)
+    context_.window.SendScanMessage(WM_SCAN_VIRUS_ALERT, settings.vaccinate ? 1 : 0);
+  if (settings.vaccinate && context_.run.alertAnswer == AlertAnswer::CURE) return true;
+
+  if (settings.scanWithPause && !settings.vaccinate) {
+    SetResult("Not Vaccinated - Vaccinate Option is Disabled",
+              "Not Vaccinated - Vaccinate Option was Disabled");
+  } else {
+    const std::string_view text =
+        settings.vaccinate ? "Not Vaccinated - User Aborted." : "Not Vaccinated - Vaccinate Option Disabled.";
+    SetResult(text, text);
+  }
+  return false;
+}
+
+ScanVerdict ScanHost::CureFileByVirusNumber(std::string_view name, uint16_t virusNumber) {
+  scan_.cureRepeatCount = scan_.lastCuredVirus == virusNumber ? scan_.cureRepeatCount + 1 : 0;
+  scan_.lastCuredVirus = virusNumber;
+  const CureOutcome outcome = CureKnownVirus(engine_, name, virusNumber);
+  if (outcome == CureOutcome::NO_VACCINE) return TellNoVaccine();
+  if (outcome == CureOutcome::FAILED) return TellCureError();
+
+  const auto isRemoved = [this] { return scan_.fileRenamed || scan_.fileDeleted; };
+  if (scan_.cureRepeatCount >= DROPPER_REPEATS && !isRemoved() && !HandleOverwrittenFile(name)) {
+    return TellCureError();
+  }
+  const std::string_view removal = scan_.fileDeleted ? DROPPER_DELETED_TEXT : DROPPER_RENAMED_TEXT;
+  const std::string_view text = isRemoved() ? removal : CLEANED_TEXT;
+  SetResult(text, text);
+  return isRemoved() ? ScanVerdict::REMOVED : ScanVerdict::CURED;
+}
+
+bool ScanHost::HandleOverwrittenFile(std::string_view path) {
+  ScanRunState& run = context_.run;
+  run.dropperAnswer = DropperAnswer::RENAME;
+  if (context_.settings.scanWithPause) {
+    run.dropperText = Format("The file %s is infected by a Dropper virus!\nWhat would you like to do?",
+                             std::string(path).c_str());
+    context_.window.SendScanMessage(WM_SCAN_DROPPER_ALERT, 0);
+  }
+  const bool isDeletion = run.dropperAnswer == DropperAnswer::DELETE;
+  scan_.fileDeleted = isDeletion && DeleteFileForce(context_.dos, path);
+  scan_.fileRenamed = !isDeletion && RenameOverwrittenFile(context_.dos, path);
+  if (scan_.fileDeleted || scan_.fileRenamed) return true;
+  scan_.cureErrorText = isDeletion ? "Unable to delete the file." : "Unable to rename the file.";
+  return false;
+}
+
+void ScanHost::SetResult(std::string_view actionText, std::string_view reported) {
+  context_.run.actionText = actionText;
+  context_.report.WriteResult(reported);
+}
+
+ScanVerdict ScanHost::TellNoVaccine() {
+  const std::string text = "Vaccine not available for this virus";
+  SetResult(text, text + ".");
+  context_.report.ReportPrintf("\r\n\t    %s", scan_.cureErrorText.c_str());
+  return ScanVerdict::INFECTED;
+}
+
+ScanVerdict ScanHost::TellCureError() {
+  SetResult("Vaccination Error", VACCINATION_ERROR_REPORTED);
+  context_.report.ReportPrintf("\r\n\t    %s", scan_.cureErrorText.c_str());
+  return ScanVerdict::INFECTED;
+}
+
+}  // namespace kavalon::mirrow

@@ -1,0 +1,62 @@
+// The scan of one file: runs the engine over it, asks the user, cures, counts and reports.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "engine/cures/run_named_cures.h"
+#include "engine/engine.h"
+#include "win_scanner/scan/scan_context.h"
+
+namespace kavalon::mirrow {
+
+enum class ScanVerdict {
+  NOT_SCANNED,  // exempt, empty or unreadable
+  CLEAN,
+  CURED,     // it was infected and has been found clean since
+  INFECTED,  // it was infected and is not known to be clean
+  REMOVED,   // renamed or deleted as a dropper
+};
+
+class ScanHost : private FindingOperations {
+ public:
+  // The virus data must be loaded.
+  ScanHost(const ScanContext& context, FileOperations& files, MemoryOperations& memory, VirusData& data);
+  ScanHost(const ScanHost&) = delete;
+  ScanHost& operator=(const ScanHost&) = delete;
+
+  // However many viruses it holds, the file counts once. What was found and done is left as the run's event.
+  ScanVerdict ScanFoundFile(std::string_view name);
+
+ private:
+  // For these CURED means that a cure was made, and the file has to be scanned again.
+  ScanVerdict ScanPass(std::string_view name);
+  ScanVerdict TellNamedResult(NamedCureResult result);
+  ScanVerdict CureFileByVirusNumber(std::string_view name, uint16_t virusNumber);
+
+  ScanVerdict ScanFileWithRescan(std::string_view name);
+  ScanVerdict ReportUnscanned(const std::string& message);
+  void RecordInfection(std::string_view virusName);
+  bool AskWhetherToCure();
+  void SetResult(std::string_view actionText, std::string_view reported);
+  ScanVerdict TellNoVaccine();
+  ScanVerdict TellCureError();
+
+  bool ReportVirusFound(std::string_view path, uint16_t virusNumber) override;
+  bool ConfirmNamedCure(std::string_view virusName) override;
+  bool HandleOverwrittenFile(std::string_view path) override;
+
+  ScanContext context_;
+  EngineSettings engineSettings_;
+  ScanState scan_;
+  TraceState trace_;
+  MacroState macro_;
+  Engine engine_;
+
+  // Of the file in hand.
+  bool infected_ = false;
+  bool namedCureWanted_ = false;
+  ScanVerdict signatureVerdict_ = ScanVerdict::INFECTED;
+};
+
+}  // namespace kavalon::mirrow
