@@ -166,6 +166,7 @@ struct HostProfile {
   std::string_view unknownVirusName;
   std::string_view corruptFileText;
   uint16_t lastCureId;        // ids above it have no routine
+  uint16_t lastBootCureId;    // the same for the boot cures
   bool retriesShortWindow;    // a scan window that cannot be read is tried again, smaller
   bool usesSearchLinks;       // a flagged signature must be confirmed by its secondary signatures
   bool searchesInScanBuffer;  // SearchFileForBytes takes no buffer of its own

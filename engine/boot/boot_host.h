@@ -2,7 +2,6 @@
 // decryption of a One-Half disk. A host that checks only diskettes overrides AskVaccinate alone.
 #pragma once
 
-#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,13 +36,5 @@ class BootOperations {
   virtual void ShowDecryptionProgress(int /*row*/, int /*column*/, std::string_view /*text*/) {}
   virtual void CloseDecryptionWindow() {}
 };
-
-// The values in which the hosts of the boot scan differ.
-struct BootProfile {
-  uint16_t lastBootCureId;  // ids above it have no routine
-};
-
-constexpr BootProfile DOS_SCANNER_BOOT_PROFILE = {.lastBootCureId = 36};
-constexpr BootProfile MONITOR_BOOT_PROFILE = {.lastBootCureId = 35};
 
 }  // namespace kavalon

@@ -15,7 +15,8 @@ enum class BootScanResult {
 
 // For a hard disk the partition tables of the first two disks, then for any drive its boot sector. Each is
 // checked again after every cure. A remote drive is not checked.
-BootScanResult ScanBootSectorsAndPartitions(Engine& engine, BootOperations& host, int dosDrive);
+BootScanResult ScanBootSectorsAndPartitions(Engine& engine, DiskOperations& disks, BootOperations& host,
+                                            int dosDrive);
 
 struct BootPassResult {
   bool bootVirusFound = false;
@@ -25,7 +26,7 @@ struct BootPassResult {
 // One pass over a first sector that the caller has read: reports each virus in it and asks to cure, until
 // a cure succeeds. It leaves the last find in ScanState::currentVirusName, and the reason why its cure
 // failed in ScanState::cureErrorText.
-BootPassResult MatchBootSector(Engine& engine, BootOperations& host, const BootProfile& profile, int dosDrive,
+BootPassResult MatchBootSector(Engine& engine, DiskOperations& disks, BootOperations& host, int dosDrive,
                                const Sector& sector);
 
 }  // namespace kavalon
