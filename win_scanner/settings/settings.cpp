@@ -15,7 +15,7 @@ std::string PackagePaths::ReportPath(std::string_view reportFileName) const {
 }
 
 std::string PackagePaths::OnProgramDrive(std::string path) const {
-  path.front() = DriveLetter(DriveOf(program_).value_or(DRIVE_C));
+  path.front() = DriveLetter(Drive());
   return path;
 }
 

@@ -15,6 +15,7 @@ class PackagePaths {
   explicit PackagePaths(std::string programPath);
 
   const std::string& Program() const { return program_; }
+  int Drive() const { return DriveOf(program_).value_or(DRIVE_C); }
   std::string MirrowIni() const { return OnProgramDrive("C:\\KAVALON\\Mirrow.INI"); }
   std::string OstrelIni() const { return OnProgramDrive("C:\\KAVALON\\Ostrel.Ini"); }
   std::string DefaultScanReport() const { return OnProgramDrive("C:\\KAVALON\\Mirrow.LOG"); }

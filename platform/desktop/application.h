@@ -1,0 +1,27 @@
+// The application object of a windowed program: the display, the package's look, and the way out.
+#pragma once
+
+#include <QApplication>
+#include <functional>
+
+namespace kavalon {
+
+// Qt aborts when it finds no display. From this base's construction until DesktopApplication's, that ends
+// the program with one line on standard error and exit code 1 instead.
+class DisplayGuard {
+ protected:
+  explicit DisplayGuard(const char* title);
+};
+
+class DesktopApplication : private DisplayGuard, public QApplication {
+ public:
+  // The title is the default caption of message boxes. The arguments must outlive the application.
+  DesktopApplication(int& argc, char** argv, const char* title);
+
+  // From now on SIGINT, SIGTERM and SIGHUP wait until the program next handles its messages, so they never
+  // fall between two writes to a file. Then `lastAct` runs and the signal ends the program. A second signal
+  // does not wait.
+  void DeferTermination(std::function<void()> lastAct);
+};
+
+}  // namespace kavalon

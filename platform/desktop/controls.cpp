@@ -1,0 +1,124 @@
+#include "platform/desktop/controls.h"
+
+#include <QPainter>
+#include <QRegularExpressionValidator>
+#include <algorithm>
+#include <utility>
+
+#include "platform/desktop/ansi_text.h"
+
+namespace kavalon {
+namespace {
+
+constexpr int PANEL_PICTURE_PIXELS = 4 * GLYPH_PIXELS;
+constexpr int PANEL_MARGIN = 14;
+constexpr int WRAPPING = Qt::TextWordWrap | Qt::TextWrapAnywhere;
+
+class AnsiValidator : public QValidator {
+ public:
+  using QValidator::QValidator;
+
+  State validate(QString& text, int& /*cursor*/) const override {
+    const bool printable = std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.isPrint(); });
+    return printable && ToAnsi(text) ? Acceptable : Invalid;
+  }
+};
+
+}  // namespace
+
+TextLabel::TextLabel(std::string_view text, QWidget* buddy) {
+  setTextFormat(Qt::PlainText);
+  setBuddy(buddy);
+  SetText(text);
+}
+
+void TextLabel::SetText(std::string_view text) { setText(FromAnsi(text)); }
+
+LineLabel::LineLabel(std::string_view text) : TextLabel(text) {
+  setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+}
+
+void LineLabel::paintEvent(QPaintEvent* /*event*/) {
+  QPainter painter(this);
+  drawFrame(&painter);
+  const QRect area = contentsRect().adjusted(margin(), 0, -margin(), 0);
+  painter.drawText(area, static_cast<int>(alignment()) | Qt::TextSingleLine,
+                   fontMetrics().elidedText(text(), Qt::ElideMiddle, area.width()));
+}
+
+WrappedLabel::WrappedLabel(std::string_view text, int width) : TextLabel(text) { setFixedWidth(width); }
+
+QSize WrappedLabel::sizeHint() const {
+  return {width(), fontMetrics().boundingRect(rect(), WRAPPING, text()).height()};
+}
+
+void WrappedLabel::paintEvent(QPaintEvent* /*event*/) { QPainter(this).drawText(rect(), WRAPPING, text()); }
+
+TextEdit::TextEdit(int maxLength, std::string_view text) {
+  // A longer text from a settings file is shown whole rather than cut.
+  setMaxLength(std::max(maxLength, static_cast<int>(text.size())));
+  setValidator(new AnsiValidator(this));
+  setText(FromAnsi(text));
+}
+
+std::string TextEdit::Text() const { return ToAnsi(text()).value_or(""); }
+
+void TextEdit::AcceptDigitsOnly() {
+  setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]*"), this));
+}
+
+void TextEdit::SetReadOnly(bool readOnly) {
+  setReadOnly(readOnly);
+  QPalette colours;
+  if (readOnly) colours.setColor(QPalette::Base, colours.color(QPalette::Window));
+  setPalette(colours);
+}
+
+ListBox::ListBox() {
+  setIconSize({GLYPH_PIXELS, GLYPH_PIXELS});
+  setTextElideMode(Qt::ElideNone);
+}
+
+void ListBox::AddString(std::string_view text, const QIcon& icon) {
+  addItem(new QListWidgetItem(icon, FromAnsi(text)));
+}
+
+int ListBox::InsertSorted(std::string_view text) {
+  const QString shown = FromAnsi(text);
+  int row = 0;
+  while (row < count() && item(row)->text().compare(shown, Qt::CaseInsensitive) <= 0) ++row;
+  insertItem(row, shown);
+  return row;
+}
+
+int ListBox::SelectedRow() const { return selectedItems().isEmpty() ? -1 : row(selectedItems().front()); }
+
+std::string ListBox::TextOf(int row) const { return ToAnsi(item(row)->text()).value_or(""); }
+
+PicturePanel::PicturePanel(Picture picture) : picture_(std::move(picture)) {
+  constexpr int SIDE = PANEL_PICTURE_PIXELS + 2 * PANEL_MARGIN;
+  setFrameStyle(QFrame::Panel | QFrame::Sunken);
+  setFixedWidth(SIDE);
+  setMinimumHeight(SIDE);
+}
+
+void PicturePanel::paintEvent(QPaintEvent* /*event*/) {
+  QPainter painter(this);
+  DrawBackdrop(painter, rect());
+  QRect square(0, 0, PANEL_PICTURE_PIXELS, PANEL_PICTURE_PIXELS);
+  square.moveCenter(rect().center());
+  QRadialGradient glow(square.center(), width() / 2.0);
+  glow.setColorAt(0.55, QColor(190, 220, 255, 190));
+  glow.setColorAt(1, QColor(190, 220, 255, 0));
+  painter.fillRect(rect(), glow);
+  DrawPicture(painter, picture_, square);
+  drawFrame(&painter);
+}
+
+QFrame* NewSeparator() {
+  auto* line = new QFrame;
+  line->setFrameStyle(QFrame::HLine | QFrame::Sunken);
+  return line;
+}
+
+}  // namespace kavalon

@@ -1,0 +1,65 @@
+#include "win_scanner/ui/common/dialog.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "platform/desktop/ansi_text.h"
+#include "platform/desktop/help_viewer.h"
+
+namespace kavalon::mirrow {
+namespace {
+
+constexpr int MIN_BUTTON_WIDTH = 88;
+constexpr int BUTTON_PADDING = 12;
+
+}  // namespace
+
+QPushButton* NewButton(ControlId id, const char* word, const Picture& picture,
+                       std::function<void()> onClick) {
+  auto* button = WithId(id, new QPushButton(IconOf(picture), word));
+  button->setIconSize({GLYPH_PIXELS, GLYPH_PIXELS});
+  button->setMinimumWidth(std::max(MIN_BUTTON_WIDTH, button->sizeHint().width() + BUTTON_PADDING));
+  QObject::connect(button, &QPushButton::clicked, std::move(onClick));
+  return button;
+}
+
+MirrowDialog::MirrowDialog(QWidget* owner, const Package& package, std::string_view caption)
+    : QDialog(owner), package_(package) {
+  // Qt takes "[*]" in a title for a placeholder, and a pair of them for the text itself.
+  setWindowTitle(FromAnsi(caption).replace("[*]", "[*][*]"));
+}
+
+QHBoxLayout* MirrowDialog::AddButtonRow(const std::vector<QPushButton*>& buttons) {
+  column_->addWidget(NewSeparator());
+  auto* row = new QHBoxLayout;
+  column_->addLayout(row);
+  row->addStretch();
+  for (QPushButton* button : buttons) {
+    const bool isDefault = button->isDefault();
+    row->addWidget(button);
+    // A dialog learns of its default button only once the button is its child.
+    button->setDefault(false);
+    button->setDefault(isDefault);
+  }
+  return row;
+}
+
+QPushButton* MirrowDialog::NewOkButton(std::function<void()> onClick, ControlId id) {
+  QPushButton* button = NewButton(id, "OK", {Glyph::CHECK}, std::move(onClick));
+  button->setDefault(true);
+  return button;
+}
+
+QPushButton* MirrowDialog::NewCancelButton(ControlId id) {
+  return NewButton(id, "Cancel", {Glyph::CROSS}, [this] { reject(); });
+}
+
+QPushButton* MirrowDialog::NewHelpButton(HelpContext context, ControlId id) {
+  return NewButton(id, "&Help", {Glyph::QUESTION}, [this, context] { ShowHelp(context); });
+}
+
+void MirrowDialog::ShowHelp(HelpContext context) {
+  WinHelp(this, package_.dos, package_.paths.BesideProgram(HELP_FILE_NAME), HELP_CONTEXT, context);
+}
+
+}  // namespace kavalon::mirrow
