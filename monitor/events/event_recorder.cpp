@@ -1,0 +1,27 @@
+#include "monitor/events/event_recorder.h"
+
+#include "monitor/events/monitor_log.h"
+
+namespace kavalon::ostrel {
+namespace {
+
+// DOS keeps the time to two seconds.
+DateTime DecodeDosTime(const Clock& clock) { return DosTimestamp::From(clock.LocalTime()).Unpack(); }
+
+}  // namespace
+
+void EventRecorder::Record(const std::string& name, const std::string& virus, MonitorEventStatus status) {
+  const MonitorEventRecord pendingEvent{++infectionCount_, name, virus, status, DecodeDosTime(clock_)};
+  queue_.QueueMonitorEvent(pendingEvent);
+
+  const OnlineSettings settings = settings_.Current();
+  if (!settings.generateReport) return;
+  if (!WriteMonitorLogRecord(dos_, settings, pendingEvent)) {
+    settings_.StopGeneratingReport();
+  } else if (status == EVENT_NO_VACCINE) {
+    alerts_.ShowNotice(PathOnScreen(name) + " is infected by \n" + virus +
+                       "\n Vaccine not available for this virus.");
+  }
+}
+
+}  // namespace kavalon::ostrel

@@ -1,0 +1,34 @@
+// Numbers the detections, and takes each to the queue and the log. Used under the scan semaphore.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "monitor/alerts/alerts.h"
+#include "monitor/events/event_queue.h"
+#include "monitor/settings/online_settings.h"
+#include "platform/bios/clock.h"
+
+namespace kavalon::ostrel {
+
+class EventRecorder {
+ public:
+  EventRecorder(Dos& dos, const Clock& clock, SettingsStore& settings, MonitorEventQueue& queue,
+                Alerts& alerts)
+      : dos_(dos), clock_(clock), settings_(settings), queue_(queue), alerts_(alerts) {}
+
+  // The name is a file's path, or "A:" or "B:".
+  void Record(const std::string& name, const std::string& virus, MonitorEventStatus status);
+  // For a detection that only repeats the last one.
+  void CountWithoutRecording() { ++infectionCount_; }
+
+ private:
+  Dos& dos_;
+  const Clock& clock_;
+  SettingsStore& settings_;
+  MonitorEventQueue& queue_;
+  Alerts& alerts_;
+  uint16_t infectionCount_ = 0;
+};
+
+}  // namespace kavalon::ostrel

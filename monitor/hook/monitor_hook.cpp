@@ -1,0 +1,98 @@
+#include "monitor/hook/monitor_hook.h"
+
+#include <algorithm>
+
+#include "base/text.h"
+
+namespace kavalon::ostrel {
+namespace {
+
+constexpr std::array<std::string_view, 4> MONITORED_EXTENSIONS = {".COM", ".EXE", ".DOC", ".DOT"};
+constexpr std::string_view EXEMPT_SYSTEM_FILE = "IBMBIO.COM";
+constexpr int64_t DISKETTE_QUIET_MILLISECONDS = 6000;
+
+bool HasMonitoredExtension(std::string_view name) {
+  return std::any_of(MONITORED_EXTENSIONS.begin(), MONITORED_EXTENSIONS.end(),
+                     [&](std::string_view extension) {
+                       return name.size() > extension.size() && EndsWithIgnoringCase(name, extension);
+                     });
+}
+
+}  // namespace
+
+HookResult MonitorHook::MonitorFileSystemHook(const FsdFunction& fsdFunction, IoRequest& request) {
+  if (request.function == IFSFN_CLOSE) {
+    OnClose(fsdFunction, request);
+  } else if (request.function == IFSFN_OPEN && request.creates) {
+    OnCreate(fsdFunction, request);
+  } else if (request.function == IFSFN_OPEN) {
+    return OnOpen(fsdFunction, request);
+  } else {
+    if (request.function != IFSFN_FLUSH && IsDisketteDrive(request.drive))
+      CheckDisketteOnAccess(request.drive);
+    fsdFunction();
+  }
+  return HOOK_PASSED_ON;
+}
+
+std::optional<std::string> MonitorHook::MonitoredPathOf(const IoRequest& request) const {
+  if (!IsWatching() || !HasMonitoredExtension(request.fileName) ||
+      EqualsIgnoringCase(request.fileName, EXEMPT_SYSTEM_FILE)) {
+    return std::nullopt;
+  }
+  const std::optional<std::string> path = request.path();
+  if (!path || settings_.IsLogFile(*path)) return std::nullopt;
+  return ToUpper(*path);
+}
+
+HookResult MonitorHook::OnOpen(const FsdFunction& openFile, IoRequest& request) {
+  const std::optional<std::string> path = MonitoredPathOf(request);
+  if (!path) {
+    openFile();
+    return HOOK_PASSED_ON;
+  }
+  // The turn lasts until a writer is in the table, where the scan after another's close looks for it.
+  const ScanSemaphore::Turn turn(scanSemaphore_);
+  if (turn && !ScanFile(*path, ScanOccasion::BEFORE_OPEN).AllowsOpen()) return HOOK_ACCESS_DENIED;
+  if (openFile() && !request.readOnly) openFiles_.RememberOpenFile(request.sfn, *path);
+  return HOOK_PASSED_ON;
+}
+
+void MonitorHook::OnCreate(const FsdFunction& createFile, IoRequest& request) {
+  if (!createFile()) return;
+  if (auto path = MonitoredPathOf(request)) openFiles_.RememberOpenFile(request.sfn, std::move(*path));
+}
+
+void MonitorHook::OnClose(const FsdFunction& closeFile, const IoRequest& request) {
+  // The number is free for the next open as soon as the file is closed.
+  const std::optional<std::string> path = openFiles_.ForgetOpenFile(request.sfn);
+  closeFile();
+  if (!path || !IsWatching()) return;
+  // A cure under the hands of another writer could ruin the file. That writer's close will come.
+  const ScanSemaphore::Turn turn(scanSemaphore_);
+  if (turn && !openFiles_.IsOpen(*path)) ScanFile(*path, ScanOccasion::AFTER_CLOSE);
+}
+
+ScanVerdict MonitorHook::ScanFile(const std::string& path, ScanOccasion occasion) {
+  fileScanActive_ = true;
+  const ScanVerdict verdict = files_.ScanFileOnAccess(path, occasion);
+  fileScanActive_ = false;
+  return verdict;
+}
+
+void MonitorHook::CheckDisketteOnAccess(int drive) {
+  Diskette& diskette = disketteDrives_[drive];
+  const auto isDue = [&] { return clock_.Milliseconds() > diskette.quietUntil; };
+  if (!IsWatching() || fileScanActive_ || diskette.beingChecked || !isDue() ||
+      settings_.Current().operation != OPERATION_CURE) {
+    return;
+  }
+  const ScanSemaphore::Turn turn(scanSemaphore_);
+  if (!turn || !isDue()) return;
+  diskette.beingChecked = true;
+  diskettes_.CheckDisketteBoot(drive);
+  diskette.quietUntil = clock_.Milliseconds() + DISKETTE_QUIET_MILLISECONDS;
+  diskette.beingChecked = false;
+}
+
+}  // namespace kavalon::ostrel

@@ -1,0 +1,37 @@
+// The monitor's parts, wired together. It needs no mount and no socket: whoever has those calls its hook and
+// its device interfaces.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "monitor/device/device_interfaces.h"
+#include "monitor/hook/monitor_hook.h"
+
+namespace kavalon::ostrel {
+
+class Monitor {
+ public:
+  // OSTREL.INI and the virus data file are left to the first scan.
+  Monitor(Machine& machine, const Clock& clock, MessageScreen& screen);
+
+  MonitorHook& Hook() { return hook_; }
+  DeviceInterfaces& Interfaces() { return interfaces_; }
+
+ private:
+  // Scans, cures and the log share this one, under the scan semaphore.
+  std::unique_ptr<Dos> dos_;
+  std::string installDirectory_;
+  SettingsStore settings_;
+  MonitorEventQueue queue_;
+  DeviceInterfaces interfaces_;
+  Alerts alerts_;
+  EventRecorder events_;
+  CurePrompt prompt_;
+  FileScanner files_;
+  EngineHost host_;
+  DisketteCheck diskettes_;
+  MonitorHook hook_;
+};
+
+}  // namespace kavalon::ostrel

@@ -1,0 +1,30 @@
+// The check of a diskette's boot sector. Used under the scan semaphore.
+#pragma once
+
+#include "engine/boot/boot_host.h"
+#include "monitor/events/event_recorder.h"
+#include "monitor/scan/engine_host.h"
+
+namespace kavalon::ostrel {
+
+class DisketteCheck : public BootOperations {
+ public:
+  DisketteCheck(EngineHost& host, const SettingsStore& settings, Alerts& alerts, EventRecorder& events)
+      : host_(host), settings_(settings), alerts_(alerts), events_(events) {}
+
+  // Cures and records what it finds. A diskette that cannot be read is passed over.
+  void CheckDisketteBoot(int drive);
+
+  bool AskVaccinate(const BootInfection& infection) override;
+
+ private:
+  bool AskCureOrIgnore(const BootInfection& infection);
+
+  EngineHost& host_;
+  const SettingsStore& settings_;
+  Alerts& alerts_;
+  EventRecorder& events_;
+  bool ignored_ = false;
+};
+
+}  // namespace kavalon::ostrel

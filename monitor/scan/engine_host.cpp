@@ -1,0 +1,42 @@
+#include "monitor/scan/engine_host.h"
+
+#include <utility>
+
+#include "engine/profiles.h"
+
+namespace kavalon::ostrel {
+
+EngineHost::EngineHost(Machine& machine, Dos& dos, const std::string& installDirectory,
+                       SettingsStore& settings, Alerts& alerts, FindingOperations& findings)
+    : installDirectory_(installDirectory),
+      settings_(settings),
+      alerts_(alerts),
+      disks_(machine.TheBios(), dos),
+      files_(machine, dos, disks_, alerts),
+      memory_(machine),
+      data_(MONITOR_PROFILE, files_, memory_, installDirectory),
+      engine_{MONITOR_PROFILE, engineSettings_, files_, memory_, findings, data_, scan_, trace_, macro_} {}
+
+bool EngineHost::PrepareScan() {
+  if (!std::exchange(dataLoaded_, true)) {
+    settings_.ReadOnlineIni();
+    LoadData();
+  }
+  engineSettings_.promptBeforeAction = settings_.Current().prompt;
+  return engineUsable_;
+}
+
+void EngineHost::LoadData() {
+  std::optional<std::string_view> failure = data_.LoadVirusData();
+  if (!failure && !AllocateScanBuffer(engine_)) failure = data_.TextOf(VIRUS_DATA_NO_MEMORY);
+  if (!failure) return;
+
+  std::string message(*failure);
+  if (message.find("sufficient") == std::string::npos) {
+    message += "\nCopy the original KAVALON.CTL file to  " + PathOnScreen(installDirectory_) + "  directory.";
+  }
+  alerts_.ShowNotice(message + "\nKavalon Device driver not loaded.");
+  engineUsable_ = false;
+}
+
+}  // namespace kavalon::ostrel

@@ -1,0 +1,51 @@
+// The engine as the monitor builds it in: its state, its host operations, and the load of the virus data
+// file by the first scan. Used under the scan semaphore.
+#pragma once
+
+#include <atomic>
+#include <string>
+
+#include "engine/engine.h"
+#include "hosting/bios_disk_operations.h"
+#include "hosting/machine_memory_operations.h"
+#include "monitor/scan/monitor_files.h"
+#include "monitor/settings/online_settings.h"
+
+namespace kavalon::ostrel {
+
+class EngineHost {
+ public:
+  EngineHost(Machine& machine, Dos& dos, const std::string& installDirectory, SettingsStore& settings,
+             Alerts& alerts, FindingOperations& findings);
+
+  // Comes before every scan. The first call reads OSTREL.INI and the data file. False when that could not be
+  // loaded, which the user is told once.
+  bool PrepareScan();
+  // Safe on any thread.
+  bool EngineUsable() const { return engineUsable_; }
+
+  Engine& TheEngine() { return engine_; }
+  DiskOperations& Disks() { return disks_; }
+
+ private:
+  void LoadData();
+
+  std::string installDirectory_;
+  SettingsStore& settings_;
+  Alerts& alerts_;
+
+  BiosDiskOperations disks_;
+  MonitorFileOperations files_;
+  MachineMemoryOperations memory_;
+  VirusData data_;
+  EngineSettings engineSettings_;
+  ScanState scan_;
+  TraceState trace_;
+  MacroState macro_;
+  Engine engine_;
+
+  bool dataLoaded_ = false;
+  std::atomic<bool> engineUsable_ = true;
+};
+
+}  // namespace kavalon::ostrel

@@ -1,0 +1,101 @@
+#include "monitor/scan/file_scanner.h"
+
+#include "engine/cures/cure_by_record.h"
+#include "engine/cures/run_named_cures.h"
+#include "engine/scan/scan_file.h"
+#include "engine/scan/signature_scan.h"
+
+namespace kavalon::ostrel {
+namespace {
+
+constexpr int MOST_PASSES = 10;
+
+MonitorEventStatus StatusOf(ScanResult result, AlertAnswer answer) {
+  if (result == SCAN_CURED) return EVENT_FILE_VACCINATED;
+  if (result == SCAN_NOT_CURED) return EVENT_UNABLE_TO_VACCINATE;
+  if (result == SCAN_NO_VACCINE) return EVENT_NO_VACCINE;
+  if (answer == ANSWER_DENY_ACCESS) return EVENT_ACCESS_DENIED;
+  return answer == ANSWER_IGNORE ? EVENT_USER_ALLOWED : EVENT_INFECTED;
+}
+
+bool AreAlike(const std::optional<FileStatus>& one, const std::optional<FileStatus>& other) {
+  return one && other && one->size == other->size && one->time == other->time;
+}
+
+}  // namespace
+
+ScanVerdict FileScanner::ScanFileOnAccess(const std::string& path, ScanOccasion occasion) {
+  if (!host_.PrepareScan()) return {SCAN_NO_DATA};
+  ScanVerdict verdict;
+  for (int passes = 0; passes < MOST_PASSES; ++passes) {
+    if (!OpenScanFile(host_.TheEngine(), path)) return verdict;
+    pass_ = {path, occasion};
+    const ScanResult result = MonitorScanFile();
+    CloseScanFile(host_.TheEngine());
+    if (result == SCAN_NOTHING_FOUND) return verdict;
+    if (pass_.fileChanged) continue;
+
+    RecordDetection(result);
+    verdict = {result, pass_.decision.answer};
+    if (result != SCAN_CURED) return verdict;
+  }
+  // No pass has seen the file clean.
+  return {SCAN_NOT_CURED};
+}
+
+ScanResult FileScanner::MonitorScanFile() {
+  switch (MatchSignatures(host_.TheEngine(), pass_.path)) {
+    case SignatureScan::NO_PROGRAM: return SCAN_NOTHING_FOUND;
+    case SignatureScan::VIRUS_FOUND:
+      return WantsCure(host_.TheEngine().scan.currentVirusName) ? CureFileByVirusNumber() : SCAN_INFECTED;
+    default: return RunNamedRoutines();
+  }
+}
+
+bool FileScanner::ReportVirusFound(std::string_view /*path*/, uint16_t virusNumber) {
+  Engine& engine = host_.TheEngine();
+  pass_.foundVirusNumber = virusNumber;
+  engine.scan.currentVirusName = engine.data.GetVirusName(virusNumber);
+  return true;
+}
+
+ScanResult FileScanner::CureFileByVirusNumber() {
+  switch (CureKnownVirus(host_.TheEngine(), pass_.path, pass_.foundVirusNumber)) {
+    case CureOutcome::CURED: return SCAN_CURED;
+    case CureOutcome::NO_VACCINE: return SCAN_NO_VACCINE;
+    default: return SCAN_NOT_CURED;
+  }
+}
+
+ScanResult FileScanner::RunNamedRoutines() {
+  switch (RunNamedCures(host_.TheEngine(), pass_.path).result) {
+    case NAMED_CURE_NOT_THIS: return SCAN_NOTHING_FOUND;
+    case NAMED_CURE_FOUND: return SCAN_INFECTED;
+    case NAMED_CURE_CURED: return SCAN_CURED;
+    default: return SCAN_NOT_CURED;
+  }
+}
+
+bool FileScanner::ConfirmNamedCure(std::string_view virusName) { return WantsCure(std::string(virusName)); }
+
+// A question may wait for hours, and nothing keeps other programs from replacing the file meanwhile. The
+// cure would then cut up a file that never had the virus.
+bool FileScanner::WantsCure(const std::string& virusName) {
+  const std::optional<FileStatus> before = dos_.Status(pass_.path);
+  pass_.decision = prompt_.AskVaccinate(pass_.path, virusName, pass_.occasion);
+  if (pass_.decision.answer != ANSWER_CLEAN) return false;
+  pass_.fileChanged = !AreAlike(before, dos_.Status(pass_.path));
+  return !pass_.fileChanged;
+}
+
+// A repeated decision is news only when it has changed the file.
+void FileScanner::RecordDetection(ScanResult result) {
+  if (pass_.decision.reused && result != SCAN_CURED) {
+    events_.CountWithoutRecording();
+  } else {
+    events_.Record(pass_.path, host_.TheEngine().scan.currentVirusName,
+                   StatusOf(result, pass_.decision.answer));
+  }
+}
+
+}  // namespace kavalon::ostrel

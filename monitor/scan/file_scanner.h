@@ -1,0 +1,69 @@
+// The scan of one file that a program opens or has closed. Used under the scan semaphore.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "monitor/events/event_recorder.h"
+#include "monitor/scan/cure_prompt.h"
+#include "monitor/scan/engine_host.h"
+
+namespace kavalon::ostrel {
+
+enum ScanResult {
+  SCAN_NOTHING_FOUND = 0,  // or not scanned
+  SCAN_NO_DATA = 1,
+  SCAN_INFECTED = 100,
+  SCAN_CURED = 101,
+  SCAN_NOT_CURED = 102,
+  SCAN_NO_VACCINE = 103,
+};
+
+struct ScanVerdict {
+  ScanResult result = SCAN_NOTHING_FOUND;
+  AlertAnswer answer = ANSWER_NONE;
+
+  // No virus is known to be left in the file, or the user wants it all the same.
+  bool AllowsOpen() const {
+    return result == SCAN_NOTHING_FOUND || result == SCAN_NO_DATA || result == SCAN_CURED ||
+           answer == ANSWER_IGNORE;
+  }
+};
+
+class FileScanner : public FindingOperations {
+ public:
+  // It only keeps the references, so the host may be built afterwards, with this as its findings.
+  FileScanner(EngineHost& host, Dos& dos, CurePrompt& prompt, EventRecorder& events)
+      : host_(host), dos_(dos), prompt_(prompt), events_(events) {}
+
+  // Scans again after each cure, since one virus may have hidden another.
+  ScanVerdict ScanFileOnAccess(const std::string& path, ScanOccasion occasion);
+
+  bool ReportVirusFound(std::string_view path, uint16_t virusNumber) override;
+  bool ConfirmNamedCure(std::string_view virusName) override;
+  bool HandleOverwrittenFile(std::string_view /*path*/) override { return false; }
+
+ private:
+  struct Pass {
+    std::string path;
+    ScanOccasion occasion = ScanOccasion::BEFORE_OPEN;
+    uint16_t foundVirusNumber = 0;
+    Decision decision;
+    // While the question waited, so that what was found is no longer what is there.
+    bool fileChanged = false;
+  };
+
+  ScanResult MonitorScanFile();
+  ScanResult CureFileByVirusNumber();
+  ScanResult RunNamedRoutines();
+  bool WantsCure(const std::string& virusName);
+  void RecordDetection(ScanResult result);
+
+  EngineHost& host_;
+  Dos& dos_;
+  CurePrompt& prompt_;
+  EventRecorder& events_;
+  Pass pass_;
+};
+
+}  // namespace kavalon::ostrel

@@ -1,0 +1,43 @@
+// What a file-system API hook sees of the calls that programs make on the machine's drives.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace kavalon {
+
+enum IfsFunction { IFSFN_OTHER = 0, IFSFN_CLOSE = 11, IFSFN_FLUSH = 34, IFSFN_OPEN = 36 };
+
+// Tells one open file from all others that are open at the same time.
+using SystemFileNumber = uint64_t;
+
+struct IoRequest {
+  IfsFunction function = IFSFN_OTHER;
+  int drive = 0;
+  // For an open it is set by the file system's function, when that succeeds.
+  SystemFileNumber sfn = 0;
+
+  // The rest is for an open.
+  bool readOnly = true;  // neither for writing nor for execution
+  // There is no such file yet. Its directory is locked meanwhile, so the hook must not wait.
+  bool creates = false;
+  std::string_view fileName;
+  // The DOS path, or none for a file that has none. It takes time to find. Once it has been asked for, the
+  // open succeeds only if it is still that file's path.
+  std::function<std::optional<std::string>()> path;
+};
+
+// Carries the call out. For a close this also lets the program go on.
+using FsdFunction = std::function<bool()>;
+
+enum HookResult { HOOK_PASSED_ON = 0, HOOK_ACCESS_DENIED = 5 };
+
+// Runs on many threads at once, and may wait as long as it likes without holding up other calls. It calls
+// the function once, unless it refuses an open. Calls made through the machine's own Dos never reach it.
+// Only image drives report calls other than opens and closes: a folder has no sectors to look after.
+using FileSystemApiHook = std::function<HookResult(const FsdFunction&, IoRequest&)>;
+
+}  // namespace kavalon

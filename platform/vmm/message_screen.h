@@ -1,0 +1,33 @@
+// Message mode: the text screen that a device takes over to talk to the user, and the keys pressed on it.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <ostream>
+#include <string_view>
+
+#include "platform/console/console.h"
+
+namespace kavalon {
+
+// Serves one thread at a time. Texts are in the OEM code page.
+class MessageScreen {
+ public:
+  MessageScreen(Console& console, std::ostream& errors) : console_(console), errors_(errors) {}
+
+  // Clears the screen and drops the keys typed so far. False when there is no terminal.
+  bool BeginMessageMode();
+  void EndMessageMode();
+  void TextOut(std::string_view text, int column, int row, int foreground, int background);
+  // Shows the screen and waits. None when the terminal has gone.
+  std::optional<uint8_t> WaitForScanCode();
+
+  // For a message that nobody has seen: one line on the error stream, its line feeds as blanks.
+  void PrintUnseen(std::string_view text);
+
+ private:
+  Console& console_;
+  std::ostream& errors_;
+};
+
+}  // namespace kavalon

@@ -1,0 +1,158 @@
+// The open files of a watched folder. The handle of one is its descriptor beneath the mount.
+#include <sys/file.h>
+#include <sys/uio.h>
+
+#include <chrono>
+#include <thread>
+
+#include "platform/vmm/mounts/folder_file_system.h"
+
+namespace kavalon::vmm {
+namespace {
+
+constexpr std::chrono::milliseconds LOCK_RETRY_PAUSE{2};
+
+int DescriptorOf(const fuse_file_info* info) { return static_cast<int>(info->fh); }
+
+// Appending is asked for write by write, because mapped pages come back through any handle that can write.
+int FlagsBeneath(int flags) {
+  return (flags & (O_ACCMODE | O_TRUNC | O_SYNC | O_DSYNC | O_NOATIME)) | O_CLOEXEC;
+}
+
+// `openFile` gets whether the hook has looked at the path, and returns 0 or an errno value.
+template <typename Opener>
+int OpenThroughHook(Folder& folder, const std::filesystem::path& path, fuse_file_info* info, bool creates,
+                    Opener openFile) {
+  const std::string fileName = path.filename();
+  bool examined = false;
+  IoRequest call{.function = IFSFN_OPEN,
+                 .drive = folder.mapping.drive,
+                 .readOnly = IsReadOnlyOpen(info->flags),
+                 .creates = creates,
+                 .fileName = fileName};
+  call.path = [&] {
+    examined = true;
+    return folder.machine.DosPathOf(folder.mapping.hostPath / path, NameStyle::LONG);
+  };
+  int error = EACCES;
+  folder.hook(
+      [&] {
+        error = openFile(examined);
+        call.sfn = info->fh;
+        return error == 0;
+      },
+      call);
+  return error;
+}
+
+// The answer does not ask the kernel to keep its cached pages, so a cure shows on this very open.
+int Open(Folder& folder, fuse_req_t request, fuse_ino_t id, fuse_file_info* info) {
+  const std::filesystem::path path = folder.nodes.PathOf(id);
+  const int error = OpenThroughHook(folder, path, info, false, [&](bool examined) {
+    // When the name has passed to another file, the hook's verdict is not about this one.
+    const Place file = !examined || folder.nodes.IsAt(id, path) ? folder.nodes.Reach(id) : nullptr;
+    if (!file) return ESTALE;
+    const int opened = open(file->ProcPath().c_str(), FlagsBeneath(info->flags));
+    if (opened < 0) return errno;
+    info->fh = opened;
+    folder.nodes.NoteOpened(id, file);
+    return 0;
+  });
+  return error != 0 ? error : Answered(fuse_reply_open(request, info));
+}
+
+int Create(Folder& folder, fuse_req_t request, fuse_ino_t parent, const char* name, mode_t mode,
+           fuse_file_info* info) {
+  const Place directory = folder.nodes.Reach(parent);
+  if (!directory) return ESTALE;
+  fuse_entry_param entry{};
+  const int error = OpenThroughHook(folder, folder.nodes.PathOf(parent) / name, info, true, [&](bool) {
+    Descriptor file(openat(directory->Get(), name, FlagsBeneath(info->flags) | O_CREAT | O_EXCL, mode));
+    // A file that has appeared beneath the mount meanwhile must come back as an ordinary open.
+    if (!file) return errno == EEXIST && (info->flags & O_EXCL) == 0 ? ESTALE : errno;
+    UndoOwnUmask(file, mode);
+    if (const int failure = folder.nodes.Adopt(parent, name, file, entry)) return failure;
+    folder.nodes.NoteOpened(entry.ino, folder.nodes.Reach(entry.ino));
+    info->fh = file.Release();
+    return 0;
+  });
+  return error != 0 ? error : Answered(fuse_reply_create(request, &entry, info));
+}
+
+int Close(Folder& folder, fuse_req_t request, fuse_ino_t id, fuse_file_info* info) {
+  IoRequest call{.function = IFSFN_CLOSE, .drive = folder.mapping.drive, .sfn = info->fh};
+  folder.hook(
+      [&] {
+        folder.nodes.NoteClosed(id);
+        const int error = ErrorOf(close(DescriptorOf(info)));
+        fuse_reply_err(request, error);
+        return error == 0;
+      },
+      call);
+  return ANSWERED;
+}
+
+int Read(Folder&, fuse_req_t request, fuse_ino_t, size_t size, off_t offset, fuse_file_info* info) {
+  fuse_bufvec source{.count = 1};
+  source.buf[0] = {
+      .size = size,
+      .flags = static_cast<fuse_buf_flags>(FUSE_BUF_IS_FD | FUSE_BUF_FD_SEEK | FUSE_BUF_FD_RETRY),
+      .fd = DescriptorOf(info),
+      .pos = offset};
+  return Answered(fuse_reply_data(request, &source, FUSE_BUF_NO_SPLICE));
+}
+
+int Write(Folder&, fuse_req_t request, fuse_ino_t, const char* bytes, size_t size, off_t offset,
+          fuse_file_info* info) {
+  const iovec piece{const_cast<char*>(bytes), size};
+  const bool appends = (info->flags & O_APPEND) != 0 && info->writepage == 0;
+  const ssize_t written = pwritev2(DescriptorOf(info), &piece, 1, offset, appends ? RWF_APPEND : 0);
+  return written < 0 ? errno : Answered(fuse_reply_write(request, written));
+}
+
+// A network folder reports a failed write only when a descriptor is closed.
+int Flush(Folder&, fuse_req_t, fuse_ino_t, fuse_file_info* info) {
+  const int copy = fcntl(DescriptorOf(info), F_DUPFD_CLOEXEC, 0);
+  return ErrorOf(copy < 0 ? copy : close(copy));
+}
+
+int Synchronize(Folder&, fuse_req_t, fuse_ino_t, int dataOnly, fuse_file_info* info) {
+  return ErrorOf(dataOnly != 0 ? fdatasync(DescriptorOf(info)) : fsync(DescriptorOf(info)));
+}
+
+int Allocate(Folder&, fuse_req_t, fuse_ino_t, int mode, off_t offset, off_t length, fuse_file_info* info) {
+  return ErrorOf(fallocate(DescriptorOf(info), mode, offset, length));
+}
+
+int SeekDataOrHole(Folder&, fuse_req_t request, fuse_ino_t, off_t offset, int what, fuse_file_info* info) {
+  const off_t found = lseek(DescriptorOf(info), offset, what);
+  return found < 0 ? errno : Answered(fuse_reply_lseek(request, found));
+}
+
+// The lock is taken beneath the mount, where this program's own are: a disk image may lie in the folder.
+int Lock(Folder& folder, fuse_req_t request, fuse_ino_t, fuse_file_info* info, int operation) {
+  while (flock(DescriptorOf(info), operation | LOCK_NB) != 0) {
+    if (errno != EWOULDBLOCK || (operation & LOCK_NB) != 0) return errno;
+    if (fuse_req_interrupted(request) != 0 || folder.unmounting) return EINTR;
+    std::this_thread::sleep_for(LOCK_RETRY_PAUSE);
+  }
+  return 0;
+}
+
+}  // namespace
+
+void AddFileOperations(fuse_lowlevel_ops& operations) {
+  operations.open = Serve<Open>;
+  operations.create = Serve<Create>;
+  operations.release = Serve<Close>;
+  operations.read = Serve<Read>;
+  operations.write = Serve<Write>;
+  operations.flush = Serve<Flush>;
+  operations.fsync = Serve<Synchronize>;
+  operations.fsyncdir = Serve<Synchronize>;
+  operations.fallocate = Serve<Allocate>;
+  operations.lseek = Serve<SeekDataOrHole>;
+  operations.flock = Serve<Lock>;
+}
+
+}  // namespace kavalon::vmm

@@ -1,0 +1,25 @@
+// libfuse, at the version of its interface that this folder is written for.
+#pragma once
+
+#define FUSE_USE_VERSION 35
+
+#include <fcntl.h>
+#include <fuse.h>
+#include <fuse_lowlevel.h>
+
+#include <cstdint>
+
+namespace kavalon::vmm {
+
+// The kernel has only so many closes and read-aheads under way at once, a dozen unless told otherwise.
+// Closes that wait in the hook must not use them up.
+inline void AllowManyBackgroundRequests(fuse_conn_info& connection) {
+  connection.max_background = connection.congestion_threshold = UINT16_MAX;
+}
+
+inline bool IsReadOnlyOpen(int flags) {
+  constexpr int FOR_EXECUTION = 0x20;  // the kernel's FMODE_EXEC
+  return (flags & O_ACCMODE) == O_RDONLY && (flags & (FOR_EXECUTION | O_TRUNC)) == 0;
+}
+
+}  // namespace kavalon::vmm

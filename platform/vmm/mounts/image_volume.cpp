@@ -1,0 +1,169 @@
+#include "platform/vmm/mounts/image_volume.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <ctime>
+
+#include "base/code_page.h"
+#include "base/disk_types.h"
+#include "base/dos_path.h"
+#include "base/text.h"
+#include "platform/dos/files.h"
+
+namespace kavalon::vmm {
+namespace {
+
+constexpr mode_t DIRECTORY_MODE = S_IFDIR | 0755;
+constexpr mode_t FILE_MODE = S_IFREG | 0644;
+constexpr int LONGEST_NAME = 255;
+constexpr int FIRST_HOST_YEAR = 1900;
+
+time_t HostTimeOf(DosTimestamp stamp) {
+  const auto [date, time] = stamp.Unpack();
+  tm local{.tm_sec = time.second,
+           .tm_min = time.minute,
+           .tm_hour = time.hour,
+           .tm_mday = date.day,
+           .tm_mon = date.month - 1,
+           .tm_year = date.year - FIRST_HOST_YEAR,
+           .tm_isdst = -1};
+  return mktime(&local);
+}
+
+DosTimestamp TimestampOf(time_t time) {
+  tm local{};
+  localtime_r(&time, &local);
+  return DosTimestamp::From({{local.tm_year + FIRST_HOST_YEAR, local.tm_mon + 1, local.tm_mday},
+                             {local.tm_hour, local.tm_min, local.tm_sec}});
+}
+
+}  // namespace
+
+ImageVolume::ImageVolume(std::unique_ptr<Dos> dos, const DriveMapping& mapping)
+    : dos_(std::move(dos)), drive_(mapping.drive) {
+  struct stat image {};
+  if (stat(mapping.hostPath.c_str(), &image) == 0) imageSize_ = image.st_size;
+}
+
+int ImageVolume::Failure() const {
+  switch (dos_->LastError()) {
+    case DosError::FILE_NOT_FOUND:
+    case DosError::PATH_NOT_FOUND: return -ENOENT;
+    case DosError::ACCESS_DENIED: return -EACCES;
+    case DosError::INVALID_NAME: return -EINVAL;
+    case DosError::ALREADY_EXISTS: return -EEXIST;
+    case DosError::DIRECTORY_NOT_EMPTY: return -ENOTEMPTY;
+    case DosError::DISK_FULL: return -ENOSPC;
+    case DosError::WRITE_PROTECTED: return -EROFS;
+    default: return -EIO;
+  }
+}
+
+std::optional<std::string> ImageVolume::DosPathOf(std::string_view hostPath) const {
+  std::string path = RootOf(drive_);
+  for (const std::string_view step : Split(hostPath, '/')) {
+    if (step.empty()) continue;
+    const std::optional<std::string> name = FromUtf8(CodePage::ANSI, step);
+    if (!name || !IsPlainFileName(*name)) return std::nullopt;
+    path = JoinPath(path, *name);
+  }
+  return path;
+}
+
+int ImageVolume::GetVolumeStatus(struct statvfs& status) {
+  status.f_bsize = status.f_frsize = SECTOR_SIZE;
+  status.f_blocks = imageSize_ / SECTOR_SIZE;
+  status.f_bfree = status.f_bavail = dos_->FreeBytes(drive_).value_or(0) / SECTOR_SIZE;
+  status.f_namemax = LONGEST_NAME;
+  return 0;
+}
+
+int ImageVolume::GetStatus(const std::string& path, struct stat& status) {
+  // An image without a readable file system still has a root to be mounted on.
+  const std::optional<FileStatus> file = IsRoot(path) ? FileStatus{ATTRIBUTE_DIRECTORY} : dos_->Status(path);
+  if (!file) return Failure();
+  const bool isDirectory = (file->attributes & ATTRIBUTE_DIRECTORY) != 0;
+  status.st_mode = isDirectory ? DIRECTORY_MODE : FILE_MODE;
+  if (!isDirectory && (file->attributes & ATTRIBUTE_READ_ONLY) != 0) status.st_mode &= ~S_IWUSR;
+  status.st_nlink = 1;
+  status.st_uid = geteuid();
+  status.st_gid = getegid();
+  status.st_size = file->size;
+  status.st_blocks = (file->size + SECTOR_SIZE - 1) / SECTOR_SIZE;
+  status.st_atime = status.st_ctime = status.st_mtime = HostTimeOf(file->time);
+  return 0;
+}
+
+int ImageVolume::List(const std::string& path, std::vector<std::string>& names) {
+  const std::optional<std::vector<FindRecord>> found = dos_->Find(JoinPath(path, "*.*"), FIND_EVERYTHING);
+  if (!found) return Failure();
+  names = {".", ".."};
+  for (const FindRecord& entry : *found) {
+    if (IsPlainFileName(entry.name)) names.push_back(ToUtf8(CodePage::ANSI, entry.name));
+  }
+  return 0;
+}
+
+int ImageVolume::SetMode(const std::string& path, mode_t mode) {
+  if (IsDirectory(*dos_, path)) return 0;
+  const std::optional<FileStatus> file = dos_->Status(path);
+  if (!file) return Failure();
+  const FileAttributes others = file->attributes & ~ATTRIBUTE_READ_ONLY;
+  return Result(dos_->SetAttributes(path, (mode & S_IWUSR) != 0 ? others : others | ATTRIBUTE_READ_ONLY));
+}
+
+// DOS cannot set a directory's time, and a copy of a tree should not fail for that.
+int ImageVolume::SetTime(const std::string& path, time_t time) {
+  if (IsDirectory(*dos_, path)) return 0;
+  DosFile file(*dos_, path, FileAccess::READ);
+  return Result(file && dos_->SetFileTime(file.Handle(), TimestampOf(time)) && file.Close());
+}
+
+int ImageVolume::SetLength(const std::string& path, off_t length) {
+  if (length > INT32_MAX) return -EFBIG;
+  DosFile file(*dos_, path, FileAccess::READ_WRITE);
+  return Result(file && file.Truncate(static_cast<int32_t>(length)) && file.Close());
+}
+
+int ImageVolume::MakeDirectory(const std::string& path) { return Result(dos_->MakeDirectory(path)); }
+
+int ImageVolume::RemoveDirectory(const std::string& path) { return Result(dos_->RemoveDirectory(path)); }
+
+int ImageVolume::Remove(const std::string& path) { return Result(DeleteFileForce(*dos_, path)); }
+
+int ImageVolume::Rename(const std::string& path, const std::string& newPath, unsigned flags) {
+  if ((flags & ~RENAME_NOREPLACE) != 0) return -EINVAL;
+  const bool mayReplace = flags == 0 && !IsDirectory(*dos_, newPath);
+  return Result(mayReplace ? MoveOver(*dos_, path, newPath) : dos_->Rename(path, newPath));
+}
+
+int ImageVolume::Open(const std::string& path, int flags) {
+  OpenAction action = (flags & O_TRUNC) != 0 ? OpenAction::REPLACE : OpenAction::EXISTING;
+  if ((flags & O_CREAT) != 0) action = OpenAction::CREATE_NEW;
+  const bool reads = (flags & O_ACCMODE) == O_RDONLY && action == OpenAction::EXISTING;
+  const FileHandle file = dos_->Open(path, reads ? FileAccess::READ : FileAccess::READ_WRITE, action);
+  return file == NO_FILE ? Failure() : file;
+}
+
+int ImageVolume::Close(FileHandle file) { return Result(dos_->Close(file)); }
+
+int ImageVolume::Read(FileHandle file, off_t offset, ByteSpan buffer) {
+  if (offset > INT32_MAX) return 0;
+  if (dos_->Seek(file, static_cast<int32_t>(offset), SeekOrigin::START) < 0) return Failure();
+  const int32_t count = dos_->Read(file, buffer);
+  return count < 0 ? Failure() : count;
+}
+
+int ImageVolume::Write(FileHandle file, off_t offset, ByteView bytes) {
+  if (bytes.empty()) return 0;  // DOS would cut the file here
+  if (offset > INT32_MAX - static_cast<off_t>(bytes.size())) return -EFBIG;
+  if (dos_->Seek(file, static_cast<int32_t>(offset), SeekOrigin::START) < 0) return Failure();
+  const int32_t count = dos_->Write(file, bytes);
+  if (count == 0) return -ENOSPC;
+  return count < 0 ? Failure() : count;
+}
+
+}  // namespace kavalon::vmm

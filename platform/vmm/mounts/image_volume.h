@@ -1,0 +1,51 @@
+// The files of an image drive in the host's terms: its names, modes, times and error numbers.
+#pragma once
+
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/machine/machine.h"
+
+namespace kavalon::vmm {
+
+// Serves one thread at a time. Paths are DOS paths. A result below 0 is a negated errno value.
+class ImageVolume {
+ public:
+  ImageVolume(std::unique_ptr<Dos> dos, const DriveMapping& mapping);
+
+  // Of a path such as "/games/chess.exe". None when it holds a name that DOS cannot.
+  std::optional<std::string> DosPathOf(std::string_view hostPath) const;
+
+  int GetVolumeStatus(struct statvfs& status);
+  int GetStatus(const std::string& path, struct stat& status);
+  int List(const std::string& path, std::vector<std::string>& names);
+  int SetMode(const std::string& path, mode_t mode);
+  int SetTime(const std::string& path, time_t time);
+  int SetLength(const std::string& path, off_t length);
+
+  int MakeDirectory(const std::string& path);
+  int RemoveDirectory(const std::string& path);
+  int Remove(const std::string& path);
+  int Rename(const std::string& path, const std::string& newPath, unsigned flags);
+
+  // The handle, for the flags of open(2).
+  int Open(const std::string& path, int flags);
+  int Close(FileHandle file);
+  int Read(FileHandle file, off_t offset, ByteSpan buffer);
+  int Write(FileHandle file, off_t offset, ByteView bytes);
+
+ private:
+  int Failure() const;
+  int Result(bool succeeded) const { return succeeded ? 0 : Failure(); }
+
+  std::unique_ptr<Dos> dos_;
+  int drive_;
+  off_t imageSize_ = 0;
+};
+
+}  // namespace kavalon::vmm

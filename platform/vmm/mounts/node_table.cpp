@@ -1,0 +1,178 @@
+#include "platform/vmm/mounts/node_table.h"
+
+#include <cerrno>
+#include <cstdio>
+
+namespace kavalon::vmm {
+namespace {
+
+// Directories that were moved beneath the mount can leave the names that we know in a circle.
+constexpr int MAX_DEPTH = 4096;
+
+Place OpenPlace(const Place& directory, const char* name) {
+  Descriptor file(openat(directory->Get(), name, O_PATH | O_NOFOLLOW | O_CLOEXEC));
+  return file ? std::make_shared<const Descriptor>(std::move(file)) : nullptr;
+}
+
+}  // namespace
+
+NodeTable::NodeTable(Descriptor root) : root_(std::make_shared<const Descriptor>(std::move(root))) {}
+
+std::optional<NodeTable::Identity> NodeTable::IdentityOf(const Place& place) {
+  struct stat status {};
+  if (!place || fstat(place->Get(), &status) != 0) return std::nullopt;
+  return Identity(status.st_dev, status.st_ino);
+}
+
+NodeTable::Node* NodeTable::Find(fuse_ino_t id) {
+  const auto found = nodes_.find(id);
+  return found == nodes_.end() ? nullptr : &found->second;
+}
+
+NodeTable::Node* NodeTable::Find(const Place& place) {
+  const std::optional<Identity> identity = IdentityOf(place);
+  const auto found = identity ? ids_.find(*identity) : ids_.end();
+  return found == ids_.end() ? nullptr : Find(found->second);
+}
+
+Place NodeTable::Reach(fuse_ino_t id) {
+  const std::lock_guard lock(mutex_);
+  return ReachLocked(id);
+}
+
+Place NodeTable::ReachLocked(fuse_ino_t id) {
+  if (id == FUSE_ROOT_ID) return root_;
+  const Node* const node = Find(id);
+  if (node == nullptr) return nullptr;
+  Place place = node->held;
+  for (auto name = node->names.rbegin(); !place && name != node->names.rend(); ++name) {
+    place = Follow(PathOf(*name), node->identity);
+  }
+  return place;
+}
+
+// A step at a time, so that no link is followed and no path is too long.
+Place NodeTable::Follow(const std::filesystem::path& path, Identity expected) const {
+  Place place = root_;
+  for (auto step = path.begin(); place && step != path.end(); ++step) place = OpenPlace(place, step->c_str());
+  return IdentityOf(place) == expected ? place : nullptr;
+}
+
+std::filesystem::path NodeTable::PathOf(const Name& name) {
+  std::string path = name.text;
+  const Node* directory = Find(name.parent);
+  for (int depth = 0; directory != nullptr && !directory->names.empty() && depth < MAX_DEPTH; ++depth) {
+    path.insert(0, directory->names.back().text + '/');
+    directory = Find(directory->names.back().parent);
+  }
+  return path;
+}
+
+std::filesystem::path NodeTable::PathOf(fuse_ino_t id) {
+  const std::lock_guard lock(mutex_);
+  const Node* const node = Find(id);
+  if (node == nullptr) return {};
+  return PathOf(node->names.empty() ? node->removedName : node->names.back());
+}
+
+bool NodeTable::IsAt(fuse_ino_t id, const std::filesystem::path& path) {
+  const std::lock_guard lock(mutex_);
+  const Node* const node = Find(id);
+  return node != nullptr && Follow(path, node->identity);
+}
+
+int NodeTable::Lookup(fuse_ino_t parent, const char* name, fuse_entry_param& entry) {
+  const std::lock_guard lock(mutex_);
+  const Place directory = ReachLocked(parent);
+  if (!directory) return ESTALE;
+  if (fstatat(directory->Get(), name, &entry.attr, AT_SYMLINK_NOFOLLOW) != 0) return errno;
+  Enter({parent, name}, entry);
+  return 0;
+}
+
+int NodeTable::Adopt(fuse_ino_t parent, const char* name, const Descriptor& file, fuse_entry_param& entry) {
+  if (fstat(file.Get(), &entry.attr) != 0) return errno;
+  const std::lock_guard lock(mutex_);
+  Enter({parent, name}, entry);
+  return 0;
+}
+
+void NodeTable::Enter(const Name& name, fuse_entry_param& entry) {
+  const Identity identity(entry.attr.st_dev, entry.attr.st_ino);
+  const auto [known, isNew] = ids_.try_emplace(identity, lastId_ + 1);
+  if (isNew) ++lastId_;
+  entry.ino = known->second;
+
+  Node& node = nodes_[entry.ino];
+  node.identity = identity;
+  ++node.references;
+  AddName(node, name);
+}
+
+void NodeTable::AddName(Node& node, const Name& name) {
+  std::erase(node.names, name);
+  node.names.push_back(name);
+  if (node.opens == 0) node.held = nullptr;
+}
+
+void NodeTable::Forget(fuse_ino_t id, uint64_t references) {
+  const std::lock_guard lock(mutex_);
+  Node* const node = Find(id);
+  if (node == nullptr || (node->references -= references) > 0) return;
+  ids_.erase(node->identity);
+  nodes_.erase(id);
+}
+
+void NodeTable::Move(const Place& file, const Name& from, const std::optional<Name>& to) {
+  Node* const node = Find(file);
+  if (node == nullptr) return;
+  std::erase(node->names, from);
+  if (to) AddName(*node, *to);
+  if (node->names.empty()) {
+    node->removedName = from;
+    node->held = file;
+  }
+}
+
+int NodeTable::Remove(fuse_ino_t parent, const char* name, int flags) {
+  const std::lock_guard lock(mutex_);
+  const Place directory = ReachLocked(parent);
+  if (!directory) return ESTALE;
+  const Place file = OpenPlace(directory, name);
+  if (unlinkat(directory->Get(), name, flags) != 0) return errno;
+  Move(file, {parent, name}, std::nullopt);
+  return 0;
+}
+
+int NodeTable::Rename(fuse_ino_t parent, const char* name, fuse_ino_t newParent, const char* newName,
+                      unsigned flags) {
+  const std::lock_guard lock(mutex_);
+  const Place directory = ReachLocked(parent);
+  const Place newDirectory = ReachLocked(newParent);
+  if (!directory || !newDirectory) return ESTALE;
+  const Place file = OpenPlace(directory, name);
+  const Place displaced = OpenPlace(newDirectory, newName);
+  if (renameat2(directory->Get(), name, newDirectory->Get(), newName, flags) != 0) return errno;
+
+  const Name from{parent, name};
+  const Name to{newParent, newName};
+  Move(displaced, to, (flags & RENAME_EXCHANGE) != 0 ? std::optional(from) : std::nullopt);
+  Move(file, from, to);
+  return 0;
+}
+
+void NodeTable::NoteOpened(fuse_ino_t id, Place place) {
+  const std::lock_guard lock(mutex_);
+  Node* const node = Find(id);
+  if (node == nullptr) return;
+  ++node->opens;
+  if (!node->held) node->held = std::move(place);
+}
+
+void NodeTable::NoteClosed(fuse_ino_t id) {
+  const std::lock_guard lock(mutex_);
+  Node* const node = Find(id);
+  if (node != nullptr && --node->opens == 0 && !node->names.empty()) node->held = nullptr;
+}
+
+}  // namespace kavalon::vmm

@@ -1,0 +1,87 @@
+// The files of a folder that the kernel knows by number, and the way back from a number to the file.
+//
+// The kernel keeps every file that it has seen until memory runs short, far more than a process may have
+// descriptors. So a node is normally just its names, followed from the root when it is wanted, and holds a
+// descriptor only while it is open or has lost its last name. Safe on any thread.
+#pragma once
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/vmm/descriptor.h"
+#include "platform/vmm/mounts/fuse_api.h"
+
+namespace kavalon::vmm {
+
+// An O_PATH descriptor.
+using Place = std::shared_ptr<const Descriptor>;
+
+// Functions that return an int return 0 or an errno value. ESTALE makes the kernel look the path up afresh.
+class NodeTable {
+ public:
+  explicit NodeTable(Descriptor root);
+
+  // Null when the file has been moved or removed beneath the mount.
+  Place Reach(fuse_ino_t id);
+  // From the root, by the name that was used last. A removed file keeps the path that it had.
+  std::filesystem::path PathOf(fuse_ino_t id);
+  bool IsAt(fuse_ino_t id, const std::filesystem::path& path);
+
+  // Counts one reference of the kernel's.
+  int Lookup(fuse_ino_t parent, const char* name, fuse_entry_param& entry);
+  // The same for a file that is open, and may have lost that name already.
+  int Adopt(fuse_ino_t parent, const char* name, const Descriptor& file, fuse_entry_param& entry);
+  void Forget(fuse_ino_t id, uint64_t references);
+
+  int Remove(fuse_ino_t parent, const char* name, int flags);
+  int Rename(fuse_ino_t parent, const char* name, fuse_ino_t newParent, const char* newName, unsigned flags);
+
+  void NoteOpened(fuse_ino_t id, Place place);
+  void NoteClosed(fuse_ino_t id);
+
+ private:
+  using Identity = std::pair<dev_t, ino_t>;
+
+  struct Name {
+    fuse_ino_t parent = 0;
+    std::string text;
+
+    bool operator==(const Name&) const = default;
+  };
+
+  struct Node {
+    Identity identity;
+    std::vector<Name> names;  // the one used last is at the back
+    Name removedName;
+    Place held;
+    uint64_t references = 0;
+    int opens = 0;
+  };
+
+  static std::optional<Identity> IdentityOf(const Place& place);
+  Node* Find(fuse_ino_t id);
+  Node* Find(const Place& place);
+  Place ReachLocked(fuse_ino_t id);
+  Place Follow(const std::filesystem::path& path, Identity expected) const;
+  std::filesystem::path PathOf(const Name& name);
+  void Enter(const Name& name, fuse_entry_param& entry);
+  static void AddName(Node& node, const Name& name);
+  // Without a new name the file has been removed.
+  void Move(const Place& file, const Name& from, const std::optional<Name>& to);
+
+  std::mutex mutex_;
+  Place root_;
+  std::unordered_map<fuse_ino_t, Node> nodes_;
+  std::map<Identity, fuse_ino_t> ids_;
+  fuse_ino_t lastId_ = FUSE_ROOT_ID;
+};
+
+}  // namespace kavalon::vmm

@@ -1,0 +1,42 @@
+// The threads that serve one mount. There is always one more than there are requests in hand, so however
+// many wait in the hook, the next one is served.
+#pragma once
+
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "platform/vmm/descriptor.h"
+#include "platform/vmm/mounts/fuse_api.h"
+
+namespace kavalon::vmm {
+
+class RequestPool {
+ public:
+  // `onUnmounted` is called once if the mount is taken away from outside.
+  RequestPool(fuse_session& session, std::function<void()> onUnmounted);
+  // Waits for the requests in hand.
+  ~RequestPool();
+
+  bool Start();
+
+ private:
+  void Serve();
+  bool AwaitNextRequest(int operation);
+  void AddThread();
+  void NoteBusy();
+  void NoteIdle();
+
+  fuse_session& session_;
+  std::function<void()> onUnmounted_;
+  Descriptor events_;
+  Descriptor stop_;
+
+  std::mutex mutex_;
+  std::vector<std::thread> threads_;
+  int idleThreads_ = 0;
+  bool stopping_ = false;
+};
+
+}  // namespace kavalon::vmm

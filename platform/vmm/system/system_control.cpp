@@ -1,0 +1,71 @@
+#include "platform/vmm/system_control.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <csignal>
+#include <system_error>
+
+#include "platform/vmm/descriptor.h"
+
+namespace kavalon {
+namespace {
+
+constexpr char LOCK_FILE_NAME[] = "device.lock";
+
+// The claim lasts as long as the descriptor, so it ends with the process however that ends.
+vmm::Descriptor ClaimMachine(const std::filesystem::path& machineFolder, std::string_view deviceName,
+                             std::string& error) {
+  const std::filesystem::path path = machineFolder / LOCK_FILE_NAME;
+  vmm::Descriptor lock(open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, S_IRUSR | S_IWUSR));
+  if (lock && flock(lock.Get(), LOCK_EX | LOCK_NB) == 0) return lock;
+  const int cause = errno;
+  error = cause == EWOULDBLOCK
+              ? "the machine in " + machineFolder.string() + " already has " + std::string(deviceName) +
+                    " running"
+              : "cannot lock " + path.string() + ": " + std::generic_category().message(cause);
+  return {};
+}
+
+// Every thread that is started later inherits the mask, so the signals wait for the one that asks.
+sigset_t HoldExitSignals() {
+  sigset_t signals;
+  sigemptyset(&signals);
+  sigaddset(&signals, SIGTERM);
+  sigaddset(&signals, SIGINT);
+  struct sigaction hangUp {};
+  sigaction(SIGHUP, nullptr, &hangUp);
+  if (hangUp.sa_handler != SIG_IGN) sigaddset(&signals, SIGHUP);
+
+  // While this process is stopped, every program that touches one of its drives hangs.
+  sigset_t blocked = signals;
+  for (const int signal : {SIGTSTP, SIGTTIN, SIGTTOU, SIGPIPE}) sigaddset(&blocked, signal);
+  pthread_sigmask(SIG_BLOCK, &blocked, nullptr);
+  return signals;
+}
+
+}  // namespace
+
+bool RunVirtualMachineManager(const std::filesystem::path& machineFolder, const DeviceDescriptorBlock& ddb,
+                              VirtualDevice& device, std::string& error) {
+  const sigset_t exitSignals = HoldExitSignals();
+  const vmm::Descriptor claim = ClaimMachine(machineFolder, ddb.name, error);
+  if (!claim || !device.Control(ControlMessage::DEVICE_INIT, error)) return false;
+
+  // The machine folder may lie in a drive. A socket made before the mount could not be reached through it.
+  std::unique_ptr<DeviceServer> server =
+      DeviceServer::Start(machineFolder, ddb.deviceId, device.Handler(), error);
+  const bool started = server != nullptr;
+  if (started) {
+    device.Control(ControlMessage::INIT_COMPLETE, error);
+    int received = 0;
+    sigwait(&exitSignals, &received);
+    server.reset();
+  }
+  device.Control(ControlMessage::SYSTEM_EXIT, error);
+  return started;
+}
+
+}  // namespace kavalon
