@@ -1,0 +1,62 @@
+// The scan report. Lines go to a working report first, which is merged into the report when the scan ends.
+// Nothing is deleted before its replacement is in place.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "base/dos_date.h"
+#include "dos_scanner/settings/package_paths.h"
+#include "dos_scanner/settings/settings.h"
+#include "platform/dos/files.h"
+
+namespace kavalon::tarnby {
+
+class ReportFile {
+ public:
+  // The report's name is taken now, for the whole run.
+  ReportFile(Dos& dos, const DosScannerSettings& settings, const PackagePaths& paths);
+
+  const std::string& GetReportPath() const { return reportPath_; }
+  // Where the last scan's part of the report begins.
+  int32_t PreviousReportStart() const { return previousReportStart_; }
+
+  // Does nothing while reporting is off. Lines that have no working report to go to are dropped.
+  void OpenWorkingReport();
+  void MarkPreviousReportStart();
+
+  // Begins a new part. Lines that come without a title belong to the part before them, and are added to it
+  // whatever the history and size settings say, so one start-up or scheduled run never displaces its own
+  // findings.
+  void WriteReportTitle(const DosDate& today);
+  void ReportPrintf(std::string_view line);
+  // The same, after a line with the file's path unless `pathLineWritten` is set, which it then sets.
+  void ReportPrintfWithPath(std::string_view name, std::string_view line, bool& pathLineWritten);
+  // A horizontal line.
+  void ReportRule(size_t width = FULL_RULE);
+
+  // A working report that cannot be merged stays on the disk, as the only record of what was done.
+  void FinishReport();
+
+ private:
+  static constexpr size_t FULL_RULE = 66;
+
+  bool CreateWorkingReport(std::string_view directory);
+  bool MergeWorkingReport(int32_t workingLength);
+  bool AppendWorkingReport();
+
+  Dos& dos_;
+  const DosScannerSettings& settings_;
+  const PackagePaths& paths_;
+
+  std::string reportPath_;
+  std::string workingReportPath_;
+  DosFile workingReport_;
+  bool beginsPart_ = false;
+  int32_t previousReportStart_ = 0;
+  std::optional<int64_t> reportSizeLimit_;  // keeps its first value for the whole run
+};
+
+}  // namespace kavalon::tarnby

@@ -1,0 +1,66 @@
+#include "dos_scanner/report/scan_summary.h"
+
+#include <algorithm>
+
+#include "base/dos_path.h"
+#include "base/format.h"
+#include "dos_scanner/report/date_text.h"
+
+namespace kavalon::tarnby {
+namespace {
+
+constexpr size_t STATISTICS_RULE = 24;
+
+std::string ScannedItems(const ScanHeading& heading) {
+  if (!IsRoot(heading.path) || heading.driveKind == DriveKind::REMOTE) {
+    return std::string("All files in ").append(heading.path);
+  }
+  const std::string items = heading.driveKind == DriveKind::DISKETTE
+                                ? "Boot sector and files in drive "
+                                : "Partition table, boot sector and all files in ";
+  return items + heading.path.front();
+}
+
+void WriteCounts(ReportFile& report, const ScanStatistics::Counts& counts) {
+  const auto [total, infected, cleaned, modified, reconstructed] = counts;
+  if (total != 0) report.ReportPrintf(Format("Total files   : %8u", total));
+  if (infected != 0) report.ReportPrintf(Format("Infected      : %8u", infected));
+  if (cleaned != 0) report.ReportPrintf(Format("Cleaned       : %8u", cleaned));
+  if (modified != 0) report.ReportPrintf(Format("Modified      : %8u", modified));
+  if (reconstructed != 0) report.ReportPrintf(Format("Reconstructed : %8u", reconstructed));
+}
+
+void WriteTimes(ReportFile& report, const ScanSummary& summary) {
+  const int total = TimeDifferenceSeconds(summary.start, summary.end);
+  const int response = std::min(summary.responseSeconds, total);
+  report.ReportPrintf(Format("Scanning time : %s", FormatDuration(total - response).c_str()));
+  if (response == 0) return;
+  report.ReportPrintf(Format("Response time : %s", FormatDuration(response).c_str()));
+  report.ReportPrintf(Format("Total time    : %s", FormatDuration(total).c_str()));
+}
+
+}  // namespace
+
+const char* ScanResultText(bool interrupted) {
+  return interrupted ? "Scanning interrupted." : "Scanning completed.";
+}
+
+void WriteScanHeading(ReportFile& report, const ScanHeading& heading) {
+  report.ReportPrintf(Format("Scanning type : %s", heading.scheduled ? "Scheduled" : "Manual"));
+  report.ReportPrintf(Format("Scanning mode : %s", heading.enhanced ? "Enhanced" : "Normal"));
+  report.ReportPrintf("Starting time : " + ClockText(heading.start));
+  report.ReportPrintf("Scanned items : " + ScannedItems(heading));
+  report.ReportRule();
+  report.ReportPrintf("Results of scanning :-");
+}
+
+void WriteScanSummary(ReportFile& report, const ScanSummary& summary) {
+  report.ReportPrintf(
+      Format("%s %s", ScanResultText(summary.interrupted), ClockText(summary.end.time).c_str()));
+  report.ReportPrintf("Scanning statistics :-");
+  report.ReportRule(STATISTICS_RULE);
+  WriteCounts(report, summary.counts);
+  WriteTimes(report, summary);
+}
+
+}  // namespace kavalon::tarnby

@@ -1,0 +1,195 @@
+#include "dos_scanner/scan/scanner.h"
+
+#include <utility>
+
+#include "base/dos_path.h"
+#include "base/format.h"
+#include "dos_scanner/report/scan_summary.h"
+#include "dos_scanner/system/drives.h"
+#include "engine/boot/boot_scan.h"
+#include "monitor/protocol.h"
+#include "textui/controls/message_box.h"
+#include "textui/help/help.h"
+
+namespace kavalon::tarnby {
+namespace {
+
+// Long enough to read why a scan ended before its screen goes.
+constexpr int FAILURE_TICKS = 36;
+
+DriveKind KindOfDriveOf(const Dos& dos, std::string_view path) {
+  return GetDriveKind(dos, DriveOf(path).value_or(dos.CurrentDrive()));
+}
+
+void CopySettings(const ProgramContext& program, EngineSettings& engine) {
+  const DosScannerSettings& settings = program.settings;
+  engine.promptBeforeAction = settings.promptBeforeAction;
+  engine.cureViruses = settings.cureViruses;
+  engine.suspiciousMacroCheck = settings.suspiciousMacroCheck;
+  engine.displaySuspiciousMacros = settings.displaySuspiciousMacros;
+  engine.suspiciousMacroCure = settings.suspiciousMacroCure;
+  engine.noMacroCheck = program.commandLine.noMacroCheck;
+  engine.fixDocuments = program.commandLine.fixDocuments;
+}
+
+}  // namespace
+
+void Scanner::Scan(const ScanTarget& target) {
+  windowsMonitor_.CallMonitorVxd(MONITOR_API_SUSPEND);
+  program_.report.OpenWorkingReport();
+  CopySettings(program_, tools_.engineSettings);
+  ResetScanCounters();
+  RunScanSession(target);
+  tools_.output.CloseScanWindows();
+  if (program_.ui.console.Interrupted() && !criticalErrors_.Aborted() && !tablesFailed_) CtrlBreakHandler();
+  program_.report.FinishReport();
+  windowsMonitor_.CallMonitorVxd(MONITOR_API_RESUME);
+}
+
+void Scanner::ScanFileSpec(std::string_view text) {
+  if (const std::optional<ScanTarget> target = ParseFileSpec(text)) Scan(*target);
+}
+
+void Scanner::ReportMemoryVirus(std::string_view name) {
+  ReportFile& report = program_.report;
+  report.OpenWorkingReport();
+  if (!std::exchange(memoryVirusReported_, true)) {
+    report.MarkPreviousReportStart();
+    report.WriteReportTitle(program_.ui.clock.LocalTime().date);
+  }
+  const std::string finding = Format("%s virus found in Memory.", std::string(name).c_str());
+  const std::string action = "Deactivated.";
+  report.ReportPrintf(finding + " - " + action);
+  report.FinishReport();
+
+  if (scheduledScanRunning) return;
+  const HelpContext help(program_.ui, "DeactivateVirus");
+  TextMessageBox(program_.ui,
+                 {.messageLines = {finding, action}, .messageButtons = {OK_BUTTON, HELP_BUTTON}});
+}
+
+void Scanner::ResetScanCounters() {
+  tools_.statistics = {};
+  tools_.scan.infectedFileCount = 0;
+  tools_.scan.curedFileCount = 0;
+  program_.ui.stopwatch.Reset();
+  program_.ui.mouse.mouseClicked = false;
+}
+
+void Scanner::RunScanSession(const ScanTarget& target) {
+  if (!CheckScanPathExists(program_.dos, target)) {
+    tools_.output.TextMessageBox(" Directory or file does not exist! ");
+    return;
+  }
+  if (!tools_.output.OpenScanWindows()) {
+    tools_.output.TextMessageBox("Unable to allocate memory for scanning");
+    return;
+  }
+  const Clock& clock = program_.ui.clock;
+  const DateTime start = clock.LocalTime();
+  WriteHeader(target, start);
+  tools_.output.ShowScanStatistics();
+
+  Outcome outcome = IsRoot(target.path) ? ScanSectors(*DriveOf(target.path)) : Outcome::COMPLETED;
+  if (outcome == Outcome::COMPLETED) outcome = ScanFiles(target);
+  if (outcome == Outcome::FAILED) return;
+
+  const bool interrupted = outcome == Outcome::INTERRUPTED;
+  WriteScanSummary(program_.report, {.interrupted = interrupted,
+                                     .start = start,
+                                     .end = clock.LocalTime(),
+                                     .responseSeconds = program_.ui.stopwatch.TotalSeconds(),
+                                     .counts = tools_.statistics.With(tools_.scan)});
+  AskToViewReport(interrupted);
+}
+
+bool Scanner::IsEnhancedScan() const {
+  const DosScannerSettings& settings = program_.settings;
+  return (scheduledScanRunning ? settings.scheduledScanType : settings.normalScanType) == SCAN_TYPE_ALL;
+}
+
+void Scanner::WriteHeader(const ScanTarget& target, const DateTime& start) {
+  ReportFile& report = program_.report;
+  const bool hasTitle = std::exchange(memoryVirusReported_, false);
+  if (!hasTitle) report.MarkPreviousReportStart();
+  if (!std::exchange(writeReportHeader_, !scheduledScanRunning)) return;
+  if (!hasTitle) report.WriteReportTitle(start.date);
+  WriteScanHeading(report, {.scheduled = scheduledScanRunning,
+                            .enhanced = IsEnhancedScan(),
+                            .start = start.time,
+                            .path = target.path,
+                            .driveKind = KindOfDriveOf(program_.dos, target.path)});
+}
+
+Scanner::Outcome Scanner::ScanSectors(int drive) {
+  if (!Loaded(tools_.data.LoadBootVirusTables())) return Outcome::FAILED;
+  ScanScreen& screen = tools_.output.Screen();
+  BootPrompts prompts(program_.ui, tools_.engine, screen.Buttons());
+  const BootScanResult result = ScanBootSectorsAndPartitions(tools_.engine, tools_.disks, prompts, drive);
+  if (result == BootScanResult::FAILED) {
+    WaitTicks(program_.ui, FAILURE_TICKS);
+    return Outcome::FAILED;
+  }
+  screen.ClearProgressWindow();
+  tools_.output.ShowScanStatistics();
+  return result == BootScanResult::DONE ? Outcome::COMPLETED : Outcome::INTERRUPTED;
+}
+
+Scanner::Outcome Scanner::ScanFiles(const ScanTarget& target) {
+  if (!Loaded(tools_.data.LoadFileVirusTables()) || !AllocateScanBuffer(tools_.engine))
+    return Outcome::FAILED;
+  const bool completed = ScanOwnDirectory() && Walk(target.path, {.scanFileSpec = target.scanFileSpec,
+                                                                  .noDescent = !target.scanFileSpec.empty(),
+                                                                  .enhancedScan = IsEnhancedScan()});
+  return completed ? Outcome::COMPLETED : Outcome::INTERRUPTED;
+}
+
+// An infected scanner would pass its virus on to every file that it opens, so it looks at itself first.
+bool Scanner::ScanOwnDirectory() {
+  if (!std::exchange(selfScanPending_, false)) return true;
+  const std::string& directory = program_.paths.programDirectory;
+  const std::string heading = "Self scanning the started directory...";
+  WindowRecord& tree = tools_.output.Screen().ProgressWindow();
+  WindowPrint(tree, heading + "\n=> ");
+  program_.report.ReportPrintf(heading);
+  program_.report.ReportPrintf(Format("=> %s", directory.c_str()));
+  const bool completed = Walk(directory, {.noDescent = true, .enhancedScan = true});
+  WindowNewLine(tree);
+  return completed;
+}
+
+bool Scanner::Walk(std::string_view path, WalkOptions options) {
+  options.integrityDatabaseInUse = !program_.windows95Edition && !program_.commandLine.plainScanMode &&
+                                   KindOfDriveOf(program_.dos, path) == DriveKind::LOCAL_DISK;
+  TreeWalk walk(program_.dos, program_.ui, program_.settings, tools_, std::move(options));
+  return walk.WalkDirectoryTree(path);
+}
+
+bool Scanner::Loaded(VirusDataCode code) {
+  if (code == VIRUS_DATA_OK) return true;
+  tools_.output.TextMessageBox(tools_.data.TextOf(code));
+  tablesFailed_ = true;
+  program_.ui.console.Interrupt();
+  return false;
+}
+
+void Scanner::AskToViewReport(bool interrupted) {
+  if (scheduledScanRunning || !program_.commandLine.commandLinePath.empty() ||
+      !program_.settings.generateReport || program_.ui.console.Interrupted()) {
+    return;
+  }
+  const WindowRecord& tree = tools_.output.Screen().ProgressWindow();
+  const HelpContext help(program_.ui, "PreviousReport");
+  const MessageBoxSpec question = {
+      .row = tree.top + 2,
+      .column = tree.left + 11,
+      .messageLines = {ScanResultText(interrupted), " Do you want to view the scan report? "},
+      .messageButtons = {YES_BUTTON, NO_THANKS_BUTTON, HELP_BUTTON}};
+  viewReportRequested = TextMessageBox(program_.ui, question) == 0;
+}
+
+void Scanner::CtrlBreakHandler() {
+  program_.report.ReportPrintf("Program was interrupted by pressing Ctrl + C ");
+}
+
+}  // namespace kavalon::tarnby

@@ -1,0 +1,60 @@
+// Scans as the program starts them: each with its screen, its part of the report, and the Windows monitor
+// suspended.
+#pragma once
+
+#include <string_view>
+
+#include "dos_scanner/scan/scan_target.h"
+#include "dos_scanner/scan/scan_tools.h"
+#include "dos_scanner/scan/tree_walk.h"
+#include "dos_scanner/startup/program_context.h"
+#include "dos_scanner/system/critical_errors.h"
+#include "dos_scanner/system/monitors.h"
+
+namespace kavalon::tarnby {
+
+class Scanner {
+ public:
+  Scanner(const ProgramContext& program, ScanTools& tools, WindowsMonitor& windowsMonitor,
+          const CriticalErrors& criticalErrors)
+      : program_(program), tools_(tools), windowsMonitor_(windowsMonitor), criticalErrors_(criticalErrors) {}
+
+  // When the virus tables cannot be loaded it interrupts the console, which ends the program.
+  void Scan(const ScanTarget& target);
+  // A directory and a pattern, as the user typed them.
+  void ScanFileSpec(std::string_view text);
+  // The finding reaches the report at once, and the next scan continues under its title.
+  void ReportMemoryVirus(std::string_view name);
+
+  bool scheduledScanRunning = false;
+  // The user answered the last scan's question with Yes.
+  bool viewReportRequested = false;
+
+ private:
+  enum class Outcome { COMPLETED, INTERRUPTED, FAILED };
+
+  void ResetScanCounters();
+  void RunScanSession(const ScanTarget& target);
+  bool IsEnhancedScan() const;
+  void WriteHeader(const ScanTarget& target, const DateTime& start);
+  Outcome ScanSectors(int drive);
+  Outcome ScanFiles(const ScanTarget& target);
+  bool ScanOwnDirectory();
+  bool Walk(std::string_view path, WalkOptions options);
+  // False, after saying why, when the load failed.
+  bool Loaded(VirusDataCode code);
+  void AskToViewReport(bool interrupted);
+  void CtrlBreakHandler();
+
+  const ProgramContext& program_;
+  ScanTools& tools_;
+  WindowsMonitor& windowsMonitor_;
+  const CriticalErrors& criticalErrors_;
+
+  bool memoryVirusReported_ = false;
+  bool writeReportHeader_ = true;  // a scheduled run has one header for all its paths
+  bool selfScanPending_ = true;
+  bool tablesFailed_ = false;
+};
+
+}  // namespace kavalon::tarnby
