@@ -1,10 +1,9 @@
-// The records of KAVALON.CTL. Parse takes a row of SIZE bytes and gives none when it is not sound; a parsed
-// record can be trusted. Store is its inverse, into a zeroed row.
+// The records of KAVALON.CTL, each stored in a row of SIZE bytes. One that comes from the loader has been
+// checked and can be trusted. Their layouts are in record_layouts.h.
 #pragma once
 
 #include <array>
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,9 +29,6 @@ struct SignatureEntry {
   int16_t comOffset = 0;
   int16_t exeOffset = 0;
   std::array<uint8_t, PRE_CHECK_SIZE> preCheck{};
-
-  static std::optional<SignatureEntry> Parse(ByteView row);
-  void Store(ByteSpan row) const;
 };
 
 // The rows of a signature list that belong to one byte at the entry point.
@@ -41,9 +37,6 @@ struct FirstByteBucket {
 
   uint16_t start = 0;
   uint16_t count = 0;
-
-  static std::optional<FirstByteBucket> Parse(ByteView row);
-  void Store(ByteSpan row) const;
 };
 constexpr size_t FIRST_BYTE_VALUES = 256;
 using FirstByteIndex = std::vector<FirstByteBucket>;  // FIRST_BYTE_VALUES of them
@@ -62,9 +55,6 @@ struct SignatureRecord {
   ByteView ComparedBytes() const { return ByteView(tail).Sub(0, std::max<size_t>(length, 1)); }
   // A record that leaves its last byte unused sets it to ask for the virus's FileSearchRecords.
   bool NeedsConfirmation() const { return tail.back() != 0; }
-
-  static std::optional<SignatureRecord> Parse(ByteView row);
-  void Store(ByteSpan row) const;
 };
 
 // A secondary signature, which has no pre-check.
@@ -75,18 +65,12 @@ struct FileSearchLink {
 
   uint16_t recordIndex = 0;
   uint16_t virusNumber = 0;
-
-  static std::optional<FileSearchLink> Parse(ByteView row);
-  void Store(ByteSpan row) const;
 };
 
 struct VirusNameRecord {
   static constexpr size_t SIZE = 27;
 
   std::string name;
-
-  static std::optional<VirusNameRecord> Parse(ByteView row);
-  void Store(ByteSpan row) const;
 };
 
 struct ExeCureDescriptor {
@@ -117,9 +101,6 @@ struct CureRecord {
   ExeCureDescriptor exeDescriptor;
   uint16_t comRoutineId = 0;
   ComCureDescriptor comDescriptor;
-
-  static std::optional<CureRecord> Parse(ByteView row);
-  void Store(ByteSpan row) const;
 };
 
 // ---- Macro viruses
@@ -136,18 +117,12 @@ struct MacroVirusRecord {
   uint16_t nameCount = 0;
   uint16_t nameMode = MACRO_NAME_FROM_TABLE;
   std::array<uint8_t, MACRO_TEXT_SIZE> text{};  // how the virus's macro begins
-
-  static std::optional<MacroVirusRecord> Parse(ByteView row);
-  void Store(ByteSpan row) const;
 };
 
 struct MacroKeyRecord {
   static constexpr size_t SIZE = 44;
 
   uint16_t textLength = 0;
-
-  static std::optional<MacroKeyRecord> Parse(ByteView row);
-  void Store(ByteSpan row) const;
 };
 
 // The macros that make up one virus.
@@ -155,18 +130,12 @@ struct MacroVirusNames {
   static constexpr size_t SIZE = 594;
 
   std::vector<std::string> names;
-
-  static std::optional<MacroVirusNames> Parse(ByteView row, uint16_t nameCount);
-  void Store(ByteSpan row) const;
 };
 
 struct SuspiciousMacroName {
   static constexpr size_t SIZE = 30;
 
   std::string name;
-
-  static std::optional<SuspiciousMacroName> Parse(ByteView row);
-  void Store(ByteSpan row) const;
 };
 
 // ---- Boot viruses
@@ -180,9 +149,6 @@ struct BootSignatureRecord {
 
   Bytes pattern;  // 1 to MAX_BOOT_PATTERN bytes
   std::string name;
-
-  static std::optional<BootSignatureRecord> Parse(ByteView row);
-  void Store(ByteSpan row) const;
 };
 
 // Where a virus keeps the sector that it replaced.
@@ -200,9 +166,6 @@ struct BootCureRecord {
   uint16_t bootCureId = GENERIC_BOOT_CURE;
   BootSectorLocator diskette;
   BootSectorLocator hardDisk;
-
-  static std::optional<BootCureRecord> Parse(ByteView row);
-  void Store(ByteSpan row) const;
 };
 
 // ---- Resident viruses
@@ -230,9 +193,6 @@ struct MemoryVirusRecord {
   uint16_t signatureOffset = 0;
   uint16_t kilobytes = 0;  // to give back
   std::vector<MemoryPatch> patches;
-
-  static std::optional<MemoryVirusRecord> Parse(ByteView row);
-  void Store(ByteSpan row) const;
 };
 
 struct MemoryPatchPair {
@@ -249,9 +209,6 @@ struct MemoryPatternRecord {
   std::array<uint8_t, MEMORY_PATTERN_SIZE> signature{};
   std::vector<MemoryPatchPair> patches;
   std::string name;
-
-  static std::optional<MemoryPatternRecord> Parse(ByteView row);
-  void Store(ByteSpan row) const;
 };
 
 }  // namespace kavalon

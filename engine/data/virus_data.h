@@ -13,6 +13,8 @@
 
 namespace kavalon {
 
+class DataFile;
+
 enum VirusDataCode : uint8_t {
   VIRUS_DATA_OK,
   VIRUS_DATA_NO_MEMORY,
@@ -83,10 +85,11 @@ class VirusData {
  private:
   VirusDataCode LoadForHost();
   VirusDataCode ReadHeader();
-  VirusDataCode HoldRecords();
-  bool ReadRow(Section section, size_t index, ByteSpan row);
+  template <typename Tables>
+  VirusDataCode LoadGroup(Tables& tables, Tables (*read)(DataFile&, const VirusDataHeader&, VirusDataLoad));
+  VirusDataCode HoldRecords(Section section);
   template <typename Record>
-  std::optional<Record> ReadRecord(Section section, size_t index);
+  std::optional<Record> ReadRecord(Section section, size_t index, Record start = {});
 
   const HostProfile& profile_;
   FileOperations& files_;

@@ -1,0 +1,69 @@
+#include "engine/data/data_file.h"
+
+#include <utility>
+
+namespace kavalon {
+
+bool ReadFileAt(FileOperations& files, FileHandle file, int64_t offset, ByteSpan bytes) {
+  return offset >= 0 && offset <= INT32_MAX &&
+         files.HostSeekFile(file, static_cast<int32_t>(offset), SeekOrigin::START) == offset &&
+         (bytes.empty() || std::cmp_equal(files.HostReadFile(file, bytes), bytes.size()));
+}
+
+DataFile::DataFile(FileOperations& files, MemoryOperations& memory, std::string_view path)
+    : files_(files), memory_(memory), virusDataHandle_(files.HostOpenFile(path, FileAccess::READ)) {
+  if (virusDataHandle_ == NO_FILE) Fail(VIRUS_DATA_OPEN_FAILED);
+}
+
+DataFile::~DataFile() {
+  if (virusDataHandle_ != NO_FILE) files_.HostCloseFile(virusDataHandle_);
+}
+
+void DataFile::Fail(VirusDataCode code) {
+  if (Ok()) code_ = code;
+}
+
+void DataFile::Require(bool condition) {
+  if (!condition) Fail(VIRUS_DATA_INTEGRITY_FAILED);
+}
+
+void DataFile::Read(int64_t offset, ByteSpan bytes, VirusDataCode failure) {
+  if (Ok() && !ReadFileAt(files_, virusDataHandle_, offset, bytes)) Fail(failure);
+}
+
+Bytes DataFile::Allocate(uint32_t size) {
+  if (!Ok() || size == 0) return {};
+  std::optional<Bytes> block = memory_.HostAllocate(size);
+  if (!block) Fail(VIRUS_DATA_NO_MEMORY);
+  return std::move(block).value_or(Bytes{});
+}
+
+void DataFile::VerifyVirusDataChecksum(DataFileChecksum expected) {
+  Bytes buffer = Allocate(DataFileChecksum::BLOCK_SIZE);
+  if (!Ok()) return;
+  const int64_t length = files_.HostFileLength(virusDataHandle_);
+  if (length <= 0) Fail(VIRUS_DATA_READ_FAILED);
+
+  DataFileChecksum sums;
+  for (int64_t at = DataFileChecksum::FIRST_BYTE; at < length && Ok(); at += DataFileChecksum::BLOCK_SIZE) {
+    const ByteSpan block = ByteSpan(buffer).Sub(0, length - at);
+    Read(at, block);
+    sums.AddBlock(block);
+  }
+  Require(sums == expected);
+}
+
+void DataFile::CheckMarker(SectionDescriptor section, const SectionMarker& expected) {
+  SectionMarker found{};
+  Read(int64_t{section.offset} - int64_t{SECTION_MARKER_SIZE}, found);
+  if (found != expected) Fail(VIRUS_DATA_MARKER_MISMATCH);
+}
+
+Bytes DataFile::ReadSection(SectionDescriptor section, VirusDataCode readFailure) {
+  if (section.length > MAX_SECTION_LENGTH) Fail(readFailure);
+  Bytes bytes = Allocate(section.length);
+  Read(section.offset, bytes, readFailure);
+  return bytes;
+}
+
+}  // namespace kavalon
