@@ -97,7 +97,7 @@ FileCondition CompareWithChecksums(const DosFile& file, const FileChecksums& che
   if (fileSize != checksums.fileSize) return FileCondition::CHANGED;
   const std::optional<ReconstructionBlock> block = ReadHeadAndTail(file, fileSize);
   const bool isSame = block && MatchesHeadAndTail(checksums, *block, sums);
-  return isSame ? FileCondition::UNCHANGED : FileCondition::CHANGED;
+  return isSame ? FileCondition::INTACT : FileCondition::CHANGED;
 }
 
 }  // namespace kavalon

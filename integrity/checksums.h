@@ -101,7 +101,11 @@ struct FileSnapshot {
 // None when the file cannot be read. Three reads at most, whatever its size.
 std::optional<FileSnapshot> ComputeFileChecksums(const DosFile& file, const ChecksumFunctions& sums);
 
-enum class FileCondition { UNCHANGED, CHANGED, UNOPENED, INVALID_SIZE };
+enum class FileCondition { INTACT, CHANGED, UNOPENED, INVALID_SIZE };
+
+// What both scanners report of a file without a valid size.
+constexpr const char* INVALID_SIZE_TEXT =
+    "\n Error: Invalid file size.\n   Possibly it could be a corrupted file.\n   This file is not scanned.";
 
 // The quick test: the size, the head and the tail. A file that cannot be read counts as changed.
 FileCondition CompareWithChecksums(const DosFile& file, const FileChecksums& checksums,

@@ -4,6 +4,7 @@
 
 #include "base/dos_path.h"
 #include "base/format.h"
+#include "dos_scanner/integrity/integrity_walk.h"
 #include "dos_scanner/report/scan_summary.h"
 #include "dos_scanner/system/drives.h"
 #include "engine/boot/boot_scan.h"
@@ -159,10 +160,11 @@ bool Scanner::ScanOwnDirectory() {
 }
 
 bool Scanner::Walk(std::string_view path, WalkOptions options) {
-  options.integrityDatabaseInUse = !program_.windows95Edition && !program_.commandLine.plainScanMode &&
-                                   KindOfDriveOf(program_.dos, path) == DriveKind::LOCAL_DISK;
+  const bool integrityDatabaseInUse = !program_.windows95Edition && !program_.commandLine.plainScanMode &&
+                                      KindOfDriveOf(program_.dos, path) == DriveKind::LOCAL_DISK;
   TreeWalk walk(program_.dos, program_.ui, program_.settings, tools_, std::move(options));
-  return walk.WalkDirectoryTree(path);
+  return integrityDatabaseInUse ? WalkThroughDatabase(program_.dos, program_.ui, tools_, walk, path)
+                                : walk.WalkDirectoryTree(path);
 }
 
 bool Scanner::Loaded(VirusDataCode code) {

@@ -45,14 +45,17 @@ bool TreeWalk::Walk(std::string_view path, const DirectoryStep& step) {
 }
 
 std::vector<std::string> TreeWalk::ScanDirectoryFiles(const WalkedDirectory& directory) {
-  std::optional<DirectoryListing> listing =
-      ListDirectory(dos_, options_.scanFileSpec.empty() ? "*.*" : options_.scanFileSpec);
+  std::optional<DirectoryListing> listing = ListCurrentDirectory();
   if (!listing) return {};
   for (const std::string& name : listing->files) {
     if (!PollScanInterrupt()) break;
     if (IsWanted(directory.path, name)) ScanFileAndCount(true, name);
   }
   return std::move(listing->subdirectories);
+}
+
+std::optional<DirectoryListing> TreeWalk::ListCurrentDirectory() const {
+  return ListDirectory(dos_, options_.scanFileSpec.empty() ? "*.*" : options_.scanFileSpec);
 }
 
 bool TreeWalk::PollScanInterrupt() {

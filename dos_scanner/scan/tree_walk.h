@@ -15,7 +15,6 @@ namespace kavalon::tarnby {
 struct WalkOptions {
   std::string scanFileSpec;  // when set, the files to scan whatever their kind
   bool noDescent = false;
-  bool integrityDatabaseInUse = false;
   bool enhancedScan = false;  // with the database: unchanged files go to the engine too
 };
 
@@ -30,12 +29,16 @@ class TreeWalk {
 
   // False when the user cancelled. The current drive and directories are put back.
   bool WalkDirectoryTree(std::string_view path);
+  // The same with another step than the plain one.
+  bool Walk(std::string_view path, const DirectoryStep& step);
 
   // The rest is what a directory step is made of.
 
   const WalkOptions& Options() const { return options_; }
   // The plain step, which hands every wanted file to the engine.
   std::vector<std::string> ScanDirectoryFiles(const WalkedDirectory& directory);
+  // What matches the file specification, or everything.
+  std::optional<DirectoryListing> ListCurrentDirectory() const;
   // Reads the buttons. False once the rest of this directory's files are to be left alone.
   bool PollScanInterrupt();
   // The user's choice so far in this directory.
@@ -46,8 +49,6 @@ class TreeWalk {
   void ScanFileAndCount(bool scan, std::string_view name);
 
  private:
-  bool Walk(std::string_view path, const DirectoryStep& step);
-
   Dos& dos_;
   TextUi& ui_;
   const DosScannerSettings& settings_;

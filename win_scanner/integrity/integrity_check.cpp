@@ -55,7 +55,7 @@ void HandleReconstructable(const ScanContext& context, KnownFile& file, ScanVerd
 }
 
 void CheckFileIntegrity(const ScanContext& context, ScanHost& host, KnownFile& file) {
-  const bool wasUnchanged = file.Compare() == FileCondition::UNCHANGED;
+  const bool wasUnchanged = file.Compare() == FileCondition::INTACT;
   if (wasUnchanged && context.settings.normalScanType == ScanType::MODIFIED_FILES) return;
 
   // The scan also reports a file that cannot be opened or has no valid size.

@@ -11,6 +11,7 @@
 #include "engine/scan/scan_file.h"
 #include "engine/scan/signature_scan.h"
 #include "hosting/overwritten_files.h"
+#include "integrity/checksums.h"
 #include "platform/dos/files.h"
 
 namespace kavalon::mirrow {
@@ -28,8 +29,6 @@ constexpr std::string_view CLEANED_TEXT = "File is cleaned";
 constexpr std::string_view DROPPER_DELETED_TEXT = "File is deleted since it is a dropper";
 constexpr std::string_view DROPPER_RENAMED_TEXT = "File is renamed since it is a dropper";
 constexpr std::string_view VACCINATION_ERROR_REPORTED = "Vaccination error.";
-constexpr const char* INVALID_SIZE_TEXT =
-    "\n Error: Invalid file size.\n   Possibly it could be a corrupted file.\n   This file is not scanned.";
 
 bool IsNeverScanned(std::string_view name) {
   return std::any_of(NEVER_SCANNED.begin(), NEVER_SCANNED.end(),

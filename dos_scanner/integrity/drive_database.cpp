@@ -1,0 +1,99 @@
+#include "dos_scanner/integrity/drive_database.h"
+
+#include <algorithm>
+
+#include "base/dos_path.h"
+#include "base/text.h"
+
+namespace kavalon::tarnby {
+namespace {
+
+constexpr FileAttributes CLOSED_ATTRIBUTES = ATTRIBUTE_READ_ONLY | ATTRIBUTE_HIDDEN | ATTRIBUTE_SYSTEM;
+constexpr FileAttributes ALL_ATTRIBUTES = CLOSED_ATTRIBUTES | ATTRIBUTE_ARCHIVE;
+
+constexpr std::string_view RECREATED_TEXT = "\n Checksum file is recreated...";
+
+std::string_view DamageText(Damage damage) {
+  switch (damage) {
+    case Damage::DIRECTORY_CHAIN: return "\n Directory search terminated ...";
+    case Damage::FILE_CHAIN: return "\n File search terminated ...";
+    case Damage::FREE_LIST: return "\n File garbage collection terminated ...";
+    default: return "\n Unable to write the checksum file.";
+  }
+}
+
+}  // namespace
+
+DriveDatabase::DriveDatabase(Dos& dos, OutputOperations& output, int drive)
+    : output_(output),
+      database_(dos, drive, TARNBY_DATABASE, [this] { return MarkIntegrityDatabase(UPDATING_MARK); }),
+      directories_(database_, VanishedDirectories::FREED) {}
+
+bool DriveDatabase::OpenIntegrityDatabase() {
+  database_.ChangeAttributes(ALL_ATTRIBUTES, ATTRIBUTE_NORMAL);
+  const std::optional<DatabaseHeader> header = database_.OpenFiles();
+  isOpen_ =
+      (header && IsUsable(*header)) || (database_.CreateFiles() && MarkIntegrityDatabase(UPDATING_MARK));
+  return isOpen_;
+}
+
+bool DriveDatabase::IsUsable(const DatabaseHeader& header) {
+  if (header.mark == CLOSED_MARK && !database_.Understands(header)) {
+    output_.WindowPrintf(header.version < INTEGRITY_VERSION ? "\n Checksum file is upgraded..."
+                                                            : "\n Checksum file is restored...");
+    return false;
+  }
+  if (header.mark == CLOSED_MARK && database_.Adopt(header)) return true;
+  output_.WindowPrintf(RECREATED_TEXT);
+  return false;
+}
+
+bool DriveDatabase::DescendToDirectory(std::string_view path) {
+  std::string reached(path.substr(0, RootOf(DRIVE_C).size()));
+  for (const std::string_view name : Split(path.substr(reached.size()), '\\')) {
+    if (name.empty()) break;
+    const std::optional<DirectoryListing> listing =
+        ListDirectory(database_.TheDos(), JoinPath(reached, "*.*"));
+    if (!listing) return false;
+    const std::vector<std::string>& names = listing->subdirectories;
+    directories_.SyncSubdirectories(names, startDepth_);
+    const bool isListed = std::find(names.begin(), names.end(), name) != names.end();
+    if (!isListed || !directories_.DescendInto(name, startDepth_++)) break;
+    reached = JoinPath(reached, name);
+  }
+  TellDamage();
+  return JoinPath(reached, "") == JoinPath(path, "");
+}
+
+FileRecords DriveDatabase::EnterDirectory(const WalkedDirectory& directory) {
+  directories_.Enter(directory);
+  return {database_, directories_.Current()};
+}
+
+void DriveDatabase::SyncDirectory(const std::vector<std::string>& subdirectories, int depth) {
+  directories_.SyncSubdirectories(subdirectories, startDepth_ + depth);
+}
+
+void DriveDatabase::TellDamage() {
+  if (database_.IsSound() || integrityAbort_) return;
+  integrityAbort_ = true;
+  output_.WindowPrintf(DamageText(database_.FoundDamage()));
+}
+
+void DriveDatabase::CloseIntegrityDatabase() {
+  if (!isOpen_) return;
+  if (!database_.IsSound()) {
+    MarkIntegrityDatabase(UPDATING_MARK);
+  } else if (databaseMarkedDirty_) {
+    MarkIntegrityDatabase(CLOSED_MARK);
+  }
+  database_.CloseFiles();
+  database_.ChangeAttributes(ALL_ATTRIBUTES, CLOSED_ATTRIBUTES);
+}
+
+bool DriveDatabase::MarkIntegrityDatabase(std::string_view mark) {
+  databaseMarkedDirty_ = mark == UPDATING_MARK;
+  return database_.WriteMark(mark);
+}
+
+}  // namespace kavalon::tarnby
