@@ -50,6 +50,12 @@ struct DialogControl {
   template <typename Control>
   DialogControl(Control* control) : data(control) {}
   ControlKind Kind() const;
+  // None for a control of another type.
+  template <typename Control>
+  Control* As() const {
+    Control* const* control = std::get_if<Control*>(&data);
+    return control ? *control : nullptr;
+  }
 };
 
 constexpr int NO_ITEM = -1;
@@ -63,6 +69,8 @@ struct ControlHit {
   int index = 0;
   // A check item, hot area or button; EVENT_IN_LIST; or NO_ITEM.
   int item = NO_ITEM;
+  // The click took the focus from another control, and the one that it hit has yet to act on it.
+  bool handedOver = false;
 };
 
 // The controls are in the order of the Tab key: Dialog dialog{*window, {&name, &options, &buttons}}.
@@ -76,6 +84,10 @@ struct Dialog {
 
 // EVENT_KEY: GetKey has the answer. EVENT_MOUSE: the dialog's hit record has.
 int WaitForControlEvent(Dialog& dialog, int focus);
+// Whether a click has just brought the focus to this control. True once for each such click.
+bool TakeHandedClick(Dialog& dialog, int index);
+// For Tab and Shift-Tab: the focus goes to the next or the previous control.
+void LeaveByKey(Dialog& dialog, int index, int key);
 // The control under the mouse as last read, the focused one first. Fills the hit record when there is one.
 bool HitTestDialog(Dialog& dialog, int focus);
 // The position is the mouse's in the window. The hit's index is left alone.

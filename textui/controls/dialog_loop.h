@@ -37,8 +37,8 @@ using DialogHandler = std::function<DialogVerdict(DialogEvent&)>;
 // For a control whose contents the program has changed. False when a list has no window.
 bool DrawControl(Dialog& dialog, int index);
 
-// Draws the controls and runs them, beginning with the hit record's index. The handler hears of every
-// event before the usual thing is done. True when the dialog was accepted.
+// For check groups, fields, lists and buttons. Draws them and runs them, beginning with the hit record's
+// index. The handler hears of every event before the usual thing is done. True when the dialog was accepted.
 bool RunDialog(Dialog& dialog, const DialogHandler& handler = {});
 
 }  // namespace kavalon

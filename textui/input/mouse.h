@@ -47,8 +47,10 @@ void HideMouse(TextUi& ui);
 // Takes the next thing that the mouse has done, never skipping a press or a release, and returns the
 // buttons that are down. As cheap as KeyPressed; a loop that polls calls both.
 int MouseReadState(TextUi& ui);
-// Gives up after that long, so that a held button can repeat.
-void WaitMouseRelease(TextUi& ui, int milliseconds);
+// Sleeps until the mouse has done something, and reads it. False when GetKey has an answer instead.
+bool WaitForMouse(TextUi& ui);
+// False when a button is still held after that long, so that it can repeat. A key ends the wait.
+bool WaitMouseRelease(TextUi& ui, int milliseconds);
 
 // Keeps the pointer off the screen for as long as it lives. These nest.
 class HiddenMouse {

@@ -28,6 +28,11 @@ struct MenuItem {
   std::string text;
   std::string statusText;
   int hotKeyColumn = NO_HOT_KEY;
+
+  // NUL when it has none.
+  char HotKey() const {
+    return hotKeyColumn >= 0 && hotKeyColumn < static_cast<int>(text.size()) ? text[hotKeyColumn] : '\0';
+  }
 };
 
 // Where a list stands between its runs. Items count from 0.
@@ -49,7 +54,7 @@ struct PickList {
   int width = FIT_ITEMS;
   // Never shown with fewer than four visible items.
   bool scrollBar = false;
-  // An empty list shows one blank item.
+  // They end at the first empty text. An empty list shows one blank item.
   std::vector<MenuItem> items;
   std::string title;
   ListColours colours;
@@ -73,14 +78,16 @@ struct PickList {
   TextWindow window;
 };
 
-// Drawing closes the list's window and opens a new one, which stays. Returns the chosen item (from 1),
-// LIST_ESCAPED, LIST_DRAWN or LIST_NO_WINDOW; in a pull-down MENU_MOVE_LEFT, MENU_MOVE_RIGHT or
-// LIST_MENU_HIT; elsewhere LIST_TAB, LIST_DELETE or LIST_INSERT; and as the control `index` of a dialog,
-// EVENT_MOUSE. A list can have more items than the lowest of these codes: `chosen` tells them apart.
+// A list can have more items than the lowest of the other codes, so `chosen` tells them apart.
 struct ListResult {
   int code = LIST_ESCAPED;
   bool chosen = false;
 };
+
+// Drawing closes the list's window and opens a new one, which stays. The code is the chosen item (from 1),
+// LIST_ESCAPED, LIST_DRAWN or LIST_NO_WINDOW; in a pull-down MENU_MOVE_LEFT, MENU_MOVE_RIGHT or
+// LIST_MENU_HIT; elsewhere LIST_TAB, LIST_DELETE or LIST_INSERT; and for the control `index` of a dialog,
+// EVENT_MOUSE.
 ListResult RunPickList(TextUi& ui, PickList& list, ControlFlags flags, Dialog* dialog = nullptr,
                        int index = 0);
 
