@@ -30,6 +30,8 @@ class FileRepair {
   std::string_view Path() const { return path_; }
   // The length of the file as it was found; End() - 8 is the position of its last eight bytes.
   int64_t End() const { return end_; }
+  // Just after the bytes read last.
+  int64_t Position() const { return position_; }
   // The work buffer of SCAN_BUFFER_SIZE bytes.
   ByteSpan Buffer() const { return engine.scan.scanBuffer; }
   // On the same file. Its failures are the routine's to judge.
@@ -58,26 +60,32 @@ class FileRepair {
   // Copies any number of bytes from the position to the start of the file.
   bool MoveToFront(int64_t position, int64_t count);
 
+  // For long copies and searches: 28,000 bytes, or as many as can be had down to the least. Without one the
+  // repair fails.
+  Bytes AllocateCopyBuffer(uint32_t least);
+
   // ---- Failing. Each returns false.
 
+  // The text, like that of WriteAt, must be a constant.
   bool Fail(std::string_view text = {});
   bool FailAsCorrupted() { return Fail(engine.profile.corruptFileText); }
   bool Ok() const { return !failed_; }
 
  protected:
-  FileRepair(Engine& theEngine, std::string_view path) : engine(theEngine), path_(path) {}
+  FileRepair(Engine& theEngine, std::string_view path)
+      : engine(theEngine), path_(path), end_(theEngine.trace.fileLength) {}
   ~FileRepair() { Close(); }
 
   // Closes the scan file and opens the file for writing, with the tracer attached to it.
   bool OpenForWriting();
   // Puts attributes and time back. The tracer is left without a file.
   void Close();
-  // Makes the noted changes and cuts the file to the length.
+  // Makes the noted changes, cuts the file to the length and closes it.
   bool Commit(int64_t length);
   // Whether Commit would leave the file different from how it was found.
   bool WouldChangeFile(int64_t length);
 
-  void SetEnd(int64_t end) { end_ = end; }
+  void SetPosition(int64_t position) { position_ = position; }
   // The first reason given, or empty.
   std::string_view FailureText() const { return failureText_; }
 
@@ -90,12 +98,13 @@ class FileRepair {
   };
 
   bool IsInsideFile(int64_t position, int64_t count) const;
-  bool PrepareMoves(Bytes& copyBuffer);
-  bool Move(const Change& change, ByteSpan copyBuffer);
-  bool Write(int64_t position, ByteView bytes, std::string_view failureText);
+  Bytes PrepareMoves();
+  void Move(const Change& change, ByteSpan copyBuffer, bool rehearsal);
+  void Write(int64_t position, ByteView bytes, std::string_view failureText);
 
   std::string_view path_;
-  int64_t end_ = 0;
+  int64_t end_;
+  int64_t position_ = 0;
   FileSaveBlock cureSaveBlock_;
   std::vector<Change> changes_;
   bool failed_ = false;

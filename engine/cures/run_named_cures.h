@@ -11,7 +11,7 @@ namespace kavalon {
 // macro row) and fileInfected before FindingOperations::ConfirmNamedCure is called.
 struct NamedCureOutcome {
   // NAMED_CURE_NOT_THIS: no virus. NAMED_CURE_FOUND: declined, or a virus that is only reported.
-  // Where several routines recognised theirs, one that is still in the file counts before one that was cured.
+  // NAMED_CURE_CURED under NamedCureRun::EVERY_ROW means that no named virus is left.
   NamedCureResult result = NAMED_CURE_NOT_THIS;
   bool openFailed = false;
   // A template was made a document; under EngineSettings::fixDocuments only.

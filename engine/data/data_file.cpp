@@ -2,13 +2,9 @@
 
 #include <utility>
 
-namespace kavalon {
+#include "engine/positioned_io.h"
 
-bool ReadFileAt(FileOperations& files, FileHandle file, int64_t offset, ByteSpan bytes) {
-  return offset >= 0 && offset <= INT32_MAX &&
-         files.HostSeekFile(file, static_cast<int32_t>(offset), SeekOrigin::START) == offset &&
-         (bytes.empty() || std::cmp_equal(files.HostReadFile(file, bytes), bytes.size()));
-}
+namespace kavalon {
 
 DataFile::DataFile(FileOperations& files, MemoryOperations& memory, std::string_view path)
     : files_(files), memory_(memory), virusDataHandle_(files.HostOpenFile(path, FileAccess::READ)) {

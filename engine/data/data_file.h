@@ -11,9 +11,6 @@
 
 namespace kavalon {
 
-// True when all of the bytes were read.
-bool ReadFileAt(FileOperations& files, FileHandle file, int64_t offset, ByteSpan bytes);
-
 class DataFile {
  public:
   DataFile(FileOperations& files, MemoryOperations& memory, std::string_view path);

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
 #include "base/bytes.h"
 #include "engine/host.h"
@@ -13,21 +14,25 @@ class ReadCache {
  public:
   // Forgets the blocks. Needed for each new file, and after a write.
   void Clear();
-  // The count, which is short only at the end of the file; -1 for a failure or a position before the start.
+  // The count, which is short only at the end of the file; -1 for a failure.
   int32_t Read(FileOperations& files, FileHandle file, int64_t position, ByteSpan buffer);
 
  private:
-  static constexpr int32_t BLOCK_SIZE = 1024;
-  static constexpr size_t BLOCK_COUNT = 32;
-  static constexpr int32_t NO_BLOCK = -1;
+  static constexpr int64_t BLOCK_SIZE = 4096;
+  // Enough for the start of a file, the surroundings of its entry point and its end.
+  static constexpr size_t BLOCK_COUNT = 8;
+  static constexpr int64_t NO_BLOCK = -1;
 
   struct Slot {
-    int32_t block = NO_BLOCK;
-    int32_t length = 0;
+    int64_t block = NO_BLOCK;
+    size_t length = 0;
   };
 
+  std::optional<ByteView> Block(FileOperations& files, FileHandle file, int64_t block);
+
   std::array<Slot, BLOCK_COUNT> slots_{};
-  std::array<uint8_t, BLOCK_SIZE * BLOCK_COUNT> bytes_{};
+  size_t nextSlot_ = 0;
+  std::array<std::array<uint8_t, BLOCK_SIZE>, BLOCK_COUNT> bytes_{};
 };
 
 }  // namespace kavalon

@@ -37,9 +37,11 @@ struct EntryWalk {
 
 struct TraceState {
   FileHandle traceFileHandle = NO_FILE;
-  bool isExeFile = false;  // it starts with "MZ" or "ZM"
+  bool isExeFile = false;   // it starts with "MZ" or "ZM"
+  bool readFailed = false;  // the host has failed a read of it; a read past its end does not count
 
   // Set by LocateEntryPoint.
+  bool entryLocated = false;
   int64_t fileLength = 0;
   int64_t entryOffset = 0;
   ExeHeader exeHeader;

@@ -1,0 +1,155 @@
+#include "engine/scan/file_scan.h"
+
+#include "base/format.h"
+#include "engine/cures/cure_by_record.h"
+#include "engine/cures/cure_texts.h"
+#include "engine/cures/run_named_cures.h"
+#include "engine/scan/scan_file.h"
+#include "engine/scan/signature_scan.h"
+
+namespace kavalon {
+namespace {
+
+// Viruses that take turns never reach the limit for one virus.
+constexpr int MAX_SCAN_PASSES = 2 * CURE_REPEAT_LIMIT;
+
+std::string ErrorLine(std::string_view text) { return Format("  Error: %s", std::string(text).c_str()); }
+
+// For a line that may be the first to be said about the file.
+void TellWithPath(Engine& engine, std::string_view path, const std::string& line) {
+  PrintPathLine(engine, path);
+  engine.output.ReportPrintfWithPath(path, line);
+  engine.output.WindowPrintf("\n" + line);
+}
+
+void TellCureFailed(Engine& engine) {
+  PrintAndReport(engine, ErrorLine(engine.scan.cureErrorText));
+  PrintAndReport(engine, CURE_FAILURE_TEXT);
+}
+
+std::string_view SuccessText(const ScanState& scan) {
+  if (scan.fileRenamed) return "  File renamed since virus is a dropper.";
+  if (scan.fileDeleted) return "  File deleted since virus is a dropper.";
+  return CURE_SUCCESS_TEXT;
+}
+
+void BeginFile(ScanState& scan) {
+  scan.fileInfected = scan.fileCured = scan.stillInfected = false;
+  scan.fileRenamed = scan.fileDeleted = scan.stopRescan = scan.pathLineWritten = false;
+  scan.scanOpenFailed = scan.cureDeclined = scan.noCureRecord = false;
+  scan.lastCuredVirus.reset();
+  scan.cureRepeatCount = 0;
+  scan.rescanRequested = true;
+}
+
+void CountFinding(ScanState& scan, bool cured) {
+  ++scan.infectedFileCount;
+  if (cured) ++scan.curedFileCount;
+  if (!cured) scan.stillInfected = true;
+}
+
+// False when the file could not be opened.
+bool RunPass(Engine& engine, std::string_view path) {
+  ScanState& scan = engine.scan;
+  scan.rescanRequested = scan.cureDeclined = scan.stillInfected = false;
+  // The first open is silent about a disk error; the second lets the user put it right.
+  if (!OpenFileForTracing(engine, path) && !OpenScanFile(engine, path)) return false;
+
+  const NamedCureOutcome named = RunNamedCures(engine, path);
+  if (named.result != NAMED_CURE_NOT_THIS) CountFinding(scan, named.result == NAMED_CURE_CURED);
+  if (named.converted) ++scan.infectedFileCount;
+  if (named.openFailed) return false;
+
+  scan.fileCured = false;
+  if (MatchSignatures(engine, path) == SignatureScan::VIRUS_FOUND) CountFinding(scan, scan.fileCured);
+  CloseScanFile(engine);
+  return true;
+}
+
+void CountRepeat(Engine& engine, std::string_view path, uint16_t virusNumber) {
+  if (engine.scan.lastCuredVirus != virusNumber) {
+    engine.scan.cureRepeatCount = 0;
+    return;
+  }
+  ++engine.scan.cureRepeatCount;
+  engine.output.ReportPrintfWithPath(path, MULTIPLE_INFECTION_TEXT);
+  engine.output.WindowPrintf("\n" + std::string(MULTIPLE_INFECTION_TEXT));
+}
+
+}  // namespace
+
+void ScanFileForViruses(Engine& engine, std::string_view path) {
+  ScanState& scan = engine.scan;
+  BeginFile(scan);
+  if (!AllocateScanBuffer(engine)) {
+    scan.scanOpenFailed = true;
+    return;
+  }
+
+  const uint32_t curedBefore = scan.curedFileCount;
+  for (int pass = 0; scan.rescanRequested && !scan.stopRescan; ++pass) {
+    if (pass == MAX_SCAN_PASSES) {
+      scan.cureErrorText = MULTIPLE_INFECTION_TEXT;
+      TellCureFailed(engine);
+      scan.stillInfected = scan.stopRescan = true;
+    } else if (!RunPass(engine, path)) {
+      TellWithPath(engine, path, ErrorLine("  Unable to open."));
+      scan.scanOpenFailed = true;
+    }
+  }
+  scan.fileInfected = scan.stillInfected;
+  scan.fileCured = scan.curedFileCount != curedBefore && !scan.stillInfected;
+}
+
+bool ReportVirusFound(Engine& engine, std::string_view path, uint16_t virusNumber) {
+  ScanState& scan = engine.scan;
+  scan.currentVirusName = engine.data.GetVirusName(virusNumber);
+  scan.fileInfected = true;
+  const std::string finding = AnnounceInfection(engine, path, scan.currentVirusName);
+  scan.cureDeclined = !engine.findings.AskVaccinate(path, finding);
+  return scan.cureDeclined || !engine.settings.cureViruses || CureAndReopen(engine, path, virusNumber);
+}
+
+bool CureAndReopen(Engine& engine, std::string_view path, uint16_t virusNumber) {
+  ScanState& scan = engine.scan;
+  scan.fileInfected = scan.rescanAfterCure = true;
+  CloseScanFile(engine);
+  scan.fileCured = CureFileByVirusNumber(engine, path, virusNumber);
+  if (scan.fileCured) {
+    scan.rescanRequested = scan.rescanAfterCure && !scan.fileRenamed && !scan.fileDeleted;
+    return true;
+  }
+  if (OpenScanFile(engine, path)) return true;
+  TellWithPath(engine, path, "  Unexpected error while re-opening");
+  return false;
+}
+
+bool CureFileByVirusNumber(Engine& engine, std::string_view path, uint16_t virusNumber) {
+  ScanState& scan = engine.scan;
+  scan.cureErrorText = " ";
+  CountRepeat(engine, path, virusNumber);
+
+  const CureOutcome outcome = CureKnownVirus(engine, path, virusNumber);
+  scan.noCureRecord = outcome == CureOutcome::NO_VACCINE;
+  if (scan.noCureRecord) {
+    engine.output.WindowPrintf("\n  " + std::string(VACCINE_NOT_AVAILABLE_TEXT));
+    engine.output.ReportPrintf(VACCINE_NOT_AVAILABLE_TEXT);
+    return false;
+  }
+  if (outcome == CureOutcome::CURED && scan.cureRepeatCount < CURE_REPEAT_LIMIT) {
+    scan.lastCuredVirus = virusNumber;
+    PrintAndReport(engine, SuccessText(scan));
+    return true;
+  }
+
+  scan.lastCuredVirus.reset();
+  if (scan.cureRepeatCount >= CURE_REPEAT_LIMIT) {
+    scan.cureErrorText = MULTIPLE_INFECTION_TEXT;
+    scan.cureRepeatCount = 0;
+  }
+  TellCureFailed(engine);
+  scan.stopRescan = true;
+  return false;
+}
+
+}  // namespace kavalon
