@@ -42,6 +42,7 @@ enum class DosError {
   NOT_SAME_DEVICE,
   DIRECTORY_NOT_EMPTY,
   DISK_FULL,
+  INVALID_DATA,  // the file system is damaged at this place
   // Critical errors. The handler has seen these before the operation fails with them.
   WRITE_PROTECTED,
   UNKNOWN_MEDIA,

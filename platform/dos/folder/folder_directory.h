@@ -1,0 +1,62 @@
+// A directory of a folder drive. Every call goes from its descriptor to one name and follows no link, so
+// no path can leave the drive.
+#pragma once
+
+#include <deque>
+#include <map>
+#include <memory>
+
+#include "platform/dos/folder/folder_index.h"
+#include "platform/dos/folder/host_details.h"
+#include "platform/dos/volume.h"
+
+namespace kavalon {
+
+class FolderDirectory;
+
+// What the directories of one volume share.
+struct FolderContext {
+  HostDetails details;
+  // Keeps the directories used last, and with them their descriptors and indexes. The latest first.
+  std::deque<std::shared_ptr<FolderDirectory>> recent;
+};
+
+class FolderDirectory : public Directory {
+ public:
+  FolderDirectory(Descriptor descriptor, FolderContext& context)
+      : descriptor_(std::move(descriptor)), index_(descriptor_), context_(context) {}
+
+  Result<std::vector<Entry>> List() override;
+  Result<Entry> Lookup(std::string_view name, NameStyle style) override;
+  Result<DirectoryPointer> Enter(const Entry& entry) override;
+
+  Result<FileStatus> Status(const Entry& entry) override;
+  DosError SetAttributes(const Entry& entry, FileAttributes attributes) override;
+
+  Result<OpenedFile> Open(const Entry& entry, FileAccess access) override;
+  Result<OpenedFile> Create(const Entry& newEntry) override;
+  DosError MakeDirectory(const Entry& newEntry) override;
+  DosError Remove(const Entry& entry) override;
+  DosError Move(const Entry& entry, Directory& target, const Entry& newEntry) override;
+
+  // The entry that has this host name, or that a new file of this name would be.
+  Result<Entry> LookupHostName(const std::string& name);
+  Result<std::shared_ptr<FolderDirectory>> EnterFolder(const Entry& entry);
+
+ private:
+  struct Child {
+    std::weak_ptr<FolderDirectory> directory;
+    uint64_t edition = 0;  // of this directory's index, when the name last led there
+  };
+
+  Result<struct stat> HostStatus(const Entry& entry) const;
+  Result<OpenedFile> OpenHostFile(const Entry& entry, int flags);
+  bool StillLeadsTo(const Entry& entry, const FolderDirectory& child) const;
+
+  Descriptor descriptor_;
+  FolderIndex index_;
+  FolderContext& context_;
+  std::map<std::string, Child> children_;
+};
+
+}  // namespace kavalon

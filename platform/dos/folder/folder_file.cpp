@@ -1,0 +1,60 @@
+#include "platform/dos/folder/folder_file.h"
+
+#include <array>
+
+#include "platform/dos/host_errors.h"
+#include "platform/posix/file_io.h"
+
+namespace kavalon {
+
+Result<int64_t> FolderFile::Size() {
+  const Result<struct stat> status = HostStatus();
+  if (!status) return status.Error();
+  return status->st_size;
+}
+
+Result<size_t> FolderFile::ReadAt(int64_t position, ByteSpan buffer) {
+  const int64_t count = ReadFully(descriptor_, position, buffer);
+  if (count < 0) return LastHostError(DosError::READ_FAULT);
+  return static_cast<size_t>(count);
+}
+
+DosError FolderFile::WriteAt(int64_t position, ByteView bytes) {
+  const Result<int64_t> size = Size();
+  if (!size) return size.Error();
+  // What makes the file longer goes first: if there is no room for it, nothing has been overwritten.
+  const ByteView inside = bytes.Sub(0, std::max<int64_t>(*size - position, 0));
+  if (!WriteFully(descriptor_, position + inside.size(), bytes.Sub(inside.size()))) {
+    const DosError error = LastHostError(DosError::WRITE_FAULT);
+    Resize(*size);
+    return error;
+  }
+  return WriteFully(descriptor_, position, inside) ? DosError::NONE : LastHostError(DosError::WRITE_FAULT);
+}
+
+DosError FolderFile::Resize(int64_t size) { return OutcomeOfChange(ftruncate(descriptor_.Get(), size)); }
+
+Result<DosTimestamp> FolderFile::Time() {
+  const Result<struct stat> status = HostStatus();
+  if (!status) return status.Error();
+  if (!savedMoment_) savedMoment_ = status->st_mtim;
+  details_.NoteTime(*status);
+  return DosTimeOf(status->st_mtim);
+}
+
+DosError FolderFile::SetTime(DosTimestamp time) {
+  const Result<struct stat> status = HostStatus();
+  if (!status) return status.Error();
+  const bool isSaved = savedMoment_ && DosTimeOf(*savedMoment_) == time;
+  const std::array<timespec, 2> accessAndChange = {
+      timespec{.tv_nsec = UTIME_OMIT}, isSaved ? *savedMoment_ : details_.MomentFor(*status, time)};
+  return OutcomeOfChange(futimens(descriptor_.Get(), accessAndChange.data()));
+}
+
+Result<struct stat> FolderFile::HostStatus() const {
+  struct stat status {};
+  if (fstat(descriptor_.Get(), &status) != 0) return LastHostError(DosError::READ_FAULT);
+  return status;
+}
+
+}  // namespace kavalon

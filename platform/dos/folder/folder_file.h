@@ -1,0 +1,32 @@
+// An open file of a folder drive.
+#pragma once
+
+#include "platform/dos/folder/host_details.h"
+#include "platform/dos/volume.h"
+#include "platform/posix/descriptor.h"
+
+namespace kavalon {
+
+class FolderFile : public VolumeFile {
+ public:
+  FolderFile(Descriptor descriptor, HostDetails& details)
+      : descriptor_(std::move(descriptor)), details_(details) {}
+
+  Result<int64_t> Size() override;
+  Result<size_t> ReadAt(int64_t position, ByteSpan buffer) override;
+  DosError WriteAt(int64_t position, ByteView bytes) override;
+  DosError Resize(int64_t size) override;
+  DosError ReadPastEnd(ByteSpan /*buffer*/) override { return DosError::ACCESS_DENIED; }
+  Result<DosTimestamp> Time() override;
+  DosError SetTime(DosTimestamp time) override;
+
+ private:
+  Result<struct stat> HostStatus() const;
+
+  Descriptor descriptor_;
+  HostDetails& details_;
+  // The moment behind the first time that was asked for, which is the one that a cure puts back.
+  std::optional<timespec> savedMoment_;
+};
+
+}  // namespace kavalon

@@ -1,0 +1,70 @@
+#include "platform/dos/folder/folder_index.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <memory>
+
+#include "platform/dos/host_errors.h"
+#include "platform/dos/names/name_rules.h"
+#include "platform/posix/file_io.h"
+
+namespace kavalon {
+namespace {
+
+// DT_UNKNOWN when it is gone.
+int TypeOf(const Descriptor& folder, const char* name) {
+  struct stat status {};
+  return fstatat(folder.Get(), name, &status, AT_SYMLINK_NOFOLLOW) == 0 ? IFTODT(status.st_mode)
+                                                                        : unsigned{DT_UNKNOWN};
+}
+
+bool IsShown(int type) { return type == DT_REG || type == DT_DIR; }
+
+// In the order of their bytes, so that of two namesakes the one in upper case comes first.
+Result<std::vector<Entry>> ReadFolder(const Descriptor& folder) {
+  Descriptor reader = OpenQuietly(folder.Get(), ".", O_RDONLY | O_DIRECTORY);
+  const std::unique_ptr<DIR, int (*)(DIR*)> stream(reader ? fdopendir(reader.Get()) : nullptr, closedir);
+  if (!stream) return LastHostError(DosError::READ_FAULT);
+  reader.Release();
+
+  std::vector<std::pair<std::string, bool>> found;
+  for (errno = 0; const dirent* item = readdir(stream.get()); errno = 0) {
+    const std::string_view name = item->d_name;
+    const int type = item->d_type == DT_UNKNOWN ? TypeOf(folder, item->d_name) : item->d_type;
+    if (IsShown(type) && name != "." && name != "..") found.emplace_back(name, type == DT_DIR);
+  }
+  if (errno != 0) return LastHostError(DosError::READ_FAULT);
+
+  std::sort(found.begin(), found.end());
+  std::vector<Entry> entries;
+  entries.reserve(found.size());
+  for (auto& [name, isDirectory] : found) entries.push_back(EntryOfHostName(std::move(name), isDirectory));
+  return entries;
+}
+
+}  // namespace
+
+Entry EntryOfHostName(std::string name, bool isDirectory) {
+  Entry entry = {.shortName = ShortNameOf(name), .longName = LongNameOf(name), .isDirectory = isDirectory};
+  entry.storedName = std::move(name);
+  return entry;
+}
+
+DosError FolderIndex::Refresh() {
+  struct stat status {};
+  if (fstat(folder_.Get(), &status) != 0) return LastHostError(DosError::READ_FAULT);
+  const ChangeStamp stamp(status);
+  if (stamp_.VouchesFor(stamp)) return DosError::NONE;
+
+  Result<std::vector<Entry>> entries = ReadFolder(folder_);
+  if (!entries) return entries.Error();
+  names_ = NameTable(std::move(*entries));
+  stamp_ = stamp;
+  ++edition_;
+  return DosError::NONE;
+}
+
+}  // namespace kavalon

@@ -1,0 +1,35 @@
+// A host folder as a drive.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+
+#include "platform/dos/folder/folder_directory.h"
+
+namespace kavalon {
+
+class FolderVolume : public Volume {
+ public:
+  // The root's descriptor outlives the volume.
+  FolderVolume(const Descriptor& root, bool readOnly);
+
+  DosError Begin(Intent intent) override;
+  void End() override {}
+
+  DirectoryPointer Root() override { return root_; }
+  Result<std::string> Label() override { return std::string(); }
+  Result<int64_t> FreeBytes() override;
+
+  // Between the names that lead down from the root and the host's path below it. The last need not exist.
+  std::optional<std::vector<std::string>> DosNamesOf(const std::filesystem::path& hostPath, NameStyle style);
+  std::optional<std::filesystem::path> HostPathOf(const std::vector<std::string>& names);
+
+ private:
+  const Descriptor& rootDescriptor_;
+  bool readOnly_;
+  FolderContext context_;
+  std::shared_ptr<FolderDirectory> root_;
+};
+
+}  // namespace kavalon

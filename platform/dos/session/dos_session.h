@@ -1,0 +1,90 @@
+// The Dos that a machine hands out. Its drives and searches are in dos_session.cpp, its changes to
+// directories in dos_session_names.cpp and its handles in dos_session_files.cpp.
+#pragma once
+
+#include <array>
+#include <memory>
+#include <vector>
+
+#include "platform/dos/session/drive_access.h"
+#include "platform/dos/session/name_tunnel.h"
+#include "platform/dos/session/open_file.h"
+#include "platform/dos/session/path_lookup.h"
+
+namespace kavalon {
+
+class DosSession : public Dos {
+ public:
+  DosSession(DriveTable& drives, NameStyle style, int currentDrive);
+
+  DosError LastError() const override { return drives_.LastError(); }
+  void SetCriticalErrorHandler(CriticalErrorCallback handler) override {
+    drives_.SetHandler(std::move(handler));
+  }
+
+  DriveType TypeOfDrive(int drive) const override;
+  std::optional<std::string> VolumeLabel(int drive) override;
+  std::optional<int64_t> FreeBytes(int drive) override;
+
+  int CurrentDrive() const override { return currentDrive_; }
+  bool SetCurrentDrive(int drive) override;
+  std::string CurrentDirectory(int drive) const override;
+  bool ChangeDirectory(std::string_view path) override;
+  std::optional<std::string> FullPath(std::string_view path) const override;
+
+  std::optional<std::vector<FindRecord>> Find(std::string_view pattern, FileAttributes attributes) override;
+  std::optional<FileStatus> Status(std::string_view path) override;
+  bool IsSameFile(std::string_view path, std::string_view otherPath) override;
+
+  bool SetAttributes(std::string_view path, FileAttributes attributes) override;
+  bool Rename(std::string_view path, std::string_view newPath) override;
+  bool Delete(std::string_view path) override;
+  bool MakeDirectory(std::string_view path) override;
+  bool RemoveDirectory(std::string_view path) override;
+
+  FileHandle Open(std::string_view path, FileAccess access, OpenAction action) override;
+  bool Close(FileHandle file) override;
+  int32_t Read(FileHandle file, ByteSpan buffer) override;
+  int32_t Write(FileHandle file, ByteView bytes) override;
+  int32_t Seek(FileHandle file, int32_t offset, SeekOrigin origin) override;
+  int32_t Length(FileHandle file) override;
+  bool Truncate(FileHandle file, int32_t length) override;
+  bool ReadPastEnd(FileHandle file, ByteSpan buffer) override;
+  std::optional<DosTimestamp> FileTime(FileHandle file) override;
+  bool SetFileTime(FileHandle file, DosTimestamp time) override;
+
+ private:
+  Result<AbsolutePath> Parse(std::string_view path) const;
+  // Runs an operation that takes the volume and the parsed path.
+  template <typename Operation,
+            typename Outcome = std::invoke_result_t<Operation, Volume&, const AbsolutePath&>>
+  Outcome OnPath(std::string_view path, Intent intent, const Operation& operation) {
+    const Result<AbsolutePath> parsed = Parse(path);
+    if (path.empty() || !parsed) {
+      drives_.Fail(parsed ? DosError::PATH_NOT_FOUND : parsed.Error());
+      return LastError();
+    }
+    return drives_.Run(parsed->drive, intent, [&](Volume& volume) { return operation(volume, *parsed); });
+  }
+
+  Result<std::vector<FindRecord>> Search(Volume& volume, AbsolutePath pattern, FileAttributes attributes);
+
+  // The names for a file or directory that is to be made at the place.
+  Result<Entry> NewEntryAt(const Place& place) const;
+  Result<Entry> NewEntryAsSpelt(std::string_view name) const;
+  DosError Move(const Place& source, const Place& target);
+  DosError Remove(const Place& place);
+
+  Result<OpenedFile> OpenAt(const Place& place, FileAccess access, OpenAction action);
+  OpenFile* FileOf(FileHandle file);
+  size_t FreeSlotFor(const ChangeStamp& stamp);
+
+  DriveAccess drives_;
+  NameStyle style_;
+  int currentDrive_;
+  std::array<AbsolutePath, DRIVE_COUNT> currentDirectories_;
+  NameTunnel tunnel_;
+  std::vector<std::unique_ptr<OpenFile>> files_;
+};
+
+}  // namespace kavalon

@@ -1,0 +1,103 @@
+#include "platform/dos/names/name_rules.h"
+#include "platform/dos/session/dos_session.h"
+
+namespace kavalon {
+namespace {
+
+// Whether two host files differ only in case, so that one has taken the plain name when the other left.
+bool AreNamesakes(const Entry& one, const Entry& other) {
+  const auto folded = [](const Entry& entry) {
+    return FoldCase(LongNameOf(entry.storedName), NameStyle::LONG);
+  };
+  return one.storedName != other.storedName && !folded(one).empty() && folded(one) == folded(other);
+}
+
+}  // namespace
+
+bool DosSession::SetAttributes(std::string_view path, FileAttributes attributes) {
+  return !Failed(OnPath(path, Intent::CHANGE, [&](Volume& volume, const AbsolutePath& parsed) {
+    const Result<Place> place = LocateEntry(volume, parsed, style_);
+    return place ? place->directory->SetAttributes(*place->entry, attributes & CHANGEABLE_ATTRIBUTES)
+                 : place.Error();
+  }));
+}
+
+bool DosSession::Rename(std::string_view path, std::string_view newPath) {
+  const Result<AbsolutePath> newParsed = Parse(newPath);
+  if (!newParsed) return drives_.Fail(newParsed.Error());
+  return !Failed(OnPath(path, Intent::CHANGE, [&](Volume& volume, const AbsolutePath& parsed) {
+    if (parsed.drive != newParsed->drive) return DosError::NOT_SAME_DEVICE;
+    const Result<Place> source = LocateEntry(volume, parsed, style_);
+    if (!source) return source.Error();
+    const Result<Place> target = Locate(volume, *newParsed, style_);
+    return target ? Move(*source, *target) : target.Error();
+  }));
+}
+
+bool DosSession::Delete(std::string_view path) {
+  return !Failed(OnPath(path, Intent::CHANGE, [&](Volume& volume, const AbsolutePath& parsed) {
+    const Result<Place> place = LocateEntry(volume, parsed, style_);
+    if (!place) return place.Error();
+    const Result<FileStatus> status = place->directory->Status(*place->entry);
+    if (!status) return status.Error();
+    return status->attributes & (ATTRIBUTE_READ_ONLY | ATTRIBUTE_DIRECTORY) ? DosError::ACCESS_DENIED
+                                                                            : Remove(*place);
+  }));
+}
+
+bool DosSession::MakeDirectory(std::string_view path) {
+  return !Failed(OnPath(path, Intent::CHANGE, [&](Volume& volume, const AbsolutePath& parsed) {
+    const Result<Place> place = Locate(volume, parsed, style_);
+    if (!place) return place.Error();
+    const Result<Entry> newEntry = NewEntryAt(*place);
+    return newEntry ? place->directory->MakeDirectory(*newEntry) : newEntry.Error();
+  }));
+}
+
+bool DosSession::RemoveDirectory(std::string_view path) {
+  return !Failed(OnPath(path, Intent::CHANGE, [&](Volume& volume, const AbsolutePath& parsed) {
+    const Result<Place> place = LocateEntry(volume, parsed, style_);
+    if (!place) return place.Error();
+    if (!place->entry->isDirectory) return DosError::PATH_NOT_FOUND;
+    return place->Path(style_) == currentDirectories_[parsed.drive] ? DosError::ACCESS_DENIED
+                                                                    : Remove(*place);
+  }));
+}
+
+Result<Entry> DosSession::NewEntryAt(const Place& place) const {
+  if (place.name.empty()) return DosError::ALREADY_EXISTS;
+  const std::optional<Entry> former = tunnel_.Recall(place.directoryPath, place.name, style_);
+  if (former && (!place.entry || AreNamesakes(*former, *place.entry))) return *former;
+  if (place.entry) return DosError::ALREADY_EXISTS;
+  return NewEntryAsSpelt(place.name);
+}
+
+Result<Entry> DosSession::NewEntryAsSpelt(std::string_view name) const {
+  if (!IsValidLongName(name)) return DosError::INVALID_NAME;
+  const std::string storedName = ToUtf8(CodePageOf(style_), name);
+  const std::string shortName = style_ == NameStyle::SHORT ? ShortNameOf(storedName) : std::string();
+  return Entry{.storedName = shortName.empty() ? storedName : ToUtf8(CodePage::OEM, shortName)};
+}
+
+DosError DosSession::Move(const Place& source, const Place& target) {
+  const AbsolutePath sourcePath = source.Path(style_);
+  if (target.directoryPath.StartsWith(sourcePath)) return DosError::ACCESS_DENIED;
+
+  const bool ontoItself = target.entry && target.Path(style_) == sourcePath;
+  const Result<Entry> newEntry = ontoItself ? NewEntryAsSpelt(target.name) : NewEntryAt(target);
+  if (!newEntry) return newEntry.Error();
+  // A file that is renamed to itself can change its case, but does not give up its name for its alias.
+  if (ontoItself && !AreNamesakes(*newEntry, *source.entry)) return DosError::NONE;
+
+  const DosError error = source.directory->Move(*source.entry, *target.directory, *newEntry);
+  if (!Failed(error) && !ontoItself) tunnel_.NoteGone(source.directoryPath, *source.entry);
+  return error;
+}
+
+DosError DosSession::Remove(const Place& place) {
+  const DosError error = place.directory->Remove(*place.entry);
+  if (!Failed(error)) tunnel_.NoteGone(place.directoryPath, *place.entry);
+  return error;
+}
+
+}  // namespace kavalon

@@ -1,0 +1,146 @@
+#include "platform/dos/session/open_file.h"
+
+#include <algorithm>
+
+#include "platform/posix/host_time.h"
+
+namespace kavalon {
+namespace {
+
+// Reading this clock is no system call.
+int64_t CurrentTick() { return Nanoseconds(ReadHostClock(CLOCK_MONOTONIC_COARSE)); }
+
+}  // namespace
+
+template <typename Operation>
+auto OpenFile::Look(const Operation& operation) {
+  return drives_.Run(drive_, Intent::LOOK, [&](Volume&) { return operation(); });
+}
+
+template <typename Operation>
+bool OpenFile::Change(const Operation& operation) {
+  if (access_ == FileAccess::READ) return drives_.Fail(DosError::ACCESS_DENIED);
+  return !Failed(drives_.Run(drive_, Intent::CHANGE, [&](Volume&) {
+    const DosError error = operation();
+    const DosError timeError = heldTime_ ? file_->SetTime(*heldTime_) : DosError::NONE;
+    // Only a file's owner may set its time; that refusal does not undo a write.
+    return Failed(error) || timeError == DosError::ACCESS_DENIED ? error : timeError;
+  }));
+}
+
+void OpenFile::Open(int drive, uint64_t writeCount, OpenedFile opened, FileAccess access) {
+  if (!HasBuffered(opened.stamp)) cache_.Clear();
+  file_ = std::move(opened.file);
+  drive_ = drive;
+  access_ = access;
+  position_ = 0;
+  heldTime_.reset();
+  size_ = opened.size;
+  stamp_ = opened.stamp;
+  writeCount_ = &drives_.Drives()[drive].writeCount;
+  knownWriteCount_ = writeCount;
+  knownTick_ = CurrentTick();
+}
+
+int32_t OpenFile::Read(ByteSpan buffer) {
+  ForgetWhatMayHaveChanged();
+  buffer = buffer.Sub(0, INT32_MAX - position_);
+  size_t done = 0;
+  while (done < buffer.size()) {
+    const int64_t position = position_ + static_cast<int64_t>(done);
+    size_t count = cache_.Copy(position, buffer.Sub(done));
+    if (count == 0) {
+      const Result<size_t> fetched = Fetch(position, buffer.Sub(done));
+      if (!fetched) return -1;
+      if (*fetched == 0) break;
+      count = *fetched;
+    }
+    done += count;
+  }
+  position_ += static_cast<int32_t>(done);
+  return static_cast<int32_t>(done);
+}
+
+int32_t OpenFile::Write(ByteView bytes) {
+  if (bytes.empty()) return Truncate(position_) ? 0 : -1;
+  if (bytes.size() > static_cast<size_t>(INT32_MAX - position_)) {
+    drives_.Fail(DosError::DISK_FULL);
+    return -1;
+  }
+  if (!Change([&] { return file_->WriteAt(position_, bytes); })) return -1;
+  position_ += static_cast<int32_t>(bytes.size());
+  return static_cast<int32_t>(bytes.size());
+}
+
+int32_t OpenFile::Seek(int32_t offset, SeekOrigin origin) {
+  int64_t base = -1;
+  switch (origin) {
+    case SeekOrigin::START: base = 0; break;
+    case SeekOrigin::CURRENT: base = position_; break;
+    case SeekOrigin::END: base = Length(); break;
+  }
+  const int64_t position = base + offset;
+  if (base < 0 || position < 0 || position > INT32_MAX) return -1;
+  return position_ = static_cast<int32_t>(position);
+}
+
+int32_t OpenFile::Length() {
+  // A writer appends at the length, and must not overwrite what another program has just added.
+  if (access_ == FileAccess::READ_WRITE) size_ = UNKNOWN_SIZE;
+  ForgetWhatMayHaveChanged();
+  return LearnSize() && size_ <= INT32_MAX ? static_cast<int32_t>(size_) : -1;
+}
+
+bool OpenFile::Truncate(int32_t length) {
+  if (length < 0) return drives_.Fail(DosError::ACCESS_DENIED);
+  return Change([&] { return file_->Resize(length); });
+}
+
+bool OpenFile::ReadPastEnd(ByteSpan buffer) {
+  return !Failed(Look([&] { return file_->ReadPastEnd(buffer); }));
+}
+
+std::optional<DosTimestamp> OpenFile::Time() {
+  return Look([&] { return file_->Time(); }).Optional();
+}
+
+bool OpenFile::SetTime(DosTimestamp time) {
+  if (Failed(drives_.Run(drive_, Intent::CHANGE, [&](Volume&) { return file_->SetTime(time); })))
+    return false;
+  heldTime_ = time;
+  return true;
+}
+
+void OpenFile::ForgetWhatMayHaveChanged() {
+  const uint64_t writeCount = *writeCount_;
+  const int64_t tick = CurrentTick();
+  if (writeCount == knownWriteCount_ && tick == knownTick_) return;
+  knownWriteCount_ = writeCount;
+  knownTick_ = tick;
+  size_ = UNKNOWN_SIZE;
+  cache_.Clear();
+}
+
+bool OpenFile::LearnSize() {
+  if (size_ == UNKNOWN_SIZE) size_ = Look([&] { return file_->Size(); }).Optional().value_or(UNKNOWN_SIZE);
+  return size_ != UNKNOWN_SIZE;
+}
+
+Result<size_t> OpenFile::Fetch(int64_t position, ByteSpan buffer) {
+  if (!LearnSize()) return drives_.LastError();
+  if (position >= size_) return size_t{0};
+  const auto readExactly = [&] { return file_->ReadAt(position, buffer); };
+  if (buffer.size() > ReadCache::PAGE_LENGTH) return Look(readExactly);
+
+  return Look([&]() -> Result<size_t> {
+    const int64_t pageStart = position - position % ReadCache::PAGE_LENGTH;
+    // Asking for no more than there is saves the call that would find the end.
+    const Result<size_t> length = file_->ReadAt(pageStart, cache_.Room(pageStart).Sub(0, size_ - pageStart));
+    // Damage elsewhere in the page is no reason to refuse the bytes that are wanted.
+    if (!length) return readExactly();
+    cache_.Keep(pageStart, *length);
+    return cache_.Copy(position, buffer);
+  });
+}
+
+}  // namespace kavalon

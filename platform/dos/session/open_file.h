@@ -1,0 +1,63 @@
+// What lies behind a file handle: a volume's file, a position and a read buffer.
+//
+// The buffer and the length follow this process's writes at once, and other processes' at the next open or
+// within a tick of the kernel's clock.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "platform/dos/session/drive_access.h"
+#include "platform/dos/session/read_cache.h"
+
+namespace kavalon {
+
+// The operations are those of Dos.
+class OpenFile {
+ public:
+  explicit OpenFile(DriveAccess& drives) : drives_(drives) {}
+
+  bool IsOpen() const { return file_ != nullptr; }
+  // Whether the buffer, which outlasts a close, is good for a file with this stamp.
+  bool HasBuffered(const ChangeStamp& stamp) const { return stamp_.VouchesFor(stamp); }
+  // The write count is the drive's from before the file was opened.
+  void Open(int drive, uint64_t writeCount, OpenedFile opened, FileAccess access);
+  void Close() { file_.reset(); }
+
+  int32_t Read(ByteSpan buffer);
+  int32_t Write(ByteView bytes);
+  int32_t Seek(int32_t offset, SeekOrigin origin);
+  int32_t Length();
+  bool Truncate(int32_t length);
+  bool ReadPastEnd(ByteSpan buffer);
+  std::optional<DosTimestamp> Time();
+  bool SetTime(DosTimestamp time);
+
+ private:
+  static constexpr int64_t UNKNOWN_SIZE = -1;
+
+  template <typename Operation>
+  auto Look(const Operation& operation);
+  template <typename Operation>
+  bool Change(const Operation& operation);
+  void ForgetWhatMayHaveChanged();
+  bool LearnSize();
+  // The count of some bytes at the position, 0 at the end of the file.
+  Result<size_t> Fetch(int64_t position, ByteSpan buffer);
+
+  DriveAccess& drives_;
+  std::unique_ptr<VolumeFile> file_;
+  int drive_ = 0;
+  FileAccess access_ = FileAccess::READ;
+  int32_t position_ = 0;
+  std::optional<DosTimestamp> heldTime_;
+
+  ReadCache cache_;
+  int64_t size_ = UNKNOWN_SIZE;
+  ChangeStamp stamp_;
+  const std::atomic<uint64_t>* writeCount_ = nullptr;
+  uint64_t knownWriteCount_ = 0;
+  int64_t knownTick_ = 0;
+};
+
+}  // namespace kavalon

@@ -1,0 +1,87 @@
+// What a Dos needs of a drive's file system, be it a host folder or a FAT image. Paths, handles, buffers and
+// DOS's rules on what may be done to a file all lie above this.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/dos/names/entry.h"
+#include "platform/dos/result.h"
+#include "platform/posix/change_stamp.h"
+
+namespace kavalon {
+
+constexpr FileAttributes CHANGEABLE_ATTRIBUTES =
+    ATTRIBUTE_READ_ONLY | ATTRIBUTE_HIDDEN | ATTRIBUTE_SYSTEM | ATTRIBUTE_ARCHIVE;
+
+class VolumeFile {
+ public:
+  virtual ~VolumeFile() = default;
+
+  virtual Result<int64_t> Size() = 0;
+  // The count read, short only at the end of the file.
+  virtual Result<size_t> ReadAt(int64_t position, ByteSpan buffer) = 0;
+  // All or, for want of room, nothing.
+  virtual DosError WriteAt(int64_t position, ByteView bytes) = 0;
+  // What is added reads as zeros.
+  virtual DosError Resize(int64_t size) = 0;
+  virtual DosError ReadPastEnd(ByteSpan buffer) = 0;
+  virtual Result<DosTimestamp> Time() = 0;
+  virtual DosError SetTime(DosTimestamp time) = 0;
+};
+
+struct OpenedFile {
+  std::unique_ptr<VolumeFile> file;
+  int64_t size = 0;
+  ChangeStamp stamp;  // where the volume can tell that a file has not changed
+};
+
+class Directory;
+using DirectoryPointer = std::shared_ptr<Directory>;
+
+// Directories and their entries are good until the volume's End. A new entry has a stored name that no
+// other has, and a short name only where a certain one is wished for.
+class Directory {
+ public:
+  virtual ~Directory() = default;
+
+  // Without "." and "..".
+  virtual Result<std::vector<Entry>> List() = 0;
+  virtual Result<Entry> Lookup(std::string_view name, NameStyle style) = 0;
+  virtual Result<DirectoryPointer> Enter(const Entry& entry) = 0;
+
+  virtual Result<FileStatus> Status(const Entry& entry) = 0;
+  virtual DosError SetAttributes(const Entry& entry, FileAttributes attributes) = 0;
+
+  // Refuses to open a read-only file for writing.
+  virtual Result<OpenedFile> Open(const Entry& entry, FileAccess access) = 0;
+  virtual Result<OpenedFile> Create(const Entry& newEntry) = 0;
+  virtual DosError MakeDirectory(const Entry& newEntry) = 0;
+  // A file, or an empty directory.
+  virtual DosError Remove(const Entry& entry) = 0;
+  // The target is a directory of the same volume, and does not lie below the entry.
+  virtual DosError Move(const Entry& entry, Directory& target, const Entry& newEntry) = 0;
+};
+
+enum class Intent { LOOK, CHANGE };
+
+// It serves one Dos. Every use of it, its directories and its files lies between a Begin and an End.
+class Volume {
+ public:
+  virtual ~Volume() = default;
+
+  // No End follows a failure.
+  virtual DosError Begin(Intent intent) = 0;
+  virtual void End() = 0;
+
+  // There is one even when the file system cannot be read.
+  virtual DirectoryPointer Root() = 0;
+  // Empty when there is none.
+  virtual Result<std::string> Label() = 0;
+  virtual Result<int64_t> FreeBytes() = 0;
+};
+
+}  // namespace kavalon

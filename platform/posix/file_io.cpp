@@ -1,0 +1,44 @@
+#include "platform/posix/file_io.h"
+
+#include <fcntl.h>
+
+#include <cerrno>
+
+namespace kavalon {
+namespace {
+
+// The umask takes away what the user does not want to give.
+constexpr mode_t NEW_FILE_MODE = 0666;
+
+}  // namespace
+
+Descriptor OpenQuietly(int folder, const char* name, int flags) {
+  flags |= O_CLOEXEC | O_NOCTTY;
+  int number = openat(folder, name, flags | O_NOATIME, NEW_FILE_MODE);
+  // Only a file's owner may ask for that.
+  if (number < 0 && errno == EPERM) number = openat(folder, name, flags, NEW_FILE_MODE);
+  return Descriptor(number);
+}
+
+int64_t ReadFully(const Descriptor& file, int64_t position, ByteSpan buffer) {
+  size_t done = 0;
+  while (done < buffer.size()) {
+    const ssize_t count = pread(file.Get(), buffer.data() + done, buffer.size() - done, position + done);
+    if (count == 0) break;
+    if (count < 0 && errno != EINTR) return -1;
+    if (count > 0) done += count;
+  }
+  return static_cast<int64_t>(done);
+}
+
+bool WriteFully(const Descriptor& file, int64_t position, ByteView bytes) {
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t count = pwrite(file.Get(), bytes.data() + done, bytes.size() - done, position + done);
+    if (count < 0 && errno != EINTR) return false;
+    if (count > 0) done += count;
+  }
+  return true;
+}
+
+}  // namespace kavalon

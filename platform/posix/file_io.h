@@ -1,0 +1,19 @@
+// Whole reads and writes at a position, and opening without leaving a trace.
+#pragma once
+
+#include <cstdint>
+
+#include "base/bytes.h"
+#include "platform/posix/descriptor.h"
+
+namespace kavalon {
+
+// Like openat, but leaves the file's access time alone where the system allows that. errno tells a failure.
+Descriptor OpenQuietly(int folder, const char* name, int flags);
+
+// The count read, short only at the end of the file; -1 with errno set.
+int64_t ReadFully(const Descriptor& file, int64_t position, ByteSpan buffer);
+// False with errno set.
+bool WriteFully(const Descriptor& file, int64_t position, ByteView bytes);
+
+}  // namespace kavalon

@@ -1,0 +1,29 @@
+// Host folders and files for tests. Like all of the test support, these throw when they cannot do their job.
+#pragma once
+
+#include <filesystem>
+
+#include "base/bytes.h"
+
+namespace kavalon {
+
+// A new folder that goes with all that it holds.
+class TempFolder {
+ public:
+  TempFolder();
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+  ~TempFolder();
+
+  const std::filesystem::path& Path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+Bytes ReadHostFile(const std::filesystem::path& path);
+// Makes the folders that lead to it. A file that is there is rewritten in place.
+void WriteHostFile(const std::filesystem::path& path, ByteView bytes);
+void PatchHostFile(const std::filesystem::path& path, size_t offset, ByteView bytes);
+
+}  // namespace kavalon
