@@ -1,0 +1,133 @@
+#include "engine/scan/file_scan.h"
+
+#include <gmock/gmock.h>
+
+#include "engine/cures/cure.h"
+#include "tests/support/engine/test_engine.h"
+
+namespace kavalon {
+namespace {
+
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+const std::string PATH = "C:\\GAME.COM";
+const std::string FOUND = "  Infected by Test.Append virus.";
+const std::string REMOVED = "  Virus removed successfully.";
+
+class FileScan : public testing::Test {
+ protected:
+  void Scan(ByteView file) {
+    if (!host.data.VirusTablesInMemory()) host.Load(definitions);
+    host.files.Put(PATH, file).attributes = ATTRIBUTE_READ_ONLY | ATTRIBUTE_HIDDEN;
+    ScanFileForViruses(host.engine, PATH);
+    EXPECT_EQ(host.files.OpenCount(), 0);
+  }
+  std::pair<int, int> Counts() const { return {host.scan.infectedFileCount, host.scan.curedFileCount}; }
+  std::vector<std::string> LastLines(size_t count) const {
+    return {host.output.report.end() - count, host.output.report.end()};
+  }
+
+  const Bytes program = SampleProgram(ProgramKind::COM);
+  VirusDefinitions definitions = ShippedDefinitions();
+  TestEngine host;
+};
+
+TEST_F(FileScan, GivesBackTheOriginalProgramWithItsAttributesAndTime) {
+  for (const auto& [kind, length] : {std::pair(ProgramKind::COM, 100),
+                                     {ProgramKind::COM, 50000},
+                                     {ProgramKind::EXE, 1024},
+                                     {ProgramKind::EXE, 200001}}) {
+    const Bytes original = SampleProgram(kind, length);
+    for (const Bytes& infected :
+         {original, CurableSpecimen(original), CurableSpecimen(CurableSpecimen(original))}) {
+      Scan(infected);
+      const MemoryFiles::File& file = host.files.At(PATH);
+      EXPECT_TRUE(file.bytes == original) << length;
+      EXPECT_EQ(file.attributes, ATTRIBUTE_READ_ONLY | ATTRIBUTE_HIDDEN);
+      EXPECT_EQ(file.time, MemoryFiles::File().time);
+      EXPECT_EQ(host.scan.fileCured, infected != original);
+      EXPECT_FALSE(host.scan.stillInfected || host.scan.fileInfected);
+    }
+  }
+  EXPECT_EQ(Counts(), std::pair(12, 12));
+}
+
+TEST_F(FileScan, CountsAndTellsEachPassByItsOwnOutcome) {
+  host.answers = {true, true, false};
+  Scan(CurableSpecimen(CurableSpecimen(CurableSpecimen(program))));
+  EXPECT_THAT(host.output.report,
+              ElementsAre(PATH, FOUND, REMOVED, FOUND, "  Multiple infections...", REMOVED, FOUND));
+  EXPECT_THAT(host.output.window,
+              testing::StartsWith("\n" + PATH + "\n" + FOUND + "\n" + REMOVED + "\n" + PATH));
+  EXPECT_EQ(Counts(), std::pair(3, 2));
+  EXPECT_TRUE(host.scan.stillInfected && host.scan.cureDeclined && !host.scan.fileCured);
+  EXPECT_EQ(host.files.Get(PATH), CurableSpecimen(program));
+}
+
+TEST_F(FileScan, AVirusWithoutAVaccineIsReportedOnce) {
+  Scan(IncurableSpecimen(program));
+  EXPECT_THAT(host.output.report, ElementsAre(PATH, "  Infected by Test.NoVaccine virus.",
+                                              "  Vaccine not available for this virus."));
+  EXPECT_EQ(Counts(), std::pair(1, 0));
+  EXPECT_EQ(host.files.Get(PATH), IncurableSpecimen(program));
+}
+
+TEST_F(FileScan, TheTestFileIsHandedToTheHostAsADropper) {
+  Scan(AntiVirusTestFile());
+  EXPECT_THAT(host.output.report, ElementsAre(PATH, "  Infected by EICAR-Test-File virus.",
+                                              "  File deleted since virus is a dropper."));
+  EXPECT_FALSE(host.scan.scanOpenFailed || host.scan.stillInfected);
+
+  host.removesOverwrittenFiles = false;
+  Scan(AntiVirusTestFile());
+  EXPECT_THAT(LastLines(2), ElementsAre("  Error: Unable to write to the file.", "  Virus not removed."));
+  EXPECT_EQ(host.files.At(PATH).attributes, ATTRIBUTE_READ_ONLY | ATTRIBUTE_HIDDEN);
+  EXPECT_EQ(Counts(), std::pair(2, 1));
+}
+
+TEST_F(FileScan, AnUnsoundCureRecordFailsOnlyItsCure) {
+  definitions.fileViruses.at(1).cure->comDescriptor.readCount = SCAN_BUFFER_SIZE + 1;
+  Scan(CurableSpecimen(program));
+  EXPECT_THAT(LastLines(2),
+              ElementsAre("  Error: Unable to read from virus datafile.", "  Virus not removed."));
+  EXPECT_EQ(host.files.Get(PATH), CurableSpecimen(program));
+}
+
+TEST_F(FileScan, AVirusThatKeepsComingBackEndsAsAFailure) {
+  definitions.fileViruses.at(1).cure = CureRecord{};
+  Scan(CurableSpecimen(program));
+  EXPECT_THAT(LastLines(2), ElementsAre("  Error:   Multiple infections...", "  Virus not removed."));
+  EXPECT_EQ(Counts(), std::pair(201, 200));
+  EXPECT_TRUE(host.scan.stillInfected && !host.scan.fileCured);
+}
+
+TEST_F(FileScan, TwoVirusesThatTakeTurnsEndAsAFailure) {
+  const CureEntry swap[] = {{2, [](Cure& cure) {
+                               const bool isFirst = cure.ByteAt(cure.HitPosition() + 9) == 'A';
+                               return cure.WriteAt(cure.HitPosition() + 9,
+                                                   AsBytes(isFirst ? "NoCure" : "Append"));
+                             }}};
+  const CureFamily families[] = {swap};
+  host.engine.cureTable = families;
+  definitions.fileViruses.at(1).cure = definitions.fileViruses.at(2).cure = CureRecord{.comRoutineId = 2};
+  Scan(CurableSpecimen(program));
+  EXPECT_THAT(LastLines(2), ElementsAre("  Error:   Multiple infections...", "  Virus not removed."));
+  EXPECT_TRUE(host.scan.stillInfected && !host.scan.fileCured);
+}
+
+TEST_F(FileScan, SaysWhenAFileCannotBeOpenedOrThereIsNoMemory) {
+  host.Load(definitions);
+  host.memory.largestBlock = 100;
+  ScanFileForViruses(host.engine, PATH);
+  EXPECT_THAT(host.output.messageBoxes, ElementsAre("Unable to allocate memory for scanning"));
+  EXPECT_THAT(host.output.report, IsEmpty());
+
+  host.memory.largestBlock = UINT32_MAX;
+  ScanFileForViruses(host.engine, PATH);
+  EXPECT_THAT(host.output.report, ElementsAre(PATH, "  Error:   Unable to open."));
+  EXPECT_TRUE(host.scan.scanOpenFailed);
+}
+
+}  // namespace
+}  // namespace kavalon
