@@ -148,8 +148,10 @@ void AddProgramDrive(std::vector<DriveMapping>& drives, const fs::path& program)
   auto place = drives.end();
   for (; place != drives.begin() && std::prev(place)->drive == drive; --place) --drive;
   if (drive < DRIVE_C) return;
-  drives.insert(place,
-                {.drive = drive, .hostPath = program.parent_path().parent_path(), .type = DriveType::REMOTE});
+  drives.insert(place, {.drive = drive,
+                        .hostPath = program.parent_path().parent_path(),
+                        .type = DriveType::REMOTE,
+                        .forProgramOnly = true});
 }
 
 }  // namespace

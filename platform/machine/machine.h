@@ -41,6 +41,7 @@ struct DriveMapping {
   bool isImage = false;
   bool readOnly = false;
   DriveType type = DriveType::FIXED;
+  bool forProgramOnly = false;  // not the user's: it only gives this program a path to its own files
 };
 
 // Everything that it hands out must go before it does. Drives, Bios and Clock are safe on any thread.

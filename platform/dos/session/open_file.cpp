@@ -130,10 +130,10 @@ Result<size_t> OpenFile::Fetch(int64_t position, ByteSpan buffer) {
   if (!LearnSize()) return drives_.LastError();
   if (position >= size_) return size_t{0};
   const auto readExactly = [&] { return file_->ReadAt(position, buffer); };
-  if (buffer.size() > ReadCache::PAGE_LENGTH) return Look(readExactly);
+  if (buffer.size() > PageCache::PAGE_LENGTH) return Look(readExactly);
 
   return Look([&]() -> Result<size_t> {
-    const int64_t pageStart = position - position % ReadCache::PAGE_LENGTH;
+    const int64_t pageStart = position - position % PageCache::PAGE_LENGTH;
     // Asking for no more than there is saves the call that would find the end.
     const Result<size_t> length = file_->ReadAt(pageStart, cache_.Room(pageStart).Sub(0, size_ - pageStart));
     // Damage elsewhere in the page is no reason to refuse the bytes that are wanted.

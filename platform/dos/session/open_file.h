@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "platform/dos/session/drive_access.h"
-#include "platform/dos/session/read_cache.h"
+#include "platform/dos/session/page_cache.h"
 
 namespace kavalon {
 
@@ -52,7 +52,7 @@ class OpenFile {
   int32_t position_ = 0;
   std::optional<DosTimestamp> heldTime_;
 
-  ReadCache cache_;
+  PageCache cache_;
   int64_t size_ = UNKNOWN_SIZE;
   ChangeStamp stamp_;
   const std::atomic<uint64_t>* writeCount_ = nullptr;

@@ -10,7 +10,7 @@
 #include <optional>
 
 #include "base/bytes.h"
-#include "platform/vmm/descriptor.h"
+#include "platform/posix/descriptor.h"
 #include "platform/vmm/device_client.h"
 
 namespace kavalon::vmm {

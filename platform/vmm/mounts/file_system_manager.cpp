@@ -27,9 +27,10 @@ void AllowAllDescriptors() {
 // A folder inside another drive's, or the same as an earlier drive's, is watched through that one's mount.
 bool IsCoveredByAnother(const DriveMapping& mapping, const std::vector<DriveMapping>& all) {
   return std::any_of(all.begin(), all.end(), [&](const DriveMapping& other) {
+    if (other.isImage || other.forProgramOnly) return false;
     if (other.hostPath == mapping.hostPath) return other.drive < mapping.drive;
     const fs::path way = mapping.hostPath.lexically_relative(other.hostPath);
-    return !other.isImage && *way.begin() != "..";
+    return *way.begin() != "..";
   });
 }
 
@@ -46,6 +47,7 @@ class MountedDrives : public InstalledHook {
   bool MountAll(Machine& machine, std::string& error) {
     std::vector<std::pair<std::unique_ptr<FileSystem>, fs::path>> planned;
     for (const DriveMapping& mapping : machine.Drives()) {
+      if (mapping.forProgramOnly) continue;
       if (mapping.isImage) {
         const fs::path folder =
             machine.Folder() / IMAGE_MOUNTS_FOLDER / std::string(1, DriveLetter(mapping.drive));

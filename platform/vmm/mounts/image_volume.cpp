@@ -5,13 +5,13 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <ctime>
 
 #include "base/code_page.h"
 #include "base/disk_types.h"
 #include "base/dos_path.h"
 #include "base/text.h"
 #include "platform/dos/files.h"
+#include "platform/posix/host_time.h"
 
 namespace kavalon::vmm {
 namespace {
@@ -19,26 +19,6 @@ namespace {
 constexpr mode_t DIRECTORY_MODE = S_IFDIR | 0755;
 constexpr mode_t FILE_MODE = S_IFREG | 0644;
 constexpr int LONGEST_NAME = 255;
-constexpr int FIRST_HOST_YEAR = 1900;
-
-time_t HostTimeOf(DosTimestamp stamp) {
-  const auto [date, time] = stamp.Unpack();
-  tm local{.tm_sec = time.second,
-           .tm_min = time.minute,
-           .tm_hour = time.hour,
-           .tm_mday = date.day,
-           .tm_mon = date.month - 1,
-           .tm_year = date.year - FIRST_HOST_YEAR,
-           .tm_isdst = -1};
-  return mktime(&local);
-}
-
-DosTimestamp TimestampOf(time_t time) {
-  tm local{};
-  localtime_r(&time, &local);
-  return DosTimestamp::From({{local.tm_year + FIRST_HOST_YEAR, local.tm_mon + 1, local.tm_mday},
-                             {local.tm_hour, local.tm_min, local.tm_sec}});
-}
 
 }  // namespace
 
@@ -93,7 +73,7 @@ int ImageVolume::GetStatus(const std::string& path, struct stat& status) {
   status.st_gid = getegid();
   status.st_size = file->size;
   status.st_blocks = (file->size + SECTOR_SIZE - 1) / SECTOR_SIZE;
-  status.st_atime = status.st_ctime = status.st_mtime = HostTimeOf(file->time);
+  status.st_atime = status.st_ctime = status.st_mtime = MomentOfLocalTime(file->time.Unpack());
   return 0;
 }
 
@@ -119,7 +99,8 @@ int ImageVolume::SetMode(const std::string& path, mode_t mode) {
 int ImageVolume::SetTime(const std::string& path, time_t time) {
   if (IsDirectory(*dos_, path)) return 0;
   DosFile file(*dos_, path, FileAccess::READ);
-  return Result(file && dos_->SetFileTime(file.Handle(), TimestampOf(time)) && file.Close());
+  return Result(file && dos_->SetFileTime(file.Handle(), DosTimestamp::From(LocalTimeOf(time))) &&
+                file.Close());
 }
 
 int ImageVolume::SetLength(const std::string& path, off_t length) {

@@ -8,7 +8,7 @@
 
 #include <filesystem>
 
-#include "platform/vmm/descriptor.h"
+#include "platform/posix/descriptor.h"
 
 namespace kavalon::vmm {
 

@@ -16,7 +16,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/vmm/descriptor.h"
+#include "platform/posix/descriptor.h"
 #include "platform/vmm/mounts/fuse_api.h"
 
 namespace kavalon::vmm {

@@ -7,7 +7,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/vmm/descriptor.h"
+#include "platform/posix/descriptor.h"
 #include "platform/vmm/mounts/fuse_api.h"
 
 namespace kavalon::vmm {

@@ -8,7 +8,7 @@
 #include <csignal>
 #include <system_error>
 
-#include "platform/vmm/descriptor.h"
+#include "platform/posix/descriptor.h"
 
 namespace kavalon {
 namespace {
@@ -16,10 +16,10 @@ namespace {
 constexpr char LOCK_FILE_NAME[] = "device.lock";
 
 // The claim lasts as long as the descriptor, so it ends with the process however that ends.
-vmm::Descriptor ClaimMachine(const std::filesystem::path& machineFolder, std::string_view deviceName,
-                             std::string& error) {
+Descriptor ClaimMachine(const std::filesystem::path& machineFolder, std::string_view deviceName,
+                        std::string& error) {
   const std::filesystem::path path = machineFolder / LOCK_FILE_NAME;
-  vmm::Descriptor lock(open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, S_IRUSR | S_IWUSR));
+  Descriptor lock(open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, S_IRUSR | S_IWUSR));
   if (lock && flock(lock.Get(), LOCK_EX | LOCK_NB) == 0) return lock;
   const int cause = errno;
   error = cause == EWOULDBLOCK
@@ -51,7 +51,7 @@ sigset_t HoldExitSignals() {
 bool RunVirtualMachineManager(const std::filesystem::path& machineFolder, const DeviceDescriptorBlock& ddb,
                               VirtualDevice& device, std::string& error) {
   const sigset_t exitSignals = HoldExitSignals();
-  const vmm::Descriptor claim = ClaimMachine(machineFolder, ddb.name, error);
+  const Descriptor claim = ClaimMachine(machineFolder, ddb.name, error);
   if (!claim || !device.Control(ControlMessage::DEVICE_INIT, error)) return false;
 
   // The machine folder may lie in a drive. A socket made before the mount could not be reached through it.

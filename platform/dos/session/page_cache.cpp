@@ -1,15 +1,15 @@
-#include "platform/dos/session/read_cache.h"
+#include "platform/dos/session/page_cache.h"
 
 #include <algorithm>
 #include <cstring>
 
 namespace kavalon {
 
-void ReadCache::Clear() {
+void PageCache::Clear() {
   for (Page& page : pages_) page.length = 0;
 }
 
-size_t ReadCache::Copy(int64_t position, ByteSpan buffer) const {
+size_t PageCache::Copy(int64_t position, ByteSpan buffer) const {
   const Page& page = pages_[SlotOf(position)];
   const auto offset = static_cast<size_t>(position - page.start);
   if (offset >= page.length) return 0;
@@ -18,14 +18,14 @@ size_t ReadCache::Copy(int64_t position, ByteSpan buffer) const {
   return count;
 }
 
-ByteSpan ReadCache::Room(int64_t pageStart) {
+ByteSpan PageCache::Room(int64_t pageStart) {
   Page& page = pages_[SlotOf(pageStart)];
   page.length = 0;
   page.bytes.resize(PAGE_LENGTH);
   return page.bytes;
 }
 
-void ReadCache::Keep(int64_t pageStart, size_t length) {
+void PageCache::Keep(int64_t pageStart, size_t length) {
   Page& page = pages_[SlotOf(pageStart)];
   page.start = pageStart;
   page.length = length;

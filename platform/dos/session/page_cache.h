@@ -9,7 +9,7 @@
 
 namespace kavalon {
 
-class ReadCache {
+class PageCache {
  public:
   static constexpr size_t PAGE_LENGTH = 16 * 1024;
 

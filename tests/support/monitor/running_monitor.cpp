@@ -1,0 +1,90 @@
+#include "tests/support/monitor/running_monitor.h"
+
+#include <unistd.h>
+
+#include <csignal>
+#include <fstream>
+#include <stdexcept>
+
+#include "base/format.h"
+#include "base/text.h"
+
+namespace kavalon {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr uint32_t WHOLE_QUEUE = 4096;
+
+}  // namespace
+
+bool IsFuseAvailable() { return access("/dev/fuse", R_OK | W_OK) == 0; }
+
+void InstallMonitor(TempMachine& machine, const MonitorOptions& options) {
+  machine.MakeDirectory("C:\\KAVALON");
+  for (const char* name : {"Ostrel.VxD", "KAVALON.CTL"}) {
+    fs::copy_file(fs::path(PACKAGE_FOLDER) / name, machine.HostPath("C:\\KAVALON") / name,
+                  fs::copy_options::overwrite_existing);
+  }
+  WriteMonitorOptions(machine, options);
+  machine.PutText("C:\\WINDOWS\\SYSTEM.INI", "[386Enh]\r\nDevice=C:\\KAVALON\\Ostrel.VxD\r\n");
+}
+
+void WriteMonitorOptions(TempMachine& machine, const MonitorOptions& options) {
+  machine.PutText("C:\\KAVALON\\Ostrel.Ini",
+                  Format("[OnLine]\r\nPrompt = %s\r\nOperation = %s\r\n", options.prompt ? "Yes" : "No",
+                         options.cure ? "Cure" : "DenyAccess"));
+}
+
+Command MonitorCommand(TempMachine& machine) {
+  return machine.CommandOf({"setpriv", "--pdeathsig", "KILL", machine.HostPath("C:\\KAVALON\\Ostrel.VxD")});
+}
+
+std::unique_ptr<DeviceClient> WaitForMonitor(const TempMachine& machine) {
+  std::unique_ptr<DeviceClient> device;
+  if (!WaitUntil(
+          [&] { return (device = ConnectToDevice(machine.Folder(), MONITOR_DEVICE_ID)) != nullptr; })) {
+    throw std::runtime_error("The monitor has not come up");
+  }
+  return device;
+}
+
+std::vector<fs::path> MountsIn(const TempMachine& machine) {
+  std::vector<fs::path> mounts;
+  std::ifstream table("/proc/self/mounts");
+  for (std::string line; std::getline(table, line);) {
+    const fs::path point = Split(line, ' ').at(1);
+    if (*point.lexically_relative(machine.Folder()).begin() != "..") mounts.push_back(point);
+  }
+  return mounts;
+}
+
+RunningMonitor::RunningMonitor(TempMachine& machine, const Command& command)
+    : machine_(machine), process_(command) {
+  WaitUntil([&] { return !process_.IsRunning() || IsVirtualMachineManagerRunning(machine.Folder()); });
+  if (!process_.IsRunning()) throw std::runtime_error("The monitor has ended: " + process_.Errors());
+  device_ = WaitForMonitor(machine);
+}
+
+RunningMonitor::~RunningMonitor() {
+  if (process_.IsRunning()) process_.Signal(SIGTERM);
+  if (!WaitUntil([&] { return !process_.IsRunning(); })) process_.Signal(SIGKILL);
+  WaitUntil([&] { return MountsIn(machine_).empty(); });
+}
+
+bool RunningMonitor::IsSuspended() {
+  return device_->CallApi({.ax = MONITOR_API_REQUEST, .bx = MONITOR_API_QUERY}).value().dx != 0;
+}
+
+std::vector<MonitorEventRecord> RunningMonitor::TakeEvents() {
+  return ParseMonitorEvents(device_->IoControl(IOCTL_MONITOR_READ_EVENTS, {}, WHOLE_QUEUE).value().output);
+}
+
+CommandResult RunningMonitor::Stop(int signal) {
+  process_.Signal(signal);
+  CommandResult result = process_.Wait();
+  if (!WaitUntil([&] { return MountsIn(machine_).empty(); })) throw std::runtime_error("A mount has stayed");
+  return result;
+}
+
+}  // namespace kavalon
