@@ -2,12 +2,12 @@
 #include <signal.h>
 
 #include <chrono>
-#include <cstdio>
 #include <fstream>
 #include <thread>
 
 #include "base/format.h"
 #include "tests/support/console/tmux_terminal.h"
+#include "tests/support/machine/child_process.h"
 
 namespace kavalon {
 namespace {
@@ -88,10 +88,7 @@ TEST_F(Terminal, WaitsWithoutUsingTheProcessor) {
 }
 
 TEST(NoTerminal, PrintsTheScreenAndAnswersEsc) {
-  FILE* pipe = popen("yes '' | '" SAMPLE_DIALOG "'", "r");
-  std::string output;
-  for (int c = 0; (c = std::fgetc(pipe)) != EOF;) output += static_cast<char>(c);
-  EXPECT_EQ(pclose(pipe), 0);
+  const std::string output = RunTool({.arguments = {SAMPLE_DIALOG}, .input = "\r\r"});
   EXPECT_THAT(output, AllOf(HasSubstr("[ ] Report"), HasSubstr("cancelled"), Not(HasSubstr("\033"))));
 }
 

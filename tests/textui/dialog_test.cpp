@@ -119,7 +119,7 @@ TEST_F(Controls, ButtonsThatOnlyShowTheirFocusNeitherWaitNorCountAsResponseTime)
     buttons.buttonFocusMode = mode;
     EXPECT_EQ(RunButtonBar(dialog, BUTTONS, CONTROL_DRAW_AND_RUN), 0);
     EXPECT_TRUE(console.Shows("► Cancel ◄▄"));
-    clock.milliseconds += 5000;
+    clock.Advance(5000);
   }
   ui.stopwatch.Stop();
   EXPECT_EQ(ui.stopwatch.TotalSeconds(), 0);
@@ -128,7 +128,7 @@ TEST_F(Controls, ButtonsThatOnlyShowTheirFocusNeitherWaitNorCountAsResponseTime)
 
 using MessageBox = UiTest;
 
-TEST_F(MessageBox, AsksAndTimesTheAnswer) {
+TEST_F(MessageBox, AsksAndTimesTheAnswerAcrossMidnight) {
   ui.keyboard.controlLeavingKey = KEY_TAB;
   ThenPicture({28, 3, 52, 10}, R"(
  ┌────────────────────┐
@@ -136,14 +136,16 @@ TEST_F(MessageBox, AsksAndTimesTheAnswer) {
  │    Virus found.    │
  │      Cure it?      │
  │                    │
- │    Yes ▄  ►No◄▄    │
- │    ▀▀▀▀▀   ▀▀▀▀    │
+ │     Yes ▄  ►No◄▄   │
+ │     ▀▀▀▀▀   ▀▀▀▀   │
  └────────────────────┘
 )");
-  console.Then([&] { clock.milliseconds += 20'000; }).Type("<Tab> ");
-  EXPECT_EQ(TextMessageBox(ui, {3, CENTRED, {"Virus found.", "  Cure it?        "}, {" Yes ", " No "}, 2, 1}),
+  clock.Set({{1997, 1, 1}, {23, 59, 50}});
+  console.Then([&] { clock.Set({{1997, 1, 2}, {0, 0, 10}}); });
+  console.Then([&] { clock.Advance(20'000); }).Type("<Tab> ");
+  EXPECT_EQ(TextMessageBox(ui, {3, CENTRED, {"Virus found.", "     Cure it?     "}, {" Yes ", " No "}, 2, 1}),
             0);
-  clock.milliseconds += 7000;
+  clock.Advance(7000);
   ui.stopwatch.Stop();
   EXPECT_EQ(ui.stopwatch.TotalSeconds(), 20);
   EXPECT_EQ(console.Text(), std::string(SCREEN_ROWS, '\n'));

@@ -4,18 +4,10 @@
 #include <gmock/gmock.h>
 
 #include "tests/support/console/memory_console.h"
+#include "tests/support/machine/fake_clock.h"
 #include "textui/text_ui.h"
 
 namespace kavalon {
-
-class StoppedClock : public Clock {
- public:
-  DateTime LocalTime() const override { return {}; }
-  DateTime UniversalTime() const override { return {}; }
-  int64_t Milliseconds() const override { return milliseconds; }
-
-  int64_t milliseconds = 0;
-};
 
 class UiTest : public testing::Test {
  protected:
@@ -40,7 +32,7 @@ class UiTest : public testing::Test {
   }
 
   MemoryConsole console;
-  StoppedClock clock;
+  FakeClock clock;
   TextUi ui{console, clock};
 };
 

@@ -1,4 +1,5 @@
 #include "tests/textui/ui_fixture.h"
+#include "textui/controls/control_table.h"
 #include "textui/windows/frames.h"
 #include "textui/windows/popup.h"
 
@@ -69,7 +70,7 @@ TEST_F(Window, WrapsAndScrollsWhatIsPrinted) {
 }
 
 TEST_F(Window, APopupWaitsForAKeyOrStaysUntilTheNext) {
-  console.Expect("│   Ready?  │").Type("y");
+  console.Expect("│  Ready?   │").Type("y");
   EXPECT_EQ(ShowPopupLines(ui, {.lines = {"", "Ready? "}, .waitForKey = true}), 'y');
   ShowPopupLines(ui, {.lines = {"Working"}, .stayOpen = true});
   EXPECT_TRUE(console.Shows("Working"));

@@ -2,23 +2,17 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <stdlib.h>
 
-#include <chrono>
-#include <cstdio>
 #include <fstream>
 #include <iterator>
-#include <thread>
 
 #include "base/format.h"
 #include "base/text.h"
 #include "tests/support/console/screen_text.h"
+#include "tests/support/machine/child_process.h"
 
 namespace kavalon {
 namespace {
-
-constexpr std::chrono::seconds PATIENCE{30};
-constexpr std::chrono::milliseconds LOOK_INTERVAL{15};
 
 std::string Quoted(std::string_view word) {
   std::string quoted = " '";
@@ -50,9 +44,6 @@ std::string PaneScript(const TerminalLaunch& launch, const std::filesystem::path
 }  // namespace
 
 TmuxTerminal::TmuxTerminal(const TerminalLaunch& launch) {
-  std::string name = (std::filesystem::temp_directory_path() / "kavalon-tmux-XXXXXX").string();
-  EXPECT_TRUE(mkdtemp(name.data()));
-  folder_ = name;
   std::ofstream(folder_ / "pane.sh") << PaneScript(launch, folder_);
   std::ofstream(folder_ / "tmux.conf") << "set -g status off\nset -s escape-time 0\n";
   Tmux({"-f", folder_ / "tmux.conf", "new-session", "-d", "-x", std::to_string(launch.columns), "-y",
@@ -66,18 +57,14 @@ TmuxTerminal::~TmuxTerminal() {
     if (!WaitForExit()) kill(*id, SIGKILL);
   }
   Tmux({"kill-server"});
-  std::error_code ignored;
-  std::filesystem::remove_all(folder_, ignored);
 }
 
 std::string TmuxTerminal::Tmux(const std::vector<std::string>& arguments) {
-  const std::string command =
-      "env -u TMUX LC_ALL=C.UTF-8 tmux -u -S" + Quoted((folder_ / "socket").string()) + Quoted(arguments);
-  std::string output;
-  FILE* pipe = popen(command.c_str(), "re");
-  for (int c = 0; pipe && (c = std::fgetc(pipe)) != EOF;) output += static_cast<char>(c);
-  EXPECT_TRUE(pipe && pclose(pipe) == 0) << command;
-  return output;
+  Command command = {{"tmux", "-u", "-S", folder_ / "socket"}, {"TMUX", "LC_ALL=C.UTF-8"}};
+  command.arguments.insert(command.arguments.end(), arguments.begin(), arguments.end());
+  const CommandResult result = RunCommand(command);
+  EXPECT_EQ(result.exitCode, 0) << result.errors;
+  return result.output;
 }
 
 std::optional<int> TmuxTerminal::NumberIn(const char* fileName) const {
@@ -132,15 +119,9 @@ bool TmuxTerminal::WaitUntilGone(std::string_view text) {
 }
 
 bool TmuxTerminal::WaitUntil(const std::function<bool()>& condition, std::string_view what) {
-  const auto end = std::chrono::steady_clock::now() + PATIENCE;
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() > end) {
-      ADD_FAILURE() << "Waited in vain for " << what << " in\n" << Text();
-      return false;
-    }
-    std::this_thread::sleep_for(LOOK_INTERVAL);
-  }
-  return true;
+  if (kavalon::WaitUntil(condition)) return true;
+  ADD_FAILURE() << "Waited in vain for " << what << " in\n" << Text();
+  return false;
 }
 
 std::optional<int> TmuxTerminal::WaitForExit() {

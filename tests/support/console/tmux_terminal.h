@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/console/screen.h"
+#include "tests/support/machine/temp_folder.h"
 
 namespace kavalon {
 
@@ -20,7 +21,7 @@ struct TerminalLaunch {
   int rows = SCREEN_ROWS;
 };
 
-// The pane outlives the program. Every wait gives up after half a minute, and fails the test with the
+// The pane outlives the program. Every wait gives up after a minute, and fails the test with the
 // screen in its message. Texts are UTF-8.
 class TmuxTerminal {
  public:
@@ -54,7 +55,8 @@ class TmuxTerminal {
   std::string Tmux(const std::vector<std::string>& arguments);
   std::optional<int> NumberIn(const char* fileName) const;
 
-  std::filesystem::path folder_;
+  TempFolder notes_;
+  const std::filesystem::path& folder_ = notes_.Path();
 };
 
 }  // namespace kavalon
