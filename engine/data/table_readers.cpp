@@ -9,7 +9,7 @@ bool ComparesMarker(VirusDataLoad load, Section section) {
          section == SECTION_MACRO_VIRUSES;
 }
 
-void CheckMarkers(DataFile& file, const VirusDataHeader& header, VirusDataLoad load, Section first,
+void CheckMarkers(VirusDataFile& file, const VirusDataHeader& header, VirusDataLoad load, Section first,
                   Section last) {
   for (int k = first; k <= last; ++k) {
     const auto section = static_cast<Section>(k);
@@ -19,11 +19,12 @@ void CheckMarkers(DataFile& file, const VirusDataHeader& header, VirusDataLoad l
 }
 
 template <typename Record>
-void CheckRecords(DataFile& file, SectionDescriptor section, size_t count) {
+void CheckRecords(VirusDataFile& file, SectionDescriptor section, size_t count) {
   for (size_t i = 0; i < count && file.Ok(); ++i) file.ReadRecord<Record>(section, i);
 }
 
-SignatureList ReadSignatureList(DataFile& file, const VirusDataHeader& header, Section index, Section list) {
+SignatureList ReadSignatureList(VirusDataFile& file, const VirusDataHeader& header, Section index,
+                                Section list) {
   SignatureList result;
   result.firstByteIndex = file.ReadTable<FirstByteBucket>(header.sections[index], FIRST_BYTE_VALUES);
   result.signatures =
@@ -36,7 +37,7 @@ SignatureList ReadSignatureList(DataFile& file, const VirusDataHeader& header, S
   return result;
 }
 
-std::vector<MacroVirusSummary> ReadMacroVirusSummaries(DataFile& file, const VirusDataHeader& header) {
+std::vector<MacroVirusSummary> ReadMacroVirusSummaries(VirusDataFile& file, const VirusDataHeader& header) {
   std::vector<MacroVirusSummary> summaries;
   for (size_t i = 0; i < header.macroVirusCount && file.Ok(); ++i) {
     const auto record = file.ReadRecord<MacroVirusRecord>(header.sections[SECTION_MACRO_VIRUSES], i);
@@ -47,7 +48,7 @@ std::vector<MacroVirusSummary> ReadMacroVirusSummaries(DataFile& file, const Vir
   return summaries;
 }
 
-GenericSectorImage ReadSectorImage(DataFile& file, SectionDescriptor section) {
+GenericSectorImage ReadSectorImage(VirusDataFile& file, SectionDescriptor section) {
   const Bytes bytes = file.ReadSection(section);
   file.Require(bytes.size() >= SECTOR_SIZE);
   return ByteView(bytes).Array<SECTOR_SIZE>(0);
@@ -55,7 +56,7 @@ GenericSectorImage ReadSectorImage(DataFile& file, SectionDescriptor section) {
 
 }  // namespace
 
-FileVirusTables ReadFileVirusTables(DataFile& file, const VirusDataHeader& header, VirusDataLoad load) {
+FileVirusTables ReadFileVirusTables(VirusDataFile& file, const VirusDataHeader& header, VirusDataLoad load) {
   const auto& at = header.sections;
   CheckMarkers(file, header, load, SECTION_SIGNATURE_ENTRIES, SECTION_SUSPICIOUS_MACROS);
   FileVirusTables tables = {
@@ -85,7 +86,7 @@ FileVirusTables ReadFileVirusTables(DataFile& file, const VirusDataHeader& heade
   return tables;
 }
 
-BootVirusTables ReadBootVirusTables(DataFile& file, const VirusDataHeader& header, VirusDataLoad load) {
+BootVirusTables ReadBootVirusTables(VirusDataFile& file, const VirusDataHeader& header, VirusDataLoad load) {
   const auto& at = header.sections;
   CheckMarkers(file, header, load, SECTION_MASTER_BOOT_RECORD, SECTION_BOOT_CURES);
   BootVirusTables tables = {
@@ -100,7 +101,8 @@ BootVirusTables ReadBootVirusTables(DataFile& file, const VirusDataHeader& heade
   return tables;
 }
 
-MemoryVirusTables ReadMemoryVirusTables(DataFile& file, const VirusDataHeader& header, VirusDataLoad load) {
+MemoryVirusTables ReadMemoryVirusTables(VirusDataFile& file, const VirusDataHeader& header,
+                                        VirusDataLoad load) {
   CheckMarkers(file, header, load, SECTION_MEMORY_VIRUSES, SECTION_MEMORY_PATTERNS);
   // The start-up of the DOS scanner and of setup tells a failed read of these two as a failed open.
   const Bytes viruses = file.ReadSection(header.sections[SECTION_MEMORY_VIRUSES], VIRUS_DATA_OPEN_FAILED);

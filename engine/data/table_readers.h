@@ -2,14 +2,15 @@
 // file is still Ok() afterwards.
 #pragma once
 
-#include "engine/data/data_file.h"
 #include "engine/data/tables.h"
+#include "engine/data/virus_data_file.h"
 
 namespace kavalon {
 
 // Also checks the signature, name and macro records that stay in the file.
-FileVirusTables ReadFileVirusTables(DataFile& file, const VirusDataHeader& header, VirusDataLoad load);
-BootVirusTables ReadBootVirusTables(DataFile& file, const VirusDataHeader& header, VirusDataLoad load);
-MemoryVirusTables ReadMemoryVirusTables(DataFile& file, const VirusDataHeader& header, VirusDataLoad load);
+FileVirusTables ReadFileVirusTables(VirusDataFile& file, const VirusDataHeader& header, VirusDataLoad load);
+BootVirusTables ReadBootVirusTables(VirusDataFile& file, const VirusDataHeader& header, VirusDataLoad load);
+MemoryVirusTables ReadMemoryVirusTables(VirusDataFile& file, const VirusDataHeader& header,
+                                        VirusDataLoad load);
 
 }  // namespace kavalon

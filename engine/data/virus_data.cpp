@@ -4,8 +4,8 @@
 #include <utility>
 
 #include "base/dos_path.h"
-#include "engine/data/data_file.h"
 #include "engine/data/table_readers.h"
+#include "engine/data/virus_data_file.h"
 
 namespace kavalon {
 namespace {
@@ -72,7 +72,7 @@ VirusDataCode VirusData::LoadForHost() {
 
 VirusDataCode VirusData::ReadHeader() {
   if (!control.headerPending) return VIRUS_DATA_OK;
-  DataFile file(files_, memory_, virusDataPath_);
+  VirusDataFile file(files_, memory_, virusDataPath_);
   std::array<uint8_t, VirusDataHeader::SIZE> bytes{};
   file.Read(0, bytes);
   const VirusDataHeader header = VirusDataHeader::Parse(bytes);
@@ -86,9 +86,9 @@ VirusDataCode VirusData::ReadHeader() {
 
 template <typename Tables>
 VirusDataCode VirusData::LoadGroup(Tables& tables,
-                                   Tables (*read)(DataFile&, const VirusDataHeader&, VirusDataLoad)) {
+                                   Tables (*read)(VirusDataFile&, const VirusDataHeader&, VirusDataLoad)) {
   if (const VirusDataCode code = ReadHeader()) return code;
-  DataFile file(files_, memory_, virusDataPath_);
+  VirusDataFile file(files_, memory_, virusDataPath_);
   if (!file.Ok()) return VIRUS_DATA_READ_FAILED;
   tables = read(file, virusDataHeader_, profile_.virusDataLoad);
   if (!file.Ok()) tables = {};
@@ -116,7 +116,7 @@ VirusDataCode VirusData::LoadBootVirusTables() {
 VirusDataCode VirusData::HoldRecords(Section section) {
   // One that is too long to be read whole still serves from the file.
   if (virusDataHeader_.sections[section].length > MAX_SECTION_LENGTH) return VIRUS_DATA_OK;
-  DataFile file(files_, memory_, virusDataPath_);
+  VirusDataFile file(files_, memory_, virusDataPath_);
   Bytes records = file.ReadSection(virusDataHeader_.sections[section]);
   if (file.Ok()) heldRecords_[section] = std::move(records);
   return file.Code();
@@ -157,7 +157,7 @@ std::optional<Record> VirusData::ReadRecord(Section section, size_t index, Recor
     if (row.size() < Record::SIZE) return std::nullopt;
     return ParseRecord(row, std::move(start));
   }
-  DataFile file(files_, memory_, virusDataPath_);
+  VirusDataFile file(files_, memory_, virusDataPath_);
   Record record = file.ReadRecord(virusDataHeader_.sections[section], index, std::move(start));
   if (!file.Ok()) return std::nullopt;
   return record;

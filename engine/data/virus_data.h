@@ -13,7 +13,7 @@
 
 namespace kavalon {
 
-class DataFile;
+class VirusDataFile;
 
 enum VirusDataCode : uint8_t {
   VIRUS_DATA_OK,
@@ -86,7 +86,8 @@ class VirusData {
   VirusDataCode LoadForHost();
   VirusDataCode ReadHeader();
   template <typename Tables>
-  VirusDataCode LoadGroup(Tables& tables, Tables (*read)(DataFile&, const VirusDataHeader&, VirusDataLoad));
+  VirusDataCode LoadGroup(Tables& tables,
+                          Tables (*read)(VirusDataFile&, const VirusDataHeader&, VirusDataLoad));
   VirusDataCode HoldRecords(Section section);
   template <typename Record>
   std::optional<Record> ReadRecord(Section section, size_t index, Record start = {});

@@ -22,6 +22,12 @@ void TellWithPath(Engine& engine, std::string_view path, const std::string& line
   engine.output.WindowPrintf("\n" + line);
 }
 
+// Such a file must not pass for a clean one.
+void TellNotScanned(Engine& engine, std::string_view path, std::string_view reason) {
+  TellWithPath(engine, path, ErrorLine(reason));
+  engine.scan.scanOpenFailed = true;
+}
+
 void TellCureFailed(Engine& engine) {
   PrintAndReport(engine, ErrorLine(engine.scan.cureErrorText));
   PrintAndReport(engine, CURE_FAILURE_TEXT);
@@ -61,7 +67,9 @@ bool RunPass(Engine& engine, std::string_view path) {
   if (named.openFailed) return false;
 
   scan.fileCured = false;
-  if (MatchSignatures(engine, path) == SignatureScan::VIRUS_FOUND) CountFinding(scan, scan.fileCured);
+  const SignatureScan signatures = MatchSignatures(engine, path);
+  if (signatures == SignatureScan::VIRUS_FOUND) CountFinding(scan, scan.fileCured);
+  if (signatures == SignatureScan::UNREADABLE) TellNotScanned(engine, path, READ_FAILED_TEXT);
   CloseScanFile(engine);
   return true;
 }
@@ -93,8 +101,7 @@ void ScanFileForViruses(Engine& engine, std::string_view path) {
       TellCureFailed(engine);
       scan.stillInfected = scan.stopRescan = true;
     } else if (!RunPass(engine, path)) {
-      TellWithPath(engine, path, ErrorLine("  Unable to open."));
-      scan.scanOpenFailed = true;
+      TellNotScanned(engine, path, "  Unable to open.");
     }
   }
   scan.fileInfected = scan.stillInfected;

@@ -13,7 +13,7 @@ constexpr int CURE_REPEAT_LIMIT = 200;
 
 // Named routines, then signatures, and again after each cure. The file tables must be loaded. Afterwards
 // stillInfected and fileInfected say that the last pass left a virus, fileCured that a cure left none, and
-// scanOpenFailed that the file could not be opened. The counters go up for each find and each cure.
+// scanOpenFailed that the file could not be opened or read. The counters go up for each find and each cure.
 void ScanFileForViruses(Engine& engine, std::string_view path);
 
 // The body of this host's FindingOperations::ReportVirusFound: announces the virus, asks AskVaccinate and

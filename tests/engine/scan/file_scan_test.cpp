@@ -116,6 +116,14 @@ TEST_F(FileScan, TwoVirusesThatTakeTurnsEndAsAFailure) {
   EXPECT_TRUE(host.scan.stillInfected && !host.scan.fileCured);
 }
 
+TEST_F(FileScan, AFileThatCannotBeReadDoesNotPassForClean) {
+  host.Load(definitions);
+  host.files.FailNth(FileCall::READ, 1);
+  Scan(CurableSpecimen(program));
+  EXPECT_THAT(host.output.report, ElementsAre(PATH, "  Error: Unable to read the file."));
+  EXPECT_TRUE(host.scan.scanOpenFailed);
+}
+
 TEST_F(FileScan, SaysWhenAFileCannotBeOpenedOrThereIsNoMemory) {
   host.Load(definitions);
   host.memory.largestBlock = 100;

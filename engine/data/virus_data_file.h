@@ -11,12 +11,12 @@
 
 namespace kavalon {
 
-class DataFile {
+class VirusDataFile {
  public:
-  DataFile(FileOperations& files, MemoryOperations& memory, std::string_view path);
-  ~DataFile();
-  DataFile(const DataFile&) = delete;
-  DataFile& operator=(const DataFile&) = delete;
+  VirusDataFile(FileOperations& files, MemoryOperations& memory, std::string_view path);
+  ~VirusDataFile();
+  VirusDataFile(const VirusDataFile&) = delete;
+  VirusDataFile& operator=(const VirusDataFile&) = delete;
 
   VirusDataCode Code() const { return code_; }
   bool Ok() const { return code_ == VIRUS_DATA_OK; }

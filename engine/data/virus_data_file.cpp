@@ -1,4 +1,4 @@
-#include "engine/data/data_file.h"
+#include "engine/data/virus_data_file.h"
 
 #include <utility>
 
@@ -6,35 +6,35 @@
 
 namespace kavalon {
 
-DataFile::DataFile(FileOperations& files, MemoryOperations& memory, std::string_view path)
+VirusDataFile::VirusDataFile(FileOperations& files, MemoryOperations& memory, std::string_view path)
     : files_(files), memory_(memory), virusDataHandle_(files.HostOpenFile(path, FileAccess::READ)) {
   if (virusDataHandle_ == NO_FILE) Fail(VIRUS_DATA_OPEN_FAILED);
 }
 
-DataFile::~DataFile() {
+VirusDataFile::~VirusDataFile() {
   if (virusDataHandle_ != NO_FILE) files_.HostCloseFile(virusDataHandle_);
 }
 
-void DataFile::Fail(VirusDataCode code) {
+void VirusDataFile::Fail(VirusDataCode code) {
   if (Ok()) code_ = code;
 }
 
-void DataFile::Require(bool condition) {
+void VirusDataFile::Require(bool condition) {
   if (!condition) Fail(VIRUS_DATA_INTEGRITY_FAILED);
 }
 
-void DataFile::Read(int64_t offset, ByteSpan bytes, VirusDataCode failure) {
+void VirusDataFile::Read(int64_t offset, ByteSpan bytes, VirusDataCode failure) {
   if (Ok() && !ReadFileAt(files_, virusDataHandle_, offset, bytes)) Fail(failure);
 }
 
-Bytes DataFile::Allocate(uint32_t size) {
+Bytes VirusDataFile::Allocate(uint32_t size) {
   if (!Ok() || size == 0) return {};
   std::optional<Bytes> block = memory_.HostAllocate(size);
   if (!block) Fail(VIRUS_DATA_NO_MEMORY);
   return std::move(block).value_or(Bytes{});
 }
 
-void DataFile::VerifyVirusDataChecksum(DataFileChecksum expected) {
+void VirusDataFile::VerifyVirusDataChecksum(DataFileChecksum expected) {
   Bytes buffer = Allocate(DataFileChecksum::BLOCK_SIZE);
   if (!Ok()) return;
   const int64_t length = files_.HostFileLength(virusDataHandle_);
@@ -49,13 +49,13 @@ void DataFile::VerifyVirusDataChecksum(DataFileChecksum expected) {
   Require(sums == expected);
 }
 
-void DataFile::CheckMarker(SectionDescriptor section, const SectionMarker& expected) {
+void VirusDataFile::CheckMarker(SectionDescriptor section, const SectionMarker& expected) {
   SectionMarker found{};
   Read(int64_t{section.offset} - int64_t{SECTION_MARKER_SIZE}, found);
   if (found != expected) Fail(VIRUS_DATA_MARKER_MISMATCH);
 }
 
-Bytes DataFile::ReadSection(SectionDescriptor section, VirusDataCode readFailure) {
+Bytes VirusDataFile::ReadSection(SectionDescriptor section, VirusDataCode readFailure) {
   if (section.length > MAX_SECTION_LENGTH) Fail(readFailure);
   Bytes bytes = Allocate(section.length);
   Read(section.offset, bytes, readFailure);
