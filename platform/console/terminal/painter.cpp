@@ -69,8 +69,11 @@ Painter::Look Painter::LookOf(const Screen& screen, CellPosition cell) {
   const uint8_t attribute = screen.At(cell.column, cell.row).attribute;
   Pen pen = {screen.Colour(attribute & FOREGROUND_MASK), screen.Colour((attribute & BACKGROUND_MASK) >> 4),
              (attribute & BLINK_ATTRIBUTE) != 0};
+  const char32_t character = screen.Appearance(cell.column, cell.row);
   if (screen.pointer == cell) std::swap(pen.foreground, pen.background);
-  return {screen.Appearance(cell.column, cell.row), pen};
+  // Many fonts leave a seam between full blocks, through which the background would show.
+  if (character == U'█') pen.background = pen.foreground;
+  return {character, pen};
 }
 
 std::string Painter::ChangedCells(const Screen& screen) {

@@ -87,7 +87,8 @@ TerminalLease::TerminalLease() {
   termios settings = settingsBefore;
   settings.c_iflag &= ~(ICRNL | INLCR | IGNCR | ISTRIP | IXON);
   settings.c_lflag &= ~(ICANON | ECHO | IEXTEN);
-  // Ctrl+C stays a signal. Ctrl+Z would leave the shell on our screen.
+  // Ctrl+C stays a signal, but must not cut our output short. Ctrl+Z would leave the shell on our screen.
+  settings.c_lflag |= NOFLSH;
   settings.c_cc[VSUSP] = _POSIX_VDISABLE;
   settings.c_cc[VMIN] = 0;
   settings.c_cc[VTIME] = 0;
