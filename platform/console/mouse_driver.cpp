@@ -17,7 +17,7 @@ void MouseDriver::Reset() {
   state_ = {};
   xRange_ = TEXT_X_RANGE;
   yRange_ = TEXT_Y_RANGE;
-  SetEventHandler(0, nullptr);
+  MouseSetEventHandler(0, nullptr);
   ShowPointer(false);
 }
 
@@ -26,16 +26,20 @@ void MouseDriver::ShowPointer(bool visible) {
   screen_.pointer = visible ? reportedCell_ : std::nullopt;
 }
 
-void MouseDriver::SetPosition(int x, int y) {
+void MouseDriver::MouseSetPosition(int x, int y) {
   state_.x = std::clamp(x, xRange_.minimum, xRange_.maximum);
   state_.y = std::clamp(y, yRange_.minimum, yRange_.maximum);
 }
 
-void MouseDriver::SetXRange(int minimum, int maximum) { xRange_ = {minimum, std::max(minimum, maximum)}; }
+void MouseDriver::MouseSetXRange(int minimum, int maximum) {
+  xRange_ = {minimum, std::max(minimum, maximum)};
+}
 
-void MouseDriver::SetYRange(int minimum, int maximum) { yRange_ = {minimum, std::max(minimum, maximum)}; }
+void MouseDriver::MouseSetYRange(int minimum, int maximum) {
+  yRange_ = {minimum, std::max(minimum, maximum)};
+}
 
-void MouseDriver::SetEventHandler(int mask, Handler handler) {
+void MouseDriver::MouseSetEventHandler(int mask, Handler handler) {
   handlerMask_ = mask;
   handler_ = std::move(handler);
 }
@@ -44,8 +48,8 @@ void MouseDriver::Report(const MouseReport& report) {
   const auto spread = [](Range range, int cell, int lastCell) {
     return range.minimum + (range.maximum - range.minimum) * cell / lastCell;
   };
-  SetPosition(spread(xRange_, report.cell.column, WHOLE_SCREEN.right),
-              spread(yRange_, report.cell.row, WHOLE_SCREEN.bottom));
+  MouseSetPosition(spread(xRange_, report.cell.column, WHOLE_SCREEN.right),
+                   spread(yRange_, report.cell.row, WHOLE_SCREEN.bottom));
   state_.mask =
       (reportedCell_ == report.cell ? 0 : MOUSE_MOVED) |
       ButtonEvents(state_.buttons, report.buttons, LEFT_BUTTON, MOUSE_LEFT_PRESSED, MOUSE_LEFT_RELEASED) |

@@ -33,10 +33,10 @@ class MouseDriver {
   void Reset();
   // The text pointer first appears where the mouse is first reported.
   void ShowPointer(bool visible);
-  void SetPosition(int x, int y);
-  void SetXRange(int minimum, int maximum);
-  void SetYRange(int minimum, int maximum);
-  void SetEventHandler(int mask, Handler handler);
+  void MouseSetPosition(int x, int y);
+  void MouseSetXRange(int minimum, int maximum);
+  void MouseSetYRange(int minimum, int maximum);
+  void MouseSetEventHandler(int mask, Handler handler);
   // The position and the buttons, with the mask of the last event.
   const MouseEvent& State() const { return state_; }
 

@@ -8,30 +8,31 @@ namespace {
 
 constexpr int LEFT_BUTTON_EVENTS = MOUSE_LEFT_PRESSED | MOUSE_LEFT_RELEASED;
 
-bool HasGraphicPointer(const TextUi& ui) { return ui.mouse.pointerMode == DISPLAY_VGA; }
-
 void TrackMouseButtons(MouseState& mouse, const MouseEvent& event) {
   mouse.mouseClickComplete = event.mask & MOUSE_LEFT_RELEASED;
   if (mouse.mouseClickComplete) mouse.mouseClicked = true;
 }
 
+// For the driver's own pointer.
+void MouseButtonCallback(TextUi& ui, const MouseEvent& event) { TrackMouseButtons(ui.mouse, event); }
+
+// For the graphic pointer.
 void MouseEventHandler(TextUi& ui, const MouseEvent& event) {
   ui.mouse.lastEvent = event;
   if (event.mask & LEFT_BUTTON_EVENTS) TrackMouseButtons(ui.mouse, event);
-  if (HasGraphicPointer(ui) && ui.mouse.pointerRedrawAllowed && ui.mouse.pointerVisible)
-    DrawGraphicPointer(ui);
+  if (ui.mouse.pointerRedrawAllowed && ui.mouse.pointerVisible) DrawGraphicPointer(ui);
 }
 
-void InstallHandler(TextUi& ui, int mask) {
-  ui.console.TheMouse().SetEventHandler(mask,
-                                        [&ui](const MouseEvent& event) { MouseEventHandler(ui, event); });
+void InstallHandler(TextUi& ui, int mask, void (*handler)(TextUi&, const MouseEvent&)) {
+  ui.console.TheMouse().MouseSetEventHandler(mask,
+                                             [&ui, handler](const MouseEvent& event) { handler(ui, event); });
   ShowMouse(ui);
 }
 
 void SetPointerVisible(TextUi& ui, bool visible) {
   if (!ui.mouse.mousePresent) return;
   ui.mouse.pointerVisible = visible;
-  if (!HasGraphicPointer(ui)) {
+  if (ui.mouse.pointerMode != DISPLAY_VGA) {
     ui.console.TheMouse().ShowPointer(visible);
   } else if (visible) {
     DrawGraphicPointer(ui);
@@ -53,13 +54,13 @@ void MouseInstall(TextUi& ui) {
   ui.mouse.pointerMode = DISPLAY_VGA;
   ui.mouse.mouseShiftX = GRAPHIC_SHIFT_X;
   ui.mouse.mouseShiftY = GRAPHIC_SHIFT_Y;
-  ui.console.TheMouse().SetXRange(0, GRAPHIC_MAXIMUM_X);
-  ui.console.TheMouse().SetYRange(0, GRAPHIC_MAXIMUM_Y);
-  InstallHandler(ui, MOUSE_MOVED | LEFT_BUTTON_EVENTS);
+  ui.console.TheMouse().MouseSetXRange(0, GRAPHIC_MAXIMUM_X);
+  ui.console.TheMouse().MouseSetYRange(0, GRAPHIC_MAXIMUM_Y);
+  InstallHandler(ui, MOUSE_MOVED | LEFT_BUTTON_EVENTS, MouseEventHandler);
 }
 
 void MouseInstallButtonHandler(TextUi& ui) {
-  if (ui.mouse.mousePresent) InstallHandler(ui, LEFT_BUTTON_EVENTS);
+  if (ui.mouse.mousePresent) InstallHandler(ui, LEFT_BUTTON_EVENTS, MouseButtonCallback);
 }
 
 void ShowMouse(TextUi& ui) { SetPointerVisible(ui, true); }
