@@ -1,5 +1,7 @@
 #include "platform/bios/blank_disk.h"
 
+#include "platform/bios/disk_layout.h"
+
 namespace kavalon {
 namespace {
 
@@ -13,8 +15,7 @@ constexpr uint16_t BOOT_MARK = 0xAA55;
 DiskGeometry BlankDisk::Geometry() { return isDiskette_ ? DISKETTE : HARD_DISK; }
 
 std::optional<VolumeExtent> BlankDisk::Extent() {
-  const DiskGeometry geometry = Geometry();
-  return VolumeExtent{.sectorCount = geometry.cylinders * geometry.heads * geometry.sectorsPerTrack};
+  return VolumeExtent{.sectorCount = SectorCountOf(Geometry())};
 }
 
 DiskStatus BlankDisk::ReadSectors(int64_t first, ByteSpan buffer) {

@@ -1,5 +1,7 @@
 #include "platform/bios/drive_bios.h"
 
+#include "platform/bios/disk_layout.h"
+
 namespace kavalon {
 namespace {
 
@@ -21,15 +23,6 @@ uint16_t AbsoluteCodeOf(DiskStatus status) {
     case DISK_SECTOR_NOT_FOUND: return ABSOLUTE_SECTOR_NOT_FOUND;
     default: return ABSOLUTE_GENERAL_FAILURE;
   }
-}
-
-std::optional<int64_t> SectorNumber(const DiskGeometry& geometry, SectorAddress address) {
-  const bool exists = address.cylinder >= 0 && address.cylinder < geometry.cylinders && address.head >= 0 &&
-                      address.head < geometry.heads && address.sector >= 1 &&
-                      address.sector <= geometry.sectorsPerTrack;
-  if (!exists) return std::nullopt;
-  return (int64_t{address.cylinder} * geometry.heads + address.head) * geometry.sectorsPerTrack +
-         address.sector - 1;
 }
 
 DiskStatus WriteSectors(Drive& drive, int64_t first, ByteView bytes) {

@@ -11,6 +11,7 @@
 #include "platform/bios/blank_disk.h"
 #include "platform/bios/drive_bios.h"
 #include "platform/bios/main_memory.h"
+#include "platform/dos/fat/fat_volume.h"
 #include "platform/dos/files.h"
 #include "platform/dos/folder/folder_volume.h"
 #include "platform/dos/session/dos_session.h"
@@ -109,9 +110,14 @@ class HostMachine : public Machine {
     return true;
   }
 
-  bool AttachImage(Drive& /*drive*/, const DriveMapping& /*mapping*/) {
-    errno = ENOTDIR;
-    return false;
+  bool AttachImage(Drive& drive, const DriveMapping& mapping) {
+    std::unique_ptr<DiskImage> image =
+        DiskImage::Open(mapping.hostPath, IsDisketteDrive(mapping.drive), mapping.readOnly);
+    if (!image) return false;
+    FatFileSystem& fileSystem = fileSystems_.try_emplace(mapping.drive, *image).first->second;
+    drive.disk = std::move(image);
+    drive.newVolume = [&fileSystem] { return std::make_unique<FatVolume>(fileSystem); };
+    return true;
   }
 
   Configuration configuration_;
@@ -123,6 +129,7 @@ class HostMachine : public Machine {
 
   std::map<int, FolderDrive> folders_;
   std::mutex namesMutex_;
+  std::map<int, FatFileSystem> fileSystems_;
   DriveTable drives_;
   DriveBios bios_{drives_};
 };

@@ -30,7 +30,7 @@ void KeepRecent(FolderContext& context, const std::shared_ptr<FolderDirectory>& 
 }  // namespace
 
 Result<std::vector<Entry>> FolderDirectory::List() {
-  if (const DosError error = index_.Refresh(); Failed(error)) return error;
+  if (const DosError error = index_.RefreshInOrder(); Failed(error)) return error;
   return index_.Names().Entries();
 }
 

@@ -14,6 +14,9 @@
 namespace kavalon {
 namespace {
 
+// A smaller folder is read again faster than it is watched, and a user has few watches.
+constexpr size_t MIN_WATCHED_ENTRIES = 256;
+
 // DT_UNKNOWN when it is gone.
 int TypeOf(const Descriptor& folder, const char* name) {
   struct stat status {};
@@ -57,12 +60,40 @@ DosError FolderIndex::Refresh() {
   struct stat status {};
   if (fstat(folder_.Get(), &status) != 0) return LastHostError(DosError::READ_FAULT);
   const ChangeStamp stamp(status);
-  if (stamp_.VouchesFor(stamp)) return DosError::NONE;
+  return stamp_.VouchesFor(stamp) || FollowWatch(stamp) ? DosError::NONE : ReadAfresh(stamp);
+}
 
+DosError FolderIndex::RefreshInOrder() {
+  const DosError error = Refresh();
+  return Failed(error) || isInOrder_ ? error : ReadAfresh(stamp_);
+}
+
+bool FolderIndex::FollowWatch(const ChangeStamp& stamp) {
+  const std::optional<std::set<std::string>> changed = watch_.TakeChangedNames();
+  // A change without an event was made by another computer, or beneath a mount.
+  if (!changed || (changed->empty() && !stamp_.LooksLike(stamp))) return false;
+  for (const std::string& name : *changed) {
+    isInOrder_ = false;
+    ++edition_;
+    const int type = TypeOf(folder_, name.c_str());
+    if (!names_.Remove(name) || (IsShown(type) && !names_.Add(EntryOfHostName(name, type == DT_DIR))))
+      return false;
+  }
+  stamp_ = stamp;
+  return true;
+}
+
+DosError FolderIndex::ReadAfresh(const ChangeStamp& stamp) {
+  if (!watch_.IsWatching() && names_.Entries().size() >= MIN_WATCHED_ENTRIES) watch_ = FolderWatch(folder_);
+  stamp_ = ChangeStamp();
   Result<std::vector<Entry>> entries = ReadFolder(folder_);
-  if (!entries) return entries.Error();
+  if (!entries) {
+    watch_ = FolderWatch();
+    return entries.Error();
+  }
   names_ = NameTable(std::move(*entries));
   stamp_ = stamp;
+  isInOrder_ = true;
   ++edition_;
   return DosError::NONE;
 }

@@ -31,7 +31,7 @@ Result<std::vector<Entry>> EntriesMatching(Directory& directory, std::string_vie
 }  // namespace
 
 DosSession::DosSession(DriveTable& drives, NameStyle style, int currentDrive)
-    : drives_(drives), style_(style), currentDrive_(currentDrive) {
+    : drives_(drives), style_(style), currentDrive_(currentDrive), tunnel_(style) {
   for (int drive = 0; drive < DRIVE_COUNT; ++drive) currentDirectories_[drive].drive = drive;
 }
 

@@ -4,8 +4,7 @@
 namespace kavalon {
 namespace {
 
-// Whether two host files differ only in case, so that one has taken the plain name when the other left.
-bool AreNamesakes(const Entry& one, const Entry& other) {
+bool DifferOnlyInCase(const Entry& one, const Entry& other) {
   const auto folded = [](const Entry& entry) {
     return FoldCase(LongNameOf(entry.storedName), NameStyle::LONG);
   };
@@ -66,8 +65,7 @@ bool DosSession::RemoveDirectory(std::string_view path) {
 
 Result<Entry> DosSession::NewEntryAt(const Place& place) const {
   if (place.name.empty()) return DosError::ALREADY_EXISTS;
-  const std::optional<Entry> former = tunnel_.Recall(place.directoryPath, place.name, style_);
-  if (former && (!place.entry || AreNamesakes(*former, *place.entry))) return *former;
+  if (const std::optional<Entry> former = tunnel_.Recall(place)) return *former;
   if (place.entry) return DosError::ALREADY_EXISTS;
   return NewEntryAsSpelt(place.name);
 }
@@ -87,16 +85,16 @@ DosError DosSession::Move(const Place& source, const Place& target) {
   const Result<Entry> newEntry = ontoItself ? NewEntryAsSpelt(target.name) : NewEntryAt(target);
   if (!newEntry) return newEntry.Error();
   // A file that is renamed to itself can change its case, but does not give up its name for its alias.
-  if (ontoItself && !AreNamesakes(*newEntry, *source.entry)) return DosError::NONE;
+  if (ontoItself && !DifferOnlyInCase(*newEntry, *source.entry)) return DosError::NONE;
 
   const DosError error = source.directory->Move(*source.entry, *target.directory, *newEntry);
-  if (!Failed(error) && !ontoItself) tunnel_.NoteGone(source.directoryPath, *source.entry);
+  if (!Failed(error) && !ontoItself) tunnel_.NoteGone(source);
   return error;
 }
 
 DosError DosSession::Remove(const Place& place) {
   const DosError error = place.directory->Remove(*place.entry);
-  if (!Failed(error)) tunnel_.NoteGone(place.directoryPath, *place.entry);
+  if (!Failed(error)) tunnel_.NoteGone(place);
   return error;
 }
 

@@ -10,18 +10,22 @@ constexpr std::chrono::seconds MEMORY_SPAN(15);
 
 }  // namespace
 
-void NameTunnel::NoteGone(const AbsolutePath& directory, const Entry& entry) {
-  gone_.push_front({directory, entry, std::chrono::steady_clock::now()});
+void NameTunnel::NoteGone(const Place& place) {
+  const Result<Entry> heir = place.directory->Lookup(place.entry->Name(style_), style_);
+  gone_.push_front(
+      {place.directoryPath, *place.entry, heir ? heir->storedName : "", std::chrono::steady_clock::now()});
   if (gone_.size() > MAX_REMEMBERED) gone_.pop_back();
 }
 
-std::optional<Entry> NameTunnel::Recall(const AbsolutePath& directory, std::string_view name,
-                                        NameStyle style) const {
+std::optional<Entry> NameTunnel::Recall(const Place& place) const {
   const auto oldest = std::chrono::steady_clock::now() - MEMORY_SPAN;
-  const std::string wanted = FoldCase(name, style);
+  const std::string wanted = FoldCase(place.name, style_);
   for (const GoneEntry& gone : gone_) {
-    if (gone.when < oldest || gone.directory != directory) continue;
-    if (FoldCase(gone.entry.Name(style), style) == wanted) return gone.entry;
+    if (gone.when < oldest || gone.directory != place.directoryPath ||
+        FoldCase(gone.entry.Name(style_), style_) != wanted)
+      continue;
+    if (place.entry && place.entry->storedName != gone.heir) break;
+    return gone.entry;
   }
   return std::nullopt;
 }

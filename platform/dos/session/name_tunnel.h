@@ -5,25 +5,30 @@
 #include <chrono>
 #include <deque>
 #include <optional>
-#include <string_view>
+#include <string>
 
-#include "platform/dos/names/absolute_path.h"
-#include "platform/dos/names/entry.h"
+#include "platform/dos/session/path_lookup.h"
 
 namespace kavalon {
 
 class NameTunnel {
  public:
-  void NoteGone(const AbsolutePath& directory, const Entry& entry);
-  std::optional<Entry> Recall(const AbsolutePath& directory, std::string_view name, NameStyle style) const;
+  explicit NameTunnel(NameStyle style) : style_(style) {}
+
+  // The place's entry has just been deleted or renamed.
+  void NoteGone(const Place& place);
+  // The entry that has lately left the place, unless a new one has come since.
+  std::optional<Entry> Recall(const Place& place) const;
 
  private:
   struct GoneEntry {
     AbsolutePath directory;
     Entry entry;
+    std::string heir;  // the stored name of a namesake that took over its name
     std::chrono::steady_clock::time_point when;
   };
 
+  NameStyle style_;
   std::deque<GoneEntry> gone_;  // the latest first
 };
 

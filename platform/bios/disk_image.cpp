@@ -1,0 +1,154 @@
+#include "platform/bios/disk_image.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+
+#include <array>
+#include <cerrno>
+
+#include "platform/bios/disk_layout.h"
+#include "platform/dos/host_errors.h"
+#include "platform/posix/file_io.h"
+#include "platform/posix/host_time.h"
+
+namespace kavalon {
+namespace {
+
+DiskStatus StatusOf(DosError error) {
+  if (error == DosError::NONE) return DISK_OK;
+  return error == DosError::SECTOR_NOT_FOUND ? DISK_SECTOR_NOT_FOUND : DISK_CONTROLLER_FAILURE;
+}
+
+}  // namespace
+
+class DiskImage::Turn {
+ public:
+  Turn(DiskImage& image, bool toWrite) : image_(image) { image_.BeginTurn(toWrite); }
+  ~Turn() { image_.EndTurn(); }
+
+ private:
+  DiskImage& image_;
+};
+
+std::unique_ptr<DiskImage> DiskImage::Open(const std::filesystem::path& path, bool isDiskette,
+                                           bool readOnly) {
+  struct stat status {};
+  // The host would let root write to a file that its owner has protected.
+  const bool mayWrite =
+      !readOnly && stat(path.c_str(), &status) == 0 && (status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH));
+  Descriptor file = mayWrite ? OpenQuietly(AT_FDCWD, path.c_str(), O_RDWR) : Descriptor();
+  const bool isWriteProtected = !file;
+  if (isWriteProtected) file = OpenQuietly(AT_FDCWD, path.c_str(), O_RDONLY);
+  return file ? std::make_unique<DiskImage>(std::move(file), isDiskette, isWriteProtected) : nullptr;
+}
+
+DiskGeometry DiskImage::Geometry() {
+  const Turn turn(*this, false);
+  return isDiskette_ ? DisketteGeometry(SectorCount(), FirstSector())
+                     : HardDiskGeometry(SectorCount(), FirstSector());
+}
+
+std::optional<VolumeExtent> DiskImage::Extent() {
+  const Turn turn(*this, false);
+  const VolumeExtent whole = {.sectorCount = SectorCount()};
+  if (isDiskette_) return whole;
+  const Sector first = FirstSector();
+  const std::optional<VolumeExtent> partition = FirstFatPartition(SectorCount(), first);
+  return !partition && HasParameterBlock(first) ? whole : partition;
+}
+
+DiskStatus DiskImage::ReadSectors(int64_t first, ByteSpan buffer) {
+  const Turn turn(*this, false);
+  return StatusOf(Read(first * SECTOR_SIZE, buffer));
+}
+
+DiskStatus DiskImage::WriteSectors(int64_t first, ByteView bytes) {
+  if (isWriteProtected_) return DISK_WRITE_PROTECTED;
+  const Turn turn(*this, true);
+  // The test for write protection writes back what it read, and must not make the image look changed.
+  Bytes present(bytes.size());
+  if (Read(first * SECTOR_SIZE, present) == DosError::NONE && ByteView(present) == bytes) return DISK_OK;
+
+  ++edition_;
+  const DiskStatus status = StatusOf(Write(first * SECTOR_SIZE, bytes));
+  return status == DISK_OK && fdatasync(file_.Get()) != 0 ? DISK_CONTROLLER_FAILURE : status;
+}
+
+bool DiskImage::Lock() {
+  const std::lock_guard lock(mutex_);
+  if (volumeLocks_++ == 0) SetFileLock(LOCK_EX);
+  return true;
+}
+
+bool DiskImage::Unlock() {
+  const std::lock_guard lock(mutex_);
+  if (volumeLocks_ == 0) return false;
+  if (--volumeLocks_ == 0) SetFileLock(LOCK_UN);
+  return true;
+}
+
+void DiskImage::BeginTurn(bool toWrite) {
+  mutex_.lock();
+  if (turns_++ > 0) return;
+  if (volumeLocks_ == 0) SetFileLock(toWrite ? LOCK_EX : LOCK_SH);
+  NoticeChanges();
+}
+
+void DiskImage::EndTurn() {
+  if (--turns_ == 0) {
+    if (std::exchange(hasWritten_, false)) StampOwnChanges();
+    if (volumeLocks_ == 0) SetFileLock(LOCK_UN);
+  }
+  mutex_.unlock();
+}
+
+DosError DiskImage::Read(int64_t offset, ByteSpan buffer) const {
+  if (!Holds(offset, buffer.size())) return DosError::SECTOR_NOT_FOUND;
+  return std::cmp_equal(ReadFully(file_, offset, buffer), buffer.size()) ? DosError::NONE
+                                                                         : DosError::READ_FAULT;
+}
+
+DosError DiskImage::Write(int64_t offset, ByteView bytes) {
+  if (!Holds(offset, bytes.size())) return DosError::SECTOR_NOT_FOUND;
+  hasWritten_ = true;
+  if (WriteFully(file_, offset, bytes)) return DosError::NONE;
+  ++edition_;
+  return LastHostError(DosError::WRITE_FAULT);
+}
+
+Sector DiskImage::FirstSector() const {
+  Sector sector{};
+  Read(0, sector);
+  return sector;
+}
+
+// A host that has no locks still has its images.
+void DiskImage::SetFileLock(int operation) const {
+  while (flock(file_.Get(), operation) != 0 && errno == EINTR) {
+  }
+}
+
+void DiskImage::NoticeChanges() {
+  struct stat status {};
+  fstat(file_.Get(), &status);
+  const ChangeStamp stamp(status);
+  if (stamp_.VouchesFor(stamp)) return;
+  stamp_ = stamp;
+  size_ = status.st_size;
+  ++edition_;
+}
+
+// With a time that is exact to the nanosecond, the next change shows however soon it comes, and what is
+// known of the file system need not be read again after each of our own.
+void DiskImage::StampOwnChanges() {
+  const std::array<timespec, 2> accessAndChange = {timespec{.tv_nsec = UTIME_OMIT},
+                                                   ReadHostClock(CLOCK_REALTIME)};
+  struct stat status {};
+  const bool isStamped = futimens(file_.Get(), accessAndChange.data()) == 0 &&
+                         fstat(file_.Get(), &status) == 0 &&
+                         Nanoseconds(status.st_mtim) == Nanoseconds(accessAndChange[1]);
+  stamp_ = isStamped ? ChangeStamp(status) : ChangeStamp();
+  if (isStamped) stamp_.Settle();
+}
+
+}  // namespace kavalon

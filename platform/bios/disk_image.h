@@ -1,0 +1,70 @@
+// A raw disk image, read and written in place. Nothing is ever written beyond its end.
+//
+// Threads take turns by a mutex and processes by a lock on the file, each for one operation at a time.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+
+#include "platform/bios/sector_disk.h"
+#include "platform/dos/dos.h"
+#include "platform/posix/change_stamp.h"
+#include "platform/posix/descriptor.h"
+
+namespace kavalon {
+
+class DiskImage : public SectorDisk {
+ public:
+  // Null with errno set. A file that cannot be written is a write-protected disk.
+  static std::unique_ptr<DiskImage> Open(const std::filesystem::path& path, bool isDiskette, bool readOnly);
+  DiskImage(Descriptor file, bool isDiskette, bool isWriteProtected)
+      : file_(std::move(file)), isDiskette_(isDiskette), isWriteProtected_(isWriteProtected) {}
+
+  DiskGeometry Geometry() override;
+  std::optional<VolumeExtent> Extent() override;
+  DiskStatus ReadSectors(int64_t first, ByteSpan buffer) override;
+  DiskStatus WriteSectors(int64_t first, ByteView bytes) override;
+  bool Lock() override;
+  bool Unlock() override;
+
+  bool IsDiskette() const { return isDiskette_; }
+  bool IsWriteProtected() const { return isWriteProtected_; }
+
+  // The rest is for the file system, between a BeginTurn and its EndTurn. Turns nest.
+  void BeginTurn(bool toWrite);
+  void EndTurn();
+
+  int64_t Size() const { return size_; }
+  // Goes up whenever the bytes may have changed in some other way than by a Write that succeeded.
+  uint64_t Edition() const { return edition_; }
+  DosError Read(int64_t offset, ByteSpan buffer) const;
+  DosError Write(int64_t offset, ByteView bytes);
+
+ private:
+  class Turn;
+
+  int64_t SectorCount() const { return size_ / static_cast<int64_t>(SECTOR_SIZE); }
+  bool Holds(int64_t offset, size_t length) const {
+    return offset >= 0 && offset + static_cast<int64_t>(length) <= size_;
+  }
+  Sector FirstSector() const;
+  void SetFileLock(int operation) const;
+  void NoticeChanges();
+  void StampOwnChanges();
+
+  Descriptor file_;
+  bool isDiskette_;
+  bool isWriteProtected_;
+
+  std::recursive_mutex mutex_;
+  int turns_ = 0;
+  int volumeLocks_ = 0;
+  bool hasWritten_ = false;
+  ChangeStamp stamp_;
+  int64_t size_ = 0;
+  uint64_t edition_ = 1;
+};
+
+}  // namespace kavalon

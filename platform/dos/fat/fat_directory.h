@@ -1,0 +1,36 @@
+// A directory of an image, for one turn.
+#pragma once
+
+#include "platform/dos/fat/fat_file_system.h"
+#include "platform/dos/volume.h"
+
+namespace kavalon {
+
+class FatDirectory : public Directory {
+ public:
+  // Only a root may lack its listing. It then has no entries, and gives the error wherever it is needed.
+  FatDirectory(FatFileSystem& fileSystem, Result<FatListing*> listing)
+      : fileSystem_(fileSystem), listing_(listing) {}
+
+  Result<std::vector<Entry>> List() override;
+  Result<Entry> Lookup(std::string_view name, NameStyle style) override;
+  Result<DirectoryPointer> Enter(const Entry& entry) override;
+
+  Result<FileStatus> Status(const Entry& entry) override;
+  DosError SetAttributes(const Entry& entry, FileAttributes attributes) override;
+
+  Result<OpenedFile> Open(const Entry& entry, FileAccess access) override;
+  Result<OpenedFile> Create(const Entry& newEntry) override;
+  DosError MakeDirectory(const Entry& newEntry) override;
+  DosError Remove(const Entry& entry) override;
+  DosError Move(const Entry& entry, Directory& target, const Entry& newEntry) override;
+
+ private:
+  FatListing& Listing() const { return **listing_; }
+  DosError MoveSlot(const Entry& entry, FatListing& target, const Entry& newEntry);
+
+  FatFileSystem& fileSystem_;
+  Result<FatListing*> listing_;
+};
+
+}  // namespace kavalon
