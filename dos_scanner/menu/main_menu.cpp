@@ -137,7 +137,7 @@ void MainMenu::ViewPreviousReport() { ViewReport("PreviousReport", program_.repo
 void MainMenu::ViewReport(std::string_view helpContext, int32_t startOffset) {
   const std::string& path = program_.report.GetReportPath();
   const HelpContext help(ui_, helpContext);
-  // A report that an earlier run kept beside the program is found from that directory.
+  // Failing that, a report of its name in the current directory is shown.
   ViewTextFile(ui_, program_.dos, PathExists(program_.dos, path) ? path : program_.settings.reportFileName,
                startOffset);
 }

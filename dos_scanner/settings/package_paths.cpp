@@ -8,6 +8,7 @@ namespace {
 
 constexpr int LAST_INSTALL_DRIVE = 'E' - 'A';
 constexpr std::string_view INI_FILE_NAME = "TARNBY.INI";
+constexpr std::string_view HELP_FILE_NAME = "TARNBY.HLP";
 
 std::string PackageDirectoryOn(int drive) { return RootOf(drive) + "KAVALON\\"; }
 
@@ -33,6 +34,10 @@ PackagePaths LocatePackage(Dos& dos, std::string_view programPath) {
   paths.iniFilePath = JoinPath(paths.reportDirectory, INI_FILE_NAME);
   if (!PathExists(dos, paths.iniFilePath))
     paths.iniFilePath = JoinPath(paths.programDirectory, INI_FILE_NAME);
+  if (!IsDirectory(dos, paths.reportDirectory)) paths.reportDirectory = paths.programDirectory;
+  if (!PathExists(dos, paths.helpFilePath) && !PathExists(dos, HELP_FILE_NAME)) {
+    paths.helpFilePath = JoinPath(paths.programDirectory, HELP_FILE_NAME);
+  }
   return paths;
 }
 

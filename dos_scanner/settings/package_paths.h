@@ -1,4 +1,4 @@
-// Where the scanner keeps its files.
+// Where the scanner keeps its files: in \KAVALON on the install drive, and failing that beside the program.
 #pragma once
 
 #include <string>
@@ -9,9 +9,9 @@
 namespace kavalon::tarnby {
 
 struct PackagePaths {
-  std::string programDirectory;  // where the running program lies
-  std::string reportDirectory;   // \KAVALON on the install drive
-  std::string iniFilePath;       // there too when it exists, else beside the program
+  std::string programDirectory;
+  std::string reportDirectory;
+  std::string iniFilePath;
   std::string tempFilePath;
   std::string helpFilePath = "C:\\KAVALON\\TARNBY.HLP";
 };

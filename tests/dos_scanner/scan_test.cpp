@@ -1,0 +1,203 @@
+#include "tests/support/tarnby/tarnby_test.h"
+#include "tools/specimens/boot_specimens.h"
+
+namespace kavalon::tarnby {
+namespace {
+
+using testing::AllOf;
+using testing::HasSubstr;
+using testing::Not;
+
+class Scan : public TarnbyTest {
+ protected:
+  // Types the keys when the scan next looks for one while the screen shows the text.
+  void TypeWhenShown(const std::string& text, const std::string& keys) {
+    MemoryConsole& user = User();
+    user.onPoll = [&user, text, keys, typed = false]() mutable {
+      if (!typed && user.Shows(text)) typed = (user.TypeAhead(keys), true);
+    };
+  }
+
+  std::filesystem::path AddInfectedDiskette() {
+    const TestImage image = machine.AddImageDrive('A', DiskFormat::DISKETTE_1440);
+    image.Put("GAME.COM", infected);
+    Bytes bytes = ReadHostFile(image.Path());
+    InfectDiskette(bytes);
+    WriteHostFile(image.Path(), bytes);
+    return image.Path();
+  }
+};
+
+TEST_F(Scan, WritesTheWholeStoryIntoTheReport) {
+  machine.Put("D:\\GAMES\\CHESS.COM", infected);
+  machine.Put("D:\\GAMES\\NOTES.TXT", infected);
+  machine.Put("D:\\GAMES\\OLD\\CLEAN.COM", program);
+  clock.Set({{1997, 1, 11}, {23, 59, 30}});
+  User().Expect("D:\\GAMES\\CHESS.COM").Expect("Infected by Test.Append virus.").Then([&] {
+    clock.Set({{1997, 1, 12}, {0, 0, 40}});
+    clock.Advance(60'000);
+  });
+  User().Type("<Enter>");
+  EXPECT_EQ(Run({"d:games"}), 0);
+
+  EXPECT_EQ(machine.Get("D:\\GAMES\\CHESS.COM"), program);
+  const std::string rule(66, '\xC4');
+  const std::string report = Report();
+  EXPECT_THAT(
+      report,
+      testing::StartsWith(
+          "\r\n " + rule + " \r\n Report for the scan done on Saturday January 11th 1997 \r\n " + rule +
+          " \r\n Scanning type : Manual \r\n Scanning mode : Normal \r\n"
+          " Starting time : 11:59:30 \r\n Scanned items : All files in D:GAMES \r\n " +
+          rule +
+          " \r\n Results of scanning :- \r\n Self scanning the started directory... \r\n"
+          " => C:\\KAVALON \r\n D:\\GAMES\\CHESS.COM \r\n   Infected by Test.Append virus. \r\n"));
+  EXPECT_THAT(report, testing::EndsWith(" Scanning completed. 12:00:40 \r\n Scanning statistics :- \r\n " +
+                                        rule.substr(0, 24) +
+                                        " \r\n Total files   :        3 \r\n Infected      :        1 \r\n"
+                                        " Cleaned       :        1 \r\n Scanning time : 00:00:10 \r\n"
+                                        " Response time : 00:01:00 \r\n Total time    : 00:01:10 "));
+}
+
+TEST_F(Scan, TheListsDecideWhichFilesAreScanned) {
+  machine.PutText(INI, std::string(NO_PROMPTS) +
+                           "[Extentions]\nIncludeFileSpec=*.BIN\n[Exceptions]\nExcludeFilePath=KEEP\\*.*\n");
+  const std::pair<const char*, bool> files[] = {
+      {"D:\\A.BIN", true},           {"D:\\A.DAT", false},      {"D:\\KEEP\\A.COM", false},
+      {"D:\\KEEP\\IN\\A.OVL", true}, {"D:\\CONFIG.SYS", false}, {"D:\\.hidden\\long name.com", true}};
+  for (const auto& [path, scanned] : files) machine.Put(path, infected);
+  Run({"D:"});
+  for (const auto& [path, scanned] : files)
+    EXPECT_EQ(machine.Get(path), scanned ? program : infected) << path;
+}
+
+TEST_F(Scan, CuresOnlyWithConsent) {
+  const struct {
+    const char *settings, *button, *keys;
+  } refusals[] = {
+      {"", "Vaccinate", "<Esc>"}, {"", "Skip!", "<Right><Enter>"}, {"Vaccinate=No", " Ok ", "<Enter>"}};
+  machine.Put("D:\\A.COM", infected);
+  for (const auto& refusal : refusals) {
+    machine.PutText(INI, std::string("[Vaccination]\n") + refusal.settings);
+    User().Expect(refusal.button).Type(refusal.keys);
+    Run({"D:"});
+    EXPECT_EQ(machine.Get("D:\\A.COM"), infected) << refusal.keys;
+  }
+  EXPECT_THAT(Report(), Not(HasSubstr("Cleaned")));
+}
+
+TEST_F(Scan, AnOverwrittenFileIsDeletedOrRenamedAndAFailureIsToldAsOne) {
+  const struct {
+    const char* keys;
+    Fault FaultyDos::*fault;
+    bool stays, renamed;
+  } cases[] = {{"<Enter>", nullptr, false, false},
+               {"<Enter>", &FaultyDos::remove, true, false},
+               {"<Right><Enter>", &FaultyDos::rename, true, false},
+               {"<Esc>", nullptr, false, true}};
+  for (const auto& c : cases) {
+    machine.PutText(INI, "[Report]\nMaintainHistory=No\n");
+    machine.Put("D:\\A.COM", AntiVirusTestFile());
+    User().Type("<Enter>").Expect("*** Virus had overwritten the file ***").Then([&] {
+      if (c.fault != nullptr) (Faults().*c.fault).FailAt(1);
+    });
+    User().Type(c.keys);
+    Run({"D:"});
+    EXPECT_EQ(machine.Exists("D:\\A.COM"), c.stays) << c.keys;
+    EXPECT_EQ(machine.Exists("D:\\A.VOM"), c.renamed) << c.keys;
+    EXPECT_EQ(CountOf(Report(), "File deleted") + CountOf(Report(), "renamed"), c.stays ? 0 : 1) << Report();
+  }
+}
+
+TEST_F(Scan, TheButtonsLeaveOutWhatTheySay) {
+  machine.PutText(INI, NO_PROMPTS);
+  const char* const files[] = {"D:\\ONE\\A.COM", "D:\\ONE\\B.COM", "D:\\ONE\\SUB\\C.COM", "D:\\TWO\\D.COM"};
+  const std::pair<const char*, std::string> cases[] = {
+      {"d", "A--D"},     {"s", "AB-D"},       {"F", "A-CD"},      {"<Esc>", "A---"}, {"x", "ABCD"},
+      {"<Tab>", "ABCD"}, {"<Enter>", "A---"}, {"s<Tab>", "AB-D"}, {"<Tab> ", "AB-D"}};
+  for (const auto& [keys, expected] : cases) {
+    for (const char* path : files) machine.Put(path, infected);
+    TypeWhenShown("ONE\\A.COM", keys);
+    Run({"D:"});
+    std::string cured;
+    for (const char* path : files)
+      cured += machine.Get(path) == program ? static_cast<char>('A' + cured.size()) : '-';
+    EXPECT_EQ(cured, expected) << keys;
+  }
+  EXPECT_EQ(CountOf(Report(), "Scanning interrupted."), 2);
+}
+
+TEST_F(Scan, EachScanCountsAfreshAndOnlyTheFirstLooksAtTheScannerItself) {
+  machine.PutText(INI, NO_PROMPTS);
+  machine.Put("C:\\KAVALON\\OTHER.COM", infected);
+  machine.Put("D:\\A.COM", program);
+  machine.Put("D:\\B.COM", program);
+  TypeWhenShown(" A.COM", "c");
+  User().Type("dd<Enter>").Expect("Scanning interrupted.").Type("<Esc>");
+  User().Type("dd<Enter>").Expect("Scanning completed.").Type("<Enter>").Expect("Total files   :        2");
+  User().Type("<Esc><Esc>");
+  Run();
+  EXPECT_EQ(CountOf(Report(), "Self scanning"), 1);
+  EXPECT_EQ(CountOf(Report(), "Infected      :        1"), 1);
+}
+
+TEST_F(Scan, CtrlCLetsTheCureEndAndKeepsTheReport) {
+  machine.PutText(INI, NO_PROMPTS);
+  machine.Put("D:\\A.COM", infected);
+  machine.Put("D:\\B.COM", infected);
+  MemoryConsole& user = User();
+  user.onPoll = [&] {
+    if (user.Shows("Test.Append")) user.Interrupt();
+  };
+  EXPECT_EQ(Run({"D:"}), 0);
+  EXPECT_EQ(machine.Get("D:\\A.COM"), program);
+  EXPECT_THAT(Report(), AllOf(HasSubstr("D:\\A.COM"), HasSubstr("Scanning interrupted."),
+                              HasSubstr("Program was interrupted by pressing Ctrl + C")));
+}
+
+TEST_F(Scan, CtrlCAtTheQuestionAboutAnOverwrittenFileLeavesIt) {
+  machine.Put("D:\\A.COM", AntiVirusTestFile());
+  MemoryConsole& user = User();
+  user.Type("<Enter>").Expect("Rename").Then([&] { user.Interrupt(); });
+  Run({"D:"});
+  EXPECT_TRUE(machine.Exists("D:\\A.COM"));
+}
+
+TEST_F(Scan, APathThatIsNoDirectoryScansNothing) {
+  machine.PutText(INI, NO_PROMPTS);
+  machine.Put("D:\\A.COM", infected);
+  for (const char* path : {"D:\\A.COM", "D:\\NOWHERE"}) {
+    User().Expect("Directory or file does not exist!").Type("<Enter>");
+    Run({path});
+  }
+  EXPECT_EQ(machine.Get("D:\\A.COM"), infected);
+  EXPECT_FALSE(machine.Exists(REPORT));
+}
+
+TEST_F(Scan, AFileSpecificationIsScannedOnOkAloneAndWithoutDescending) {
+  machine.PutText(INI, NO_PROMPTS);
+  for (const char* path : {"D:\\X\\A.DAT", "D:\\X\\B.COM", "D:\\X\\SUB.DAT\\C.DAT"})
+    machine.Put(path, infected);
+  User().Type("fd:x/*.*<Esc>").Type("fd:x/*.*").ClickOn("Cancel");
+  User().Type("fd:x/aaaaaaaaaaaaaaaaa*.*<Enter>").Expect("does not exist").Type("<Enter>");
+  User().Type("fd:x/*.dat<Enter>").Expect("Scanning completed.").ClickOn("No!").Type("x");
+  Run();
+  EXPECT_EQ(machine.Get("D:\\X\\A.DAT"), program);
+  EXPECT_EQ(machine.Get("D:\\X\\B.COM"), infected);
+  EXPECT_EQ(machine.Get("D:\\X\\SUB.DAT\\C.DAT"), infected);
+}
+
+TEST_F(Scan, TheScreenDrawsTheTreeAndGoesAgain) {
+  for (const char* path : {"D:\\A\\X\\DEEP", "D:\\A\\Y", "D:\\B\\Z"}) machine.MakeDirectory(path);
+  machine.Put("D:\\B\\Z\\Z.COM", infected);
+  MemoryConsole& user = User();
+  user.Type("dd<Enter>").Expect("Vaccinate").Type("<Esc>").Then([&] {
+    EXPECT_EQ(user.Text({1, 4, 10, 10}),
+              "D:\\\n  ├───A\n  │   ├───\n  │   │\n  │   └───\n  └───B\n      └───\n");
+  });
+  user.Type("<Esc>").Then([&] { EXPECT_FALSE(user.Shows("Total files scanned")); }).Type("<Esc>");
+  Run({"/CGA"});
+}
+
+}  // namespace
+}  // namespace kavalon::tarnby

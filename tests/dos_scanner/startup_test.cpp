@@ -1,0 +1,138 @@
+#include "platform/dos/files.h"
+#include "tests/support/tarnby/tarnby_test.h"
+#include "tools/specimens/memory_specimens.h"
+
+namespace kavalon::tarnby {
+namespace {
+
+using testing::AllOf;
+using testing::ElementsAre;
+using testing::HasSubstr;
+using testing::Not;
+
+using StartUp = TarnbyTest;
+
+TEST_F(StartUp, UnusableArgumentsShowTheUsage) {
+  const std::pair<std::string, bool> cases[] = {
+      {"/?", false}, {"/NOMEMX", false}, {"Q:\\", true}, {"D:\\" + std::string(77, 'A'), true}};
+  for (const auto& [argument, isPath] : cases) {
+    EXPECT_EQ(Run({"D:", argument}), 0);
+    EXPECT_THAT(lastConsole->output, HasSubstr("Syntax :-"));
+    EXPECT_EQ(CountOf(lastConsole->output, "Invalid path."), isPath ? 1 : 0) << argument;
+  }
+  EXPECT_FALSE(machine.Exists(REPORT));
+}
+
+TEST_F(StartUp, InitDeletesTheDatabaseOfThatDriveAlone) {
+  for (const char* path : {"C:\\TARNBY.IMP", "D:\\TARNBY.IMP", "D:\\TARNBY.ORT"}) machine.PutText(path, "x");
+  User().Type("x");
+  Run({"/init=q:", "/INIT=D:"});
+  EXPECT_TRUE(machine.Exists("C:\\TARNBY.IMP"));
+  EXPECT_FALSE(machine.Exists("D:\\TARNBY.IMP") || machine.Exists("D:\\TARNBY.ORT"));
+  EXPECT_EQ(WorkingDirectory(machine.TheDos()), "C:\\");
+}
+
+TEST_F(StartUp, EndsEarlyOnEscShortMemoryOrADamagedDataFile) {
+  User().TypeAhead("<Esc>");
+  EXPECT_EQ(Run({"D:"}), 1);
+
+  machine.TheMachine().TheResidents().freeFarMemory = 51199;
+  EXPECT_EQ(Run({"D:"}), 1);
+  EXPECT_EQ(lastConsole->output, "\nInsufficient memory.\n");
+
+  machine.TheMachine().TheResidents().freeFarMemory = 51200;
+  PatchHostFile(machine.HostPath("C:\\KAVALON\\KAVALON.CTL"), 900, AsBytes("damage"));
+  User().Expect("Integrity checking failure, Cannot continue!").Type("<Enter>");
+  EXPECT_EQ(Run({"D:"}), 0);
+  EXPECT_FALSE(machine.Exists(REPORT));
+}
+
+TEST_F(StartUp, AMemoryVirusIsReportedUnderOneTitleWithTheScanThatFollows) {
+  machine.SetMemory(InfectedMemoryDump());
+  machine.PutText(INI, "[Report]\nMaintainHistory = No\n");
+  Run({"D:", "/NOMEM"});
+  EXPECT_THAT(Report(), Not(HasSubstr("Memory")));
+
+  User().Expect("Test.Resident virus found in Memory.").Then([&] {
+    EXPECT_THAT(Report(), HasSubstr("Memory"));
+  });
+  User().Type("<Enter>");
+  Run({"D:"});
+  EXPECT_THAT(Report(), AllOf(HasSubstr("Test.Resident virus found in Memory. - Deactivated."),
+                              HasSubstr("Scanning completed.")));
+  EXPECT_EQ(CountOf(Report(), "Report for the scan done on"), 1);
+}
+
+TEST_F(StartUp, TheScheduledScanRunsOnceOnEachDueDayAndKeepsAllItsFindings) {
+  machine.SetMemory(InfectedMemoryDump());
+  machine.PutText(INI,
+                  std::string(NO_PROMPTS) +
+                      "NormalScanType=Modified\n[Report]\nMaintainHistory=No\n[ScheduleScanMode]\n"
+                      "ScanPath=D:\\ONE\nScanPath=D:\\TWO\nScheduleScanType=All\nScanInterval=7\nScanDay=" +
+                      std::to_string(DateToDayNumber({1997, 1, 1})) + '\n');
+  const size_t length = machine.Get(INI).size();
+  const auto scansOn = [&](int day) {
+    clock.Set({{1997, 1, day}, {9, 0, 0}});
+    for (const char* path : {"D:\\ONE\\A.COM", "D:\\TWO\\B.COM"}) machine.Put(path, infected);
+    Run({"/auto"});
+    return machine.Get("D:\\TWO\\B.COM") == program;
+  };
+  EXPECT_TRUE(scansOn(8));
+  EXPECT_THAT(Report(), AllOf(HasSubstr("found in Memory"), HasSubstr("Scanning type : Scheduled"),
+                              HasSubstr("Scanning mode : Enhanced"), HasSubstr("A.COM"), HasSubstr("B.COM")));
+  EXPECT_EQ(CountOf(Report(), "Scanning type"), 1);
+  EXPECT_EQ(CountOf(Report(), "Scanning statistics"), 2);
+
+  EXPECT_FALSE(scansOn(8));
+  EXPECT_FALSE(scansOn(9));
+  EXPECT_TRUE(scansOn(15));
+  EXPECT_EQ(machine.GetText(INI).substr(length), "\x1AToday-\xCD\x07\x0F\x01");
+}
+
+class ResidentPrograms : public TarnbyTest {
+ protected:
+  static constexpr FarPointer GUARD = {0x3000, 0};
+  static constexpr FarPointer MONITOR = {0x4000, 0x100};
+
+  // The guard's three state bytes, then the monitor's three suspend bytes.
+  Bytes States() {
+    Bytes states = memory.At(GUARD + 0x40, 3).ToBytes();
+    Append(states, memory.At(MONITOR + 0x30, 3));
+    return states;
+  }
+
+  const RealMemory memory = machine.TheMachine().Memory();
+};
+
+TEST_F(ResidentPrograms, RestWhileTheScannerRunsAndAreLeftAsTheyWere) {
+  machine.TheMachine().TheResidents() = {.guardImage = GUARD, .dosMonitorControlBlock = MONITOR};
+  memory.PokeRealWord(GUARD + 0x2030, 0x40);
+  memory.PokeRealByte(GUARD + 0x41, 1);
+  const Bytes before = States();
+  User().Then([&] { EXPECT_THAT(States(), ElementsAre(1, 0, 1, 1, 1, 1)); }).Type("x");
+  Run();
+  EXPECT_EQ(States(), before);
+
+  // These ends come before start-up has touched either.
+  memory.PokeRealByte(MONITOR + 0x30, 1);
+  User().Expect("First steps").Type("<Esc>");
+  Run({"/VIEWHELP"});
+  machine.PutText(INI, "[ScheduleScanMode]\nScanInterval=0\n");
+  Run({"/AUTO"});
+  EXPECT_THAT(States(), ElementsAre(0, 1, 0, 1, 0, 0));
+}
+
+TEST_F(ResidentPrograms, AGuardOfTheRequestFormIsFlippedBackAfterALateFailure) {
+  Residents& residents = machine.TheMachine().TheResidents();
+  std::vector<int> requests;
+  residents.guardRequest = [&](int interrupt) {
+    requests.push_back(interrupt);
+    residents.freeFarMemory = 4000;
+  };
+  EXPECT_EQ(Run(), 1);
+  EXPECT_THAT(lastConsole->output, HasSubstr("Unable to allocate buffer for Checksum Stack."));
+  EXPECT_THAT(requests, ElementsAre(0x13, 0x21, 0x13, 0x21));
+}
+
+}  // namespace
+}  // namespace kavalon::tarnby
