@@ -62,7 +62,6 @@ class Cure : public FileRepair {
 
 // Drops the file's first bytes: what follows them, up to Length(), moves to the front.
 bool RemoveLeadingBytes(Cure& cure, int64_t count);
-bool RemoveLeadingBytesAndFinish(Cure& cure, int64_t count);
 
 // The position just after the first match in the file. Without one the cure fails as a corrupted file.
 std::optional<int64_t> SearchFileForBytes(Cure& cure, ByteView pattern);

@@ -6,7 +6,9 @@ namespace kavalon {
 
 std::span<const CureFamily> CureTable() {
   static const CureFamily FAMILIES[] = {
-      HopelessFileCures(),
+      HopelessFileCures(),     PrependedVirusCures(), AppendedVirusCures(), KeptHeaderRoutines(),
+      EncodedHeaderRoutines(), HeaderCorrections(),   ComLocators(),        ScatteredStartRoutines(),
+      ByteCipherRoutines(),    WordCipherRoutines(),  TrailerRoutines(),
   };
   return FAMILIES;
 }

@@ -5,7 +5,22 @@
 
 namespace kavalon {
 
-// Files that nothing can be given back from.
+// Whole cures, which a record names in place of the generic restore.
 CureFamily HopelessFileCures();
+CureFamily PrependedVirusCures();
+CureFamily AppendedVirusCures();
+
+// The extra routines of an ExeCureDescriptor.
+CureFamily KeptHeaderRoutines();
+CureFamily EncodedHeaderRoutines();
+CureFamily HeaderCorrections();
+
+// The routines of a ComCureDescriptor: the first family runs before the stored bytes are read, the rest
+// after.
+CureFamily ComLocators();
+CureFamily ScatteredStartRoutines();
+CureFamily ByteCipherRoutines();
+CureFamily WordCipherRoutines();
+CureFamily TrailerRoutines();
 
 }  // namespace kavalon
