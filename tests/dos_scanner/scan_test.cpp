@@ -163,6 +163,34 @@ TEST_F(Scan, CtrlCAtTheQuestionAboutAnOverwrittenFileLeavesIt) {
   EXPECT_TRUE(machine.Exists("D:\\A.COM"));
 }
 
+TEST_F(Scan, ADiskErrorIsRetriedIgnoredOrEndsTheProgramAfterTheReport) {
+  machine.PutText(INI, NO_PROMPTS);
+  const TestImage image = machine.AddImageDrive('D', DiskFormat::HARD_DISK_10MB, "readonly");
+  for (const char* name : {"A.COM", "B.COM"}) image.Put(name, infected);
+  const char* const prompt = "Write-protect error in D :";
+  // A cure tries to open its file a second time.
+  User().Type("dd<Enter>").Expect(prompt).Type("xrrr").Expect(prompt).Type("i").Expect(prompt).Type("a");
+  EXPECT_EQ(Run(), 0);
+  EXPECT_THAT(Report(), AllOf(HasSubstr("A.COM"), Not(HasSubstr("B.COM")), Not(HasSubstr("Cleaned")),
+                              HasSubstr("Scanning interrupted."), Not(HasSubstr("Ctrl + C"))));
+}
+
+TEST_F(Scan, OnlyCancelKeepsTheBootSectorFromBeingScanned) {
+  machine.PutText(INI, NO_PROMPTS);
+  const std::filesystem::path image = AddInfectedDiskette();
+  const Bytes before = ReadHostFile(image);
+  TypeWhenShown("Scanning boot sector", "c");
+  Run({"A:"});
+  EXPECT_EQ(ReadHostFile(image), before);
+  EXPECT_THAT(Report(),
+              AllOf(HasSubstr("Boot sector and files in drive A"), HasSubstr("Scanning interrupted.")));
+
+  TypeWhenShown("Scanning boot sector", "f");
+  Run({"A:"});
+  EXPECT_THAT(Report(), HasSubstr("Infected by Test.Boot virus."));
+  EXPECT_EQ(machine.Get("A:\\GAME.COM"), program);
+}
+
 TEST_F(Scan, APathThatIsNoDirectoryScansNothing) {
   machine.PutText(INI, NO_PROMPTS);
   machine.Put("D:\\A.COM", infected);

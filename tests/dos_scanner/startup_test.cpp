@@ -1,4 +1,6 @@
+#include "monitor/protocol.h"
 #include "platform/dos/files.h"
+#include "platform/vmm/device_server.h"
 #include "tests/support/tarnby/tarnby_test.h"
 #include "tools/specimens/memory_specimens.h"
 
@@ -61,6 +63,15 @@ TEST_F(StartUp, AMemoryVirusIsReportedUnderOneTitleWithTheScanThatFollows) {
   EXPECT_THAT(Report(), AllOf(HasSubstr("Test.Resident virus found in Memory. - Deactivated."),
                               HasSubstr("Scanning completed.")));
   EXPECT_EQ(CountOf(Report(), "Report for the scan done on"), 1);
+}
+
+TEST_F(StartUp, TheBuiltInMemoryTestReachesTheReportToo) {
+  const Bytes mark = {0xFA, 0x2E, 0x8C, 0x16, 0xD5, 0x12, 0x2E, 0x89, 0x26,
+                      0xD7, 0x12, 0x0E, 0x17, 0xBC, 0xD9, 0x13, 0xFB};
+  machine.TheMachine().Memory().At({0xA000, 0x573}, mark.size()).Put(0, mark);
+  User().Expect("Natas.4744 virus found in Memory.").Type("<Enter>x");
+  Run({"/NOMEM"});
+  EXPECT_THAT(Report(), HasSubstr("Natas.4744 virus found in Memory. - Deactivated."));
 }
 
 TEST_F(StartUp, TheScheduledScanRunsOnceOnEachDueDayAndKeepsAllItsFindings) {
@@ -132,6 +143,32 @@ TEST_F(ResidentPrograms, AGuardOfTheRequestFormIsFlippedBackAfterALateFailure) {
   EXPECT_EQ(Run(), 1);
   EXPECT_THAT(lastConsole->output, HasSubstr("Unable to allocate buffer for Checksum Stack."));
   EXPECT_THAT(requests, ElementsAre(0x13, 0x21, 0x13, 0x21));
+}
+
+class UnderWindows : public TarnbyTest, public DeviceHandler {
+ protected:
+  DeviceReply IoControl(DeviceCaller, uint32_t, ByteView, uint32_t) override { return {}; }
+  void CallApi(DeviceCaller, ClientRegisters& registers) override {
+    suspended = registers.bx == MONITOR_API_SUSPEND;
+  }
+  void CallerGone(DeviceCaller) override {}
+
+  std::atomic<bool> suspended = false;
+};
+
+TEST_F(UnderWindows, TheUserIsWarnedAndTheMonitorRestsOnlyDuringAScan) {
+  std::string error;
+  const auto device = DeviceServer::Start(machine.Folder(), MONITOR_DEVICE_ID, *this, error);
+  ASSERT_TRUE(device) << error;
+  machine.Put("D:\\A.COM", infected);
+  User().Expect("run MIRROW.EXE under Windows").Type("<Enter>");
+  User().Type("dd<Enter>").Expect("Vaccinate").Then([&] { EXPECT_TRUE(suspended); });
+  User().Type("<Enter><Esc>").Then([&] { EXPECT_FALSE(suspended); }).Type("x");
+  Run();
+
+  windows95Edition = false;
+  User().Expect("run PELLOW.EXE under Windows").ClickOn("No");
+  Run();
 }
 
 }  // namespace

@@ -1,0 +1,154 @@
+// TARNBY.EXE itself, on a real terminal and without one.
+#include <csignal>
+
+#include "tests/support/console/tmux_terminal.h"
+#include "tests/support/tarnby/tarnby_test.h"
+#include "tools/specimens/boot_specimens.h"
+
+namespace kavalon::tarnby {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::AllOf;
+using testing::HasSubstr;
+using testing::Not;
+
+// A newcomer on the demo machine.
+class DemoMachine : public testing::Test {
+ protected:
+  DemoMachine() {
+    RunTool({.arguments = {MAKE_DEMO_MACHINE, folder}});
+    fs::create_directories(home);
+    for (const char* name : {"TARNBY.EXE", "TARNBY.HLP", "TARNBY.INI", "KAVALON.CTL"}) {
+      fs::copy(fs::path(KAVALON_BUILD_FOLDER "/package/KAVALON") / name, home);
+    }
+  }
+
+  void Start(std::vector<std::string> arguments = {}) {
+    arguments.insert(arguments.begin(), home / "TARNBY.EXE");
+    terminal.emplace(
+        TerminalLaunch{.command = arguments, .environment = {"KAVALON_MACHINE=" + folder.string()}});
+  }
+
+  // Presses the keys once the screen shows the text.
+  void At(std::string_view text, const std::vector<std::string>& keys) {
+    if (!HasFailure() && terminal->WaitFor(text)) terminal->Press(keys);
+  }
+
+  void ExpectCleanExit() {
+    EXPECT_EQ(terminal->WaitForExit(), 0);
+    EXPECT_TRUE(terminal->IsRestored());
+  }
+
+  std::string Report() const { return std::string(ByteView(ReadHostFile(home / "REPORT.DOC")).AsText()); }
+
+  TempFolder temp;
+  const fs::path folder = temp.Path() / "machine";
+  const fs::path home = folder / "c/KAVALON";
+  std::optional<TmuxTerminal> terminal;
+};
+
+TEST_F(DemoMachine, IsCuredByKeyboardAndMouseAndKeepsItsSettings) {
+  Start();
+  At("Test.Resident virus found in Memory.", {"Enter"});
+  At("Scan drive", {"Enter"});
+  At("Drives", {"a", "Enter"});
+  At("Infected by Test.Boot virus.", {"Enter"});
+  At("A:\\DEMO.COM", {"Enter"});
+  At("Do you want to view the scan report?", {"Enter"});
+  At("Boot sector and files in drive A", {"Escape"});
+  At("Scan drive", {"Right", "s"});
+  ASSERT_TRUE(terminal->ClickOn("Prompt before action") && terminal->ClickOn("Ok"));
+  ASSERT_TRUE(terminal->ClickOn("Save configurations"));
+  At("successfully saved", {"Enter", "Left", "x"});
+  ExpectCleanExit();
+
+  Start();
+  ASSERT_TRUE(terminal->ClickOn("Drive") && terminal->ClickOn("Ok") && terminal->ClickOn("Yes"));
+  At("Partition table, boot sector and all files in C", {"End"});
+  At("Cleaned       :        3", {"Escape"});
+  ASSERT_TRUE(terminal->WaitFor("Scan drive") && terminal->ClickOn("Help") && terminal->ClickOn("Index   "));
+  ASSERT_TRUE(terminal->ClickOn("What Tarnby does"));
+  At("gives you the original back", {"C-c"});
+  ExpectCleanExit();
+
+  EXPECT_EQ(ReadHostFile(folder / "c/GAMES/CHESS.EXE"), SampleProgram(ProgramKind::EXE, 24000, 3));
+  EXPECT_TRUE(fs::exists(folder / "c/UTILS/TESTFILE.VOM"));
+  EXPECT_EQ(CountOf(Report(), "found in Memory"), 1);
+}
+
+TEST_F(DemoMachine, ASignalKeepsTheReportAndGivesTheTerminalBackEvenUnderAutoInstall) {
+  Start({"C:\\GAMES", "/NOMEM", "/AUTOINST"});
+  At("C:\\GAMES\\CHESS.EXE", {"Enter"});
+  ASSERT_TRUE(terminal->WaitFor("C:\\GAMES\\SNAKE.COM"));
+  terminal->Signal(SIGTERM);
+  ExpectCleanExit();
+  EXPECT_THAT(Report(), AllOf(HasSubstr("Cleaned       :        1"), HasSubstr("Program was interrupted")));
+}
+
+// The parameter is the package: each edition is run.
+class WithoutTerminal : public testing::TestWithParam<const char*> {
+ protected:
+  WithoutTerminal() {
+    machine.MakeDirectory("C:\\KAVALON");
+    for (const std::string name : {"TARNBY.EXE", "TARNBY.INI", "KAVALON.CTL"}) {
+      fs::copy(fs::path(KAVALON_BUILD_FOLDER) / GetParam() / "KAVALON" / name,
+               machine.HostPath("C:\\KAVALON"));
+    }
+  }
+
+  std::string Scan(const std::string& path) {
+    const CommandResult result = machine.Run({machine.HostPath("C:\\KAVALON\\TARNBY.EXE"), path});
+    EXPECT_EQ(result.exitCode, 0) << result.errors;
+    return result.output;
+  }
+
+  void TurnPromptsOff() {
+    machine.PutText("C:\\KAVALON\\TARNBY.INI", "[Vaccination]\r\nScanWithPause = No\r\n");
+  }
+  std::string Report() { return machine.GetText("C:\\KAVALON\\REPORT.DOC"); }
+
+  TempMachine machine;
+  const Bytes program = SampleProgram(ProgramKind::EXE);
+  const Bytes infected = CurableSpecimen(program);
+};
+
+TEST_P(WithoutTerminal, AFolderIsOnlyReportedUntilPromptsAreOff) {
+  machine.AddFolderDrive('D');
+  machine.Put("D:\\Old Games\\chess master.exe", infected);
+  machine.Put("D:\\TEST.COM", AntiVirusTestFile());
+  EXPECT_THAT(Scan("D:\\"), AllOf(HasSubstr("Vaccinate"), Not(HasSubstr("\x1B"))));
+  EXPECT_EQ(machine.Get("D:\\Old Games\\chess master.exe"), infected);
+  EXPECT_TRUE(machine.Exists("D:\\TEST.COM"));
+  EXPECT_THAT(Report(), AllOf(HasSubstr("Infected      :        2"), Not(HasSubstr("Cleaned"))));
+
+  TurnPromptsOff();
+  EXPECT_EQ(Scan("D:\\"), "");
+  EXPECT_EQ(machine.Get("D:\\Old Games\\chess master.exe"), program);
+  EXPECT_TRUE(machine.Exists("D:\\TEST.VOM"));
+}
+
+TEST_P(WithoutTerminal, AnImageIsOnlyReportedUntilPromptsAreOff) {
+  const TestImage image = machine.AddImageDrive('D', DiskFormat::HARD_DISK_10MB);
+  image.Put("CHESS.EXE", infected);
+  const auto firstSector = [&] { return ByteView(ReadHostFile(image.Path())).Array<SECTOR_SIZE>(0); };
+  const Sector clean = firstSector();
+  Bytes bytes = ReadHostFile(image.Path());
+  InfectPartitionTable(bytes);
+  WriteHostFile(image.Path(), bytes);
+  Scan("D:\\");
+  EXPECT_NE(firstSector(), clean);
+  EXPECT_EQ(image.Get("CHESS.EXE"), infected);
+  EXPECT_THAT(Report(), AllOf(HasSubstr("Test.Partition"), HasSubstr("Test.Append")));
+
+  TurnPromptsOff();
+  Scan("D:\\");
+  EXPECT_EQ(firstSector(), clean);
+  EXPECT_EQ(image.Get("CHESS.EXE"), program);
+  EXPECT_EQ(image.Faults(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Editions, WithoutTerminal, testing::Values("package", "package-dos"));
+
+}  // namespace
+}  // namespace kavalon::tarnby
