@@ -76,7 +76,17 @@ BootScanResult ScanBootSectorsAndPartitions(Engine& engine, DiskOperations& disk
 
 BootPassResult MatchBootSector(Engine& engine, DiskOperations& disks, BootOperations& host, int dosDrive,
                                const Sector& sector) {
-  return SectorCheck({engine, disks, host, dosDrive}, BootSectorTitle(dosDrive)).MatchBootSector(sector);
+  const BootCure disk = {engine, disks, host, dosDrive};
+  SectorCheck check(disk, BootSectorTitle(dosDrive));
+  BootPassResult pass = check.MatchBootSector(sector);
+  // What a cure brings back may be infected too.
+  while (pass.bootSectorCured) {
+    Sector restored{};
+    if (!disk.Read(FIRST_SECTOR, restored)) return {.bootVirusFound = true, .bootSectorCured = false};
+    pass = check.MatchBootSector(restored);
+    if (!pass.bootVirusFound) return {.bootVirusFound = true, .bootSectorCured = true};
+  }
+  return pass;
 }
 
 }  // namespace kavalon

@@ -23,9 +23,9 @@ struct BootPassResult {
   bool bootSectorCured = false;
 };
 
-// One pass over a first sector that the caller has read: reports each virus in it and asks to cure, until
-// a cure succeeds. It leaves the last find in ScanState::currentVirusName, and the reason why its cure
-// failed in ScanState::cureErrorText.
+// Checks a disk's first sector, which the caller has read: reports each virus in it and asks to cure. It
+// counts as cured only when it was read again and found clean. The last find is left in
+// ScanState::currentVirusName, and the reason why its cure failed in ScanState::cureErrorText.
 BootPassResult MatchBootSector(Engine& engine, DiskOperations& disks, BootOperations& host, int dosDrive,
                                const Sector& sector);
 

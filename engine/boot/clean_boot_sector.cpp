@@ -62,6 +62,15 @@ const CleanBootTemplate* ProbeFormat(const BootCure& cure) {
   return nullptr;
 }
 
+// Probing takes a 40-track diskette with a few extra tracks for one of 80. A FAT that is whole knows better,
+// and the wrong parameter block would put every file out of reach.
+bool FatContradicts(const BootCure& cure, const CleanBootTemplate& format) {
+  constexpr uint16_t BEHIND_MEDIA_BYTE = 0xFFFF;
+  Sector fat{};
+  return cure.Read(OnFirstTrack(RESERVED_SECTORS + 1), fat) && ByteView(fat).U16(1) == BEHIND_MEDIA_BYTE &&
+         fat[0] != format.media;
+}
+
 const SystemFiles* FindSystemFiles(const BootCure& cure, const CleanBootTemplate& format) {
   const int firstRootSector = RESERVED_SECTORS + FATS * format.sectorsPerFat;
   Sector root{};
@@ -124,7 +133,7 @@ Sector DosBootSector(const Sector& image, const CleanBootTemplate& format, const
 
 bool BuildCleanBootSector(const BootCure& cure) {
   const CleanBootTemplate* format = cure.IsDiskette() ? ProbeFormat(cure) : nullptr;
-  if (format == nullptr) return cure.Fail(INVALID_DISK_FORMAT_TEXT);
+  if (format == nullptr || FatContradicts(cure, *format)) return cure.Fail(INVALID_DISK_FORMAT_TEXT);
 
   const auto& images = cure.engine.data.BootTables();
   const SystemFiles* names = FindSystemFiles(cure, *format);

@@ -128,6 +128,15 @@ DiskGeometry HardDiskGeometry(int64_t sectorCount, ByteView partitionSector) {
   return Covering(sectorCount, USUAL_TRACKS);
 }
 
+bool HasReservedCylinder(const DiskGeometry& geometry, ByteView partitionSector) {
+  const int64_t lastCylinder = SectorCountOf(geometry) - geometry.heads * geometry.sectorsPerTrack;
+  const std::vector<Partition> partitions = PartitionsOf(partitionSector);
+  return !partitions.empty() &&
+         std::all_of(partitions.begin(), partitions.end(), [&](const Partition& partition) {
+           return partition.extent.firstSector + partition.extent.sectorCount <= lastCylinder;
+         });
+}
+
 std::optional<VolumeExtent> FirstFatPartition(int64_t sectorCount, ByteView partitionSector) {
   for (const Partition& partition : PartitionsOf(partitionSector)) {
     const bool isFat =

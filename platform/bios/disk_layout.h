@@ -31,6 +31,9 @@ const DisketteFormat* DisketteFormatOf(uint8_t mediaByte, int64_t sectorCount);
 DiskGeometry DisketteGeometry(int64_t sectorCount, ByteView bootSector);
 // By its partition table, else 16 heads of 63 sectors.
 DiskGeometry HardDiskGeometry(int64_t sectorCount, ByteView partitionSector);
+// A BIOS keeps a hard disk's last cylinder for itself and does not count it, though it can be read. On a
+// disk that was partitioned under such a BIOS, no partition reaches into it.
+bool HasReservedCylinder(const DiskGeometry& geometry, ByteView partitionSector);
 
 // The first primary FAT12 or FAT16 partition that starts on the disk.
 std::optional<VolumeExtent> FirstFatPartition(int64_t sectorCount, ByteView partitionSector);

@@ -70,7 +70,13 @@ DiskStatus DriveBios::Disk(DiskCommand command, int biosDrive, SectorAddress add
 std::optional<DiskGeometry> DriveBios::DriveParameters(int biosDrive) {
   Drive* drive = DriveOfBiosNumber(biosDrive);
   if (!drive) return std::nullopt;
-  return drive->disk->Geometry();
+  DiskGeometry geometry = drive->disk->Geometry();
+  Sector first{};
+  if (biosDrive >= FIRST_HARD_DISK && drive->disk->ReadSectors(0, first) == DISK_OK &&
+      HasReservedCylinder(geometry, first)) {
+    --geometry.cylinders;
+  }
+  return geometry;
 }
 
 uint16_t DriveBios::AbsoluteRead(int dosDrive, AbsoluteForm form, uint32_t firstSector, ByteSpan buffer) {
