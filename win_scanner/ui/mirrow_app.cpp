@@ -28,10 +28,7 @@ CMirrowApp::~CMirrowApp() = default;
 
 int CMirrowApp::Run() {
   if (!InitInstance()) return EXIT_FAILURE;
-  if (commandLine_.StartDirectory()) {
-    RunStartupScan(*commandLine_.StartDirectory());
-    return EXIT_SUCCESS;
-  }
+  if (commandLine_.StartDirectory()) return RunStartupScan() ? EXIT_SUCCESS : EXIT_FAILURE;
   OpenMonitorDevice();
   return exec();
 }
@@ -63,8 +60,8 @@ bool CMirrowApp::PrepareForScanning() {
   return true;
 }
 
-void CMirrowApp::RunStartupScan(const std::string& startDirectory) {
-  frame_->OpenScanWindow({.directory = startDirectory, .closeWhenDone = true});
+bool CMirrowApp::RunStartupScan() {
+  return frame_->OpenScanWindow({.directory = *commandLine_.StartDirectory(), .closeWhenDone = true});
 }
 
 void CMirrowApp::OpenMonitorDevice() {

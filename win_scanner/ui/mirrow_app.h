@@ -2,7 +2,6 @@
 #pragma once
 
 #include <memory>
-#include <string>
 
 #include "platform/desktop/application.h"
 #include "platform/machine/machine.h"
@@ -20,13 +19,14 @@ class CMirrowApp : public DesktopApplication {
   CMirrowApp(int& argc, char** argv, Machine& machine);
   ~CMirrowApp() override;
 
-  // From the splash until the frame closes. Returns the program's exit code.
+  // From the splash until the frame closes. Returns the program's exit code: 1 when it could not start up,
+  // or when a scan from the command line did not reach its end.
   int Run();
 
  private:
   bool InitInstance();
   bool PrepareForScanning();
-  void RunStartupScan(const std::string& startDirectory);
+  bool RunStartupScan();
   void OpenMonitorDevice();
 
   Machine& machine_;

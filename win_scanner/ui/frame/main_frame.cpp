@@ -82,8 +82,10 @@ void CMainFrame::OnCommand(CommandId command) {
   }
 }
 
-void CMainFrame::OpenScanWindow(ScanRequest request) {
-  CManualScan(this, package_, configuration_.scan, scanner_, monitor_, std::move(request)).exec();
+bool CMainFrame::OpenScanWindow(ScanRequest request) {
+  CManualScan window(this, package_, configuration_.scan, scanner_, monitor_, std::move(request));
+  window.exec();
+  return window.WasCompleted();
 }
 
 void CMainFrame::ScanDrive() {

@@ -14,7 +14,8 @@ class CMainFrame : public QMainWindow {
  public:
   CMainFrame(const Package& package, Configuration& configuration, Scanner& scanner, MonitorLink& monitor);
 
-  void OpenScanWindow(ScanRequest request);
+  // False when the scan was interrupted.
+  bool OpenScanWindow(ScanRequest request);
 
  private:
   void OnCommand(CommandId command);

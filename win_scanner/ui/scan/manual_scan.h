@@ -26,6 +26,8 @@ class CManualScan : public MirrowDialog, private ScanWindow {
               MonitorLink& monitor, ScanRequest request);
   ~CManualScan() override;
 
+  bool WasCompleted() const { return run_.completionText == SCANNING_COMPLETED; }
+
   // Escape and the close box cancel a running scan, and close the window only after it.
   void reject() override;
 

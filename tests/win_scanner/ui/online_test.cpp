@@ -1,0 +1,112 @@
+#include <csignal>
+#include <fstream>
+
+#include "tests/support/monitor/running_monitor.h"
+#include "tests/win_scanner/ui/mirrow_fixture.h"
+
+namespace kavalon::mirrow {
+namespace {
+
+using testing::ElementsAre;
+using testing::StartsWith;
+
+constexpr const char* ONLINE_WINDOW = "Kavalon Online Scanning";
+
+class WithTheMonitor : public MirrowTest {
+ protected:
+  void SetUp() override {
+    SKIP_WITHOUT_FUSE();
+    InstallMonitor(machine, {.prompt = false, .cure = true});
+    for (const char* path : {"C:\\BEFORE.EXE", "C:\\CURED.EXE", "C:\\DENIED.EXE", "D:\\GAME.EXE"}) {
+      machine.Put(path, CurableSpecimen(program));
+    }
+    monitor.emplace(machine);
+    user.At(SPLASH, [](const Window& splash) { splash.Close(); });
+  }
+
+  // As any other program would, through the monitor's hook.
+  bool Opens(const std::string& path) { return std::ifstream(machine.HostPath(path)).is_open(); }
+
+  void WhenRows(size_t count, const DesktopUser::Action& action) {
+    user.When(
+        ONLINE_WINDOW, [count](const Window& online) { return online.Rows(IDC_EVENTS).size() >= count; },
+        action);
+  }
+
+  std::optional<RunningMonitor> monitor;
+};
+
+TEST_F(WithTheMonitor, ItsDetectionsAppearAndAChangedSettingReachesIt) {
+  user.At(FRAME, [this](const Window&) { EXPECT_TRUE(Opens("C:\\BEFORE.EXE")); });
+  Command(ID_VIEW_ONLINE);
+  user.At(ONLINE_WINDOW, [this](const Window&) { EXPECT_TRUE(Opens("C:\\CURED.EXE")); });
+  WhenRows(1, [](const Window& online) {
+    EXPECT_THAT(online.Rows(IDC_EVENTS),
+                ElementsAre(StartsWith("C:\\CURED.EXE|Test.Append|File vaccinated successfully.|")));
+    EXPECT_EQ(online.Text(IDC_ONLINE_EVENT_FILE), "C:\\CURED.EXE");
+    EXPECT_EQ(online.Text(IDC_INFECTED) + online.Text(IDC_CLEANED) + online.Text(IDC_USER_ALLOWED), "1 1 0 ");
+    online.Click(IDC_CLOSE);
+  });
+
+  Command(ID_CONFIGURE_ONLINE);
+  user.Click(SHEET, IDC_ONLINE_DENY_ACCESS);
+  user.Click(SHEET, IDOK);
+  Command(ID_TOOL_VIEW_ONLINE);
+  user.At(ONLINE_WINDOW, [this](const Window& online) {
+    EXPECT_EQ(online.Text(IDC_INFECTED), "0 ");
+    EXPECT_FALSE(Opens("C:\\DENIED.EXE"));
+  });
+  WhenRows(1, [this](const Window& online) {
+    EXPECT_EQ(online.Text(IDC_EVENT_ACTION), "Access to file denied.");
+    EXPECT_EQ(online.Text(IDC_INFECTED), "2 ");
+    // Mirrow outlives its monitor.
+    monitor->Stop(SIGTERM);
+    online.Press(Qt::Key_Escape);
+  });
+  Save();
+  RunAndExit();
+  EXPECT_EQ(machine.Get("C:\\CURED.EXE"), program);
+}
+
+TEST_F(WithTheMonitor, ASavedSettingReachesItAndItsLogCanBeViewed) {
+  Command(ID_CONFIGURE_ONLINE);
+  user.At(SHEET, [](const Window& sheet) {
+    sheet.Type(IDC_ONLINE_REPORT_NAME, "my finds.log");
+    sheet.Click(IDOK);
+  });
+  Save();
+  user.At(FRAME, [this](const Window& frame) {
+    EXPECT_TRUE(Opens("D:\\GAME.EXE"));
+    frame.Command(ID_VIEW_ONLINE_REPORT);
+  });
+  user.At("View - C:\\KAVALON\\MY FINDS.LOG", [](const Window& viewer) {
+    EXPECT_THAT(viewer.Rows(IDC_VIEWED_TEXT), testing::Contains("FileName      :    D:\\GAME.EXE"));
+    viewer.Close();
+  });
+  RunAndExit();
+}
+
+TEST_F(WithTheMonitor, AScanSuspendsItUntilItsWindowCloses) {
+  ScanDrive("D:");
+  user.At(VIRUS_ALERT, [this](const Window& alert) {
+    EXPECT_TRUE(monitor->IsSuspended());
+    alert.Click(IDC_CURE);
+  });
+  AfterScan([this](const Window&) { EXPECT_TRUE(monitor->IsSuspended()); });
+  user.At(FRAME, [this](const Window&) { EXPECT_FALSE(monitor->IsSuspended()); });
+  RunAndExit();
+}
+
+TEST_F(WithTheMonitor, ASignalDuringAScanResumesItAndAnswersNoQuestion) {
+  ScanDrive("D:");
+  user.At(VIRUS_ALERT, [](const Window&) { std::raise(SIGTERM); });
+  // The child is a plain fork, which shares this machine and this monitor.
+  GTEST_FLAG_SET(death_test_style, "fast");
+  EXPECT_EXIT(Run(), testing::KilledBySignal(SIGTERM), "");
+  EXPECT_FALSE(monitor->IsSuspended());
+  monitor->Stop(SIGTERM);
+  EXPECT_EQ(machine.Get("D:\\GAME.EXE"), CurableSpecimen(program));
+}
+
+}  // namespace
+}  // namespace kavalon::mirrow
