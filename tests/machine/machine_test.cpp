@@ -1,0 +1,87 @@
+#include <gmock/gmock.h>
+
+#include "platform/dos/files.h"
+#include "tests/support/machine/temp_machine.h"
+
+namespace kavalon {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::HasSubstr;
+
+TEST(MachineFolder, IsSetUpOnFirstUseAndShowsAnOutsideProgramOnZ) {
+  const TempFolder folder;
+  WriteHostFile(folder.Path() / "package/KAVALON/Ostrel.VxD", {});
+  WriteHostFile(folder.Path() / "machine/c/windows/keep", {});
+  Launch launch = {.machineFolder = folder.Path() / "machine",
+                   .program = folder.Path() / "package/KAVALON/Ostrel.VxD",
+                   .workingDirectory = folder.Path() / "machine/c/windows"};
+  std::string error;
+  const std::unique_ptr<Machine> machine = Machine::Open(launch, error);
+  ASSERT_TRUE(machine) << error;
+  const std::unique_ptr<Dos> dos = machine->NewDos(NameStyle::SHORT);
+  EXPECT_EQ(WorkingDirectory(*dos), "C:\\WINDOWS");
+  EXPECT_EQ(ReadWholeFile(*dos, "SYSTEM.INI"), "[386Enh]\r\n");
+  EXPECT_EQ(machine->ProgramPath(NameStyle::SHORT), "Z:\\KAVALON\\OSTREL.VXD");
+  EXPECT_EQ(dos->TypeOfDrive(25), DriveType::REMOTE);
+  EXPECT_TRUE(machine->Print("one ") && machine->Print("two"));
+  EXPECT_EQ(ByteView(ReadHostFile(machine->Folder() / "printer.txt")).AsText(), "one two");
+
+  launch.workingDirectory = folder.Path();
+  launch.driveOverrides = {"C=package, cdrom"};
+  const std::unique_ptr<Machine> overridden = Machine::Open(launch, error);
+  ASSERT_TRUE(overridden) << error;
+  EXPECT_EQ(overridden->ProgramPath(NameStyle::LONG), "C:\\KAVALON\\Ostrel.VxD");
+  EXPECT_EQ(WorkingDirectory(*overridden->NewDos(NameStyle::LONG)), "C:\\");
+  EXPECT_TRUE(overridden->Drives().size() == 1 && overridden->Drives()[0].readOnly);
+}
+
+TEST(MachineFolder, NamesWhatIsWrongInItsSettings) {
+  const TempMachine machine;
+  const std::pair<const char*, const char*> cases[] = {
+      {"[drives]\nC = c\nD = missing", "line 3: there is no folder or disk image"},
+      {"[drives]\nC = c, raedonly", "raedonly"},
+      {"[drives]\nC = c\nC = c", "named twice"},
+      {"[drives]\nCC = c", "\"CC\""},
+      {"[drives]\nC =", "no path"},
+      {"[drives]\nnonsense", "line 2: \"nonsense\""},
+      {"[discs]", "line 1"},
+      {"[machine]\ndisplay = ega", "\"ega\""},
+      {"[machine]\nmemory = none.bin", "none.bin"},
+      {"", "no drive"}};
+  for (const auto& [text, complaint] : cases) {
+    WriteHostFile(machine.Folder() / "machine.ini", AsBytes(text));
+    std::string error;
+    EXPECT_FALSE(Machine::Open({.machineFolder = machine.Folder()}, error));
+    EXPECT_THAT(error, HasSubstr(complaint));
+  }
+}
+
+TEST(Memory, OfACleanMachineHasAChainOfBlocksUpTo640KB) {
+  TempMachine machine;
+  const RealMemory memory = machine.TheMachine().Memory();
+  uint16_t segment = machine.TheMachine().FirstMemoryBlock().value();
+  for (bool more = true; more; segment += memory.PeekRealWord({segment, 3}) + 1)
+    more = memory.PeekRealByte({segment, 0}) == 'M';
+  EXPECT_EQ(segment, memory.PeekRealWord(BIOS_MEMORY_SIZE) * 64);
+  EXPECT_EQ(segment, 0xA000);
+}
+
+TEST(Memory, OfADumpIsChangedInPlaceUnlessReadOnly) {
+  Bytes dump(0x10000);
+  // A stray last block and a chain that leads nowhere lie below the real one.
+  for (const auto& [segment, mark] :
+       {std::pair{0x100, 'Z'}, {0x200, 'M'}, {0x300, 'M'}, {0x301, 'M'}, {0x302, 'Z'}})
+    dump[segment * 16] = mark;
+  for (const bool readOnly : {false, true}) {
+    TempMachine machine;
+    const fs::path file = machine.SetMemory(dump, readOnly ? "readonly" : "");
+    EXPECT_EQ(machine.TheMachine().FirstMemoryBlock(), 0x300);
+    machine.TheMachine().Memory().PokeRealByte({0x302, 0}, 0);
+    EXPECT_EQ(machine.TheMachine().FirstMemoryBlock(), std::nullopt);
+    EXPECT_EQ(ReadHostFile(file) == dump, readOnly);
+  }
+}
+
+}  // namespace
+}  // namespace kavalon
