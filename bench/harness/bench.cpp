@@ -42,4 +42,12 @@ void Scoreboard::Add(const std::string& what, const std::string& floorName, Timi
   std::fflush(stdout);
 }
 
+void Scoreboard::AddAmount(const std::string& what, double amount, double aim, const char* unit) {
+  const bool isMet = amount <= aim;
+  meetsAllAims_ = meetsAllAims_ && isMet;
+  std::printf("%s\n  %.1f %s, aim %.0f %s, %s\n", what.c_str(), amount, unit, aim, unit,
+              isMet ? "met" : "MISSED");
+  std::fflush(stdout);
+}
+
 }  // namespace kavalon

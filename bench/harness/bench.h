@@ -19,6 +19,8 @@ class Scoreboard {
  public:
   // Prints a line. The aim is the highest ratio that will do; the times are shown for one of `count` items.
   void Add(const std::string& what, const std::string& floorName, Timing timing, double aim, int count = 1);
+  // For an aim that is an amount rather than a ratio.
+  void AddAmount(const std::string& what, double amount, double aim, const char* unit);
   bool MeetsAllAims() const { return meetsAllAims_; }
 
  private:

@@ -1,0 +1,53 @@
+#include "bench/harness/program_tree.h"
+
+#include <random>
+
+#include "base/format.h"
+#include "bench/harness/timed_process.h"
+#include "tests/support/engine/virus_sources.h"
+#include "tests/support/machine/temp_folder.h"
+#include "tools/specimens/file_specimens.h"
+
+namespace kavalon {
+namespace {
+
+constexpr int FILES_PER_DIRECTORY = 100;
+constexpr int SIGNATURES = 2000;
+constexpr int FIRST_VIRUS_NUMBER = 10'000;
+constexpr int SIGNATURE_LENGTH = 16;
+constexpr uint8_t ENTRY_BYTES[] = {0x0E, 0x06, 0x1E, 0x50, 0xB8, 0xBE, 0xE8, 0xFA};
+
+}  // namespace
+
+void MakeProgramTree(const std::filesystem::path& folder, int files) {
+  for (int number = 0; number < files; ++number) {
+    const bool isCom = number % 2 == 0;
+    const std::string name = Format("dir%03d/prog%02d.%s", number / FILES_PER_DIRECTORY,
+                                    number % FILES_PER_DIRECTORY, isCom ? "com" : "exe");
+    WriteHostFile(folder / name,
+                  SampleProgram(isCom ? ProgramKind::COM : ProgramKind::EXE, 14'000 + number % 2000, number));
+  }
+}
+
+void ReadStartOfEveryFile(const std::filesystem::path& folder) {
+  RunProcess(
+      {.arguments = {"sh", "-c", "find \"$0\" -type f -print0 | xargs -0 head -qc 4096 >/dev/null", folder}});
+}
+
+Bytes LargeVirusData() {
+  std::minstd_rand random(1);
+  std::string source;
+  for (int number = 0; number < SIGNATURES; ++number) {
+    const auto offset = static_cast<unsigned>(random() % 2000);
+    source += Format("[Virus]\nNumber = %d\nName = Bench.%d\n[Signature]\nEntry byte = %02X\n",
+                     FIRST_VIRUS_NUMBER + number, number, ENTRY_BYTES[number % std::size(ENTRY_BYTES)]);
+    source += Format("COM offset = %u\nEXE offset = %u\nBytes =", offset, offset);
+    // Below the wildcard byte, which is not for use as a plain one.
+    for (int i = 0; i < SIGNATURE_LENGTH; ++i)
+      source += Format(" %02X", static_cast<unsigned>(random() % 0x90));
+    source += '\n';
+  }
+  return WriteVirusData(DefinitionsFrom(source, ShippedDefinitions()));
+}
+
+}  // namespace kavalon
