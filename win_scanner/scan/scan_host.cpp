@@ -45,11 +45,13 @@ const char* InUseText(std::string_view name) {
 }  // namespace
 
 ScanHost::ScanHost(const ScanContext& context, FileOperations& files, MemoryOperations& memory,
-                   VirusData& data)
+                   VirusData& data, std::span<const NamedCureEntry> namedCures)
     : context_(context),
       engineSettings_{.promptBeforeAction = context.settings.scanWithPause,
                       .cureViruses = context.settings.vaccinate},
-      engine_{WINDOWS_SCANNER_PROFILE, engineSettings_, files, memory, *this, data, scan_, trace_, macro_} {}
+      engine_{WINDOWS_SCANNER_PROFILE, engineSettings_, files, memory, *this, data, scan_, trace_, macro_} {
+  engine_.namedCureTable = namedCures;
+}
 
 ScanVerdict ScanHost::ScanFoundFile(std::string_view name) {
   if (IsNeverScanned(name) || !AllocateScanBuffer(engine_)) return ScanVerdict::NOT_SCANNED;
@@ -131,6 +133,7 @@ void ScanHost::RecordInfection(std::string_view virusName) {
   ScanRunState& run = context_.run;
   infected_ = true;
   scan_.cureErrorText.clear();
+  removalError_ = {};
   run.eventFile = run.progressPath;
   run.eventVirus = virusName;
   context_.report.WriteScanRecord(run.eventFile, run.eventVirus);
@@ -182,7 +185,7 @@ bool ScanHost::HandleOverwrittenFile(std::string_view path) {
   scan_.fileDeleted = isDeletion && DeleteFileForce(context_.dos, path);
   scan_.fileRenamed = !isDeletion && RenameOverwrittenFile(context_.dos, path);
   if (scan_.fileDeleted || scan_.fileRenamed) return true;
-  scan_.cureErrorText = isDeletion ? "Unable to delete the file." : "Unable to rename the file.";
+  removalError_ = isDeletion ? "Unable to delete the file." : "Unable to rename the file.";
   return false;
 }
 
@@ -199,6 +202,7 @@ ScanVerdict ScanHost::TellNoVaccine() {
 }
 
 ScanVerdict ScanHost::TellCureError() {
+  if (!removalError_.empty()) scan_.cureErrorText = removalError_;
   SetResult("Vaccination Error", VACCINATION_ERROR_REPORTED);
   context_.report.ReportPrintf("\r\n\t    %s", scan_.cureErrorText.c_str());
   return ScanVerdict::INFECTED;

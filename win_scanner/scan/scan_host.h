@@ -21,7 +21,8 @@ enum class ScanVerdict {
 class ScanHost : private FindingOperations {
  public:
   // The virus data must be loaded.
-  ScanHost(const ScanContext& context, FileOperations& files, MemoryOperations& memory, VirusData& data);
+  ScanHost(const ScanContext& context, FileOperations& files, MemoryOperations& memory, VirusData& data,
+           std::span<const NamedCureEntry> namedCures = NamedCureTable());
   ScanHost(const ScanHost&) = delete;
   ScanHost& operator=(const ScanHost&) = delete;
 
@@ -56,6 +57,7 @@ class ScanHost : private FindingOperations {
   // Of the file in hand.
   bool infected_ = false;
   bool namedCureWanted_ = false;
+  std::string_view removalError_;  // says more than the engine can about a dropper that stayed
   ScanVerdict signatureVerdict_ = ScanVerdict::INFECTED;
 };
 

@@ -1,0 +1,156 @@
+#include "base/format.h"
+#include "tests/support/integrity/changing_tree.h"
+#include "tests/support/integrity/stored_database.h"
+#include "tests/win_scanner/scan/scan_fixture.h"
+
+namespace kavalon::mirrow {
+namespace {
+
+class Database : public ScanFixture {
+ protected:
+  StoredDatabase Stored() { return {machine, MIRROW_LAYOUT}; }
+  uint32_t Marker() { return ByteView(machine.Get("C:\\KAVALON\\KAVALON.CDI")).U32(3 * 12); }
+
+  // Records the files while their virus is unknown: from then on each that reaches the engine is counted.
+  void RecordUnknownViruses(std::initializer_list<const char*> files) {
+    for (const char* file : files) machine.Put(file, IncurableSpecimen(program));
+    Know({});
+    Scan();
+    Know(ShippedDefinitions());
+  }
+};
+
+TEST_F(Database, HasItsLayoutAndMarksTheDriveWhileItChanges) {
+  machine.PutText("D:\\Sub\\a.com", "ab\xFF");
+  uint32_t during = 0;
+  beforeFile = [&](const std::string&) { during = Marker(); };
+  Scan();
+  EXPECT_EQ(during, 0x01234567u);
+  EXPECT_EQ(Marker(), 0xFEDCBA98u);
+  EXPECT_EQ(machine.Get("C:\\KAVALON\\KAVALON.CDI").size(), 1200u);
+
+  const StoredDatabase stored = Stored();
+  const ByteView header(stored.ort), file = header.Sub(303), root(stored.imp), sub = root.Sub(286);
+  EXPECT_EQ(header.Sub(8, 15).AsText(), std::string_view("********.***\0  ", 15));
+  EXPECT_THAT((std::vector{header.S32(4), header.S32(264), header.S32(272), header.S32(298)}),
+              ElementsAre(0, -1, 0x00040004, -1));
+  EXPECT_EQ(root.Text(8, 256), "\\");
+  EXPECT_THAT((std::vector{root.S32(4), root.S32(264), root.S32(268), sub.S32(4), sub.S32(282)}),
+              ElementsAre(0, -1, 286, -1, 303));
+  EXPECT_EQ(file.Sub(8, 256).AsText(), std::string("a.com\0", 6) + std::string(250, ' '));
+  // The last byte counts as -1.
+  EXPECT_THAT((std::vector<int>{file.U16(272), file.U16(274), file.S32(276), file.S32(280), file.U16(284),
+                                file.U16(288), file.S32(294), file.S32(298)}),
+              ElementsAre(193, 60, 193, 60, 3, 3, 3, 0));
+  EXPECT_EQ(ByteView(stored.ant).AsText(), "ab\xFF" + std::string(252, '\0'));
+
+  Scan();
+  EXPECT_EQ(during, 0xFEDCBA98u);
+}
+
+TEST_F(Database, OnlyEnhancedScanningLooksAtUnchangedFiles) {
+  RecordUnknownViruses({"D:\\A.COM", "D:\\SUB\\B.EXE"});
+  settings.generateReport = false;
+  Scan();
+  EXPECT_THAT(Counts(), ElementsAre(2, 0, 0, 0, 0));
+  EXPECT_EQ(dos->write.Calls(), 0);
+  settings.normalScanType = ScanType::ALL_FILES;
+  Scan();
+  EXPECT_THAT(Counts(), ElementsAre(2, 2, 0, 0, 0));
+}
+
+TEST_F(Database, ListsExactlyTheTrackedFilesOfAChangingTree) {
+  ChangingTree tree(machine, 7);
+  std::mt19937 random(7);
+  for (int round = 0; round < 25; ++round) {
+    tree.Change(round == 0 ? 60 : 12);
+    // A cancelled scan and one of a part of the tree must leave it consistent too.
+    beforeFile = [&](const std::string&) { run.cancel = random() % 10 == 0; };
+    Scan(round % 2 == 0 || tree.Directories().empty() ? "D:\\" : *tree.Directories().rbegin());
+    Stored();
+    beforeFile = nullptr;
+    Scan();
+    const StoredDatabase stored = Stored();
+    ASSERT_EQ(stored.files, tree.Programs()) << round;
+    ASSERT_EQ(stored.files.size() + stored.freeFiles, stored.FileRecordCount());
+    ASSERT_EQ(stored.ant.size(), stored.FileRecordCount() * 255);
+  }
+}
+
+TEST_F(Database, FollowsAChangeOfCaseAndReusesFreedRecords) {
+  RecordUnknownViruses({"D:\\Dir\\gone.com", "D:\\Dir\\name.com"});
+  std::filesystem::remove(machine.HostPath("D:\\Dir\\gone.com"));
+  std::filesystem::rename(machine.HostPath("D:\\Dir\\name.com"), machine.HostPath("D:\\Dir") / "NAME.COM");
+  std::filesystem::rename(machine.HostPath("D:\\Dir"), machine.HostPath("D:\\") / "DIR");
+  machine.Put("D:\\Other\\new.com", program);
+  Scan();
+  EXPECT_EQ(run.infected, 0);
+  EXPECT_EQ(Stored().FileRecord("new.com"), 303u);
+  EXPECT_EQ(Stored().FileRecord("NAME.COM"), 606u);
+}
+
+TEST_F(Database, KeepsTheRecordsOfAVeryLargeDirectory) {
+  const std::filesystem::path root = machine.HostPath("D:\\");
+  for (int i = 0; i < 6100; ++i) WriteHostFile(root / Format("%d.COM", i), AsBytes("x"));
+  RecordUnknownViruses({"D:\\Z.COM"});
+  machine.Put("D:\\0A.COM", program);
+  Scan();
+  EXPECT_THAT(Counts(), ElementsAre(6102, 0, 0, 0, 0));
+  EXPECT_EQ(Stored().files.size(), 6102u);
+}
+
+TEST_F(Database, DamageLeadsToAScanOfEveryFileAndANewDatabase) {
+  for (const DatabaseDamage& damage : DatabaseDamages()) {
+    SCOPED_TRACE(damage.name);
+    RecordUnknownViruses({"D:\\SUB\\A.COM", "D:\\SUB\\M.COM", "D:\\SUB\\Z.COM", "D:\\TOP\\DEEP\\B.COM"});
+    damage.apply(machine, MIRROW_LAYOUT);
+    Scan();
+    // SUB's own files are vouched for before its subdirectories are looked up.
+    EXPECT_THAT(Counts(), ElementsAre(4, damage.name == std::string("own child") ? 1 : 4, 0, 0, 0));
+    EXPECT_EQ(run.completionText, SCANNING_COMPLETED);
+    RecordUnknownViruses({});
+    EXPECT_EQ(Stored().files.size(), 4u);
+  }
+}
+
+TEST_F(Database, AnotherVersionIsReplacedAndALaterRevisionKept) {
+  for (const auto& [version, revision, isKept] : {std::tuple{5, 5, false}, {4, 3, false}, {4, 9, true}}) {
+    RecordUnknownViruses({"D:\\A.COM"});
+    PatchHostFile(machine.HostPath("D:\\MIRROW.ORT"), 272, Bytes{uint8_t(version), 0, uint8_t(revision), 0});
+    Scan();
+    EXPECT_EQ(run.infected, !isKept);
+    EXPECT_EQ(ByteView(Stored().ort).U32(272), 0x00040004u);
+  }
+}
+
+TEST_F(Database, EveryFileIsScannedWhereItCannotBeWritten) {
+  for (const char* file : {"D:\\A.COM", "D:\\SUB\\B.COM"}) machine.Put(file, program);
+  machine.Put("D:\\SUB\\DEEP\\C.COM", IncurableSpecimen(program));
+  settings.generateReport = false;
+  beforeFile = [&](const std::string&) { dos->write.FailFrom(2); };
+  Scan();
+  EXPECT_THAT(Counts(), ElementsAre(3, 1, 0, 0, 0));
+  EXPECT_FALSE(machine.Exists("D:\\MIRROW.ORT"));
+
+  beforeFile = nullptr;
+  machine.MapDrive('D', machine.HostPath("D:\\"), "readonly");
+  Scan();
+  EXPECT_THAT(Counts(), ElementsAre(3, 1, 0, 0, 0));
+}
+
+TEST_F(Database, LivesOnAHardDiskImageAndNotOnADiskette) {
+  const TestImage disk = machine.AddImageDrive('D', DiskFormat::HARD_DISK_10MB);
+  machine.AddImageDrive('A', DiskFormat::DISKETTE_1440).Put("A.COM", program);
+  disk.Put("A long name.com", program);
+  Scan("A:\\");
+  EXPECT_EQ(run.totalFiles, 1);
+  EXPECT_FALSE(machine.Exists("A:\\MIRROW.ORT"));
+  Scan();
+  machine.Put("D:\\A long name.com", Tampered(program));
+  Scan();
+  EXPECT_EQ(disk.Get("A long name.com"), program);
+  EXPECT_EQ(disk.Faults(), "");
+}
+
+}  // namespace
+}  // namespace kavalon::mirrow

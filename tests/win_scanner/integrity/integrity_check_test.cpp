@@ -1,0 +1,111 @@
+#include "tests/support/integrity/changing_tree.h"
+#include "tests/win_scanner/scan/scan_fixture.h"
+
+namespace kavalon::mirrow {
+namespace {
+
+class IntegrityCheck : public ScanFixture {
+ protected:
+  // The file is recorded as it was, on a drive of its own, and then changes.
+  void RecordThenChange(const std::string& path, const Bytes& before, const Bytes& after) {
+    for (const char* file : {"MIRROW.ORT", "A.COM", "A.COM.DOC"})
+      std::filesystem::remove(machine.HostPath("D:\\") / file);
+    machine.Put(path, before);
+    Scan();
+    machine.Put(path, after);
+  }
+  Bytes Records() {
+    Bytes records = machine.Get("D:\\MIRROW.ORT");
+    Append(records, machine.Get("D:\\MIRROW.ANT"));
+    return records;
+  }
+};
+
+TEST_F(IntegrityCheck, AnUnknownChangeIsUndoneAcceptedOrLeftAsTheSettingsAndTheUserSay) {
+  const struct {
+    bool vaccinate, pause;
+    std::optional<ModifiedAnswer> answer;
+    std::string action;
+  } cases[] = {{true, false, {}, "File is reconstructed."},
+               {false, false, {}, "File is Skipped"},
+               {false, true, ModifiedAnswer::RECONSTRUCT, "File is reconstructed."},
+               {true, true, {}, "File is Skipped"},
+               {true, true, ModifiedAnswer::UPDATE, "CheckSum updated"},
+               {true, true, ModifiedAnswer::IGNORE, "File is Skipped"}};
+  for (const auto& one : cases) {
+    SCOPED_TRACE(one.action);
+    RecordThenChange("D:\\A.COM", program, Tampered(program));
+    settings.vaccinate = one.vaccinate;
+    settings.scanWithPause = one.pause;
+    answer = [&] { run.modifiedAnswer = one.answer.value_or(run.modifiedAnswer); };
+    Scan();
+    const bool reconstructed = one.action == "File is reconstructed.";
+    EXPECT_EQ(alerts.size(), one.pause);
+    EXPECT_THAT(rows, ElementsAre("D:\\A.COM|** Unknown **|" + one.action));
+    EXPECT_THAT(Counts(), ElementsAre(1, 0, 0, 1, reconstructed));
+    EXPECT_THAT(LastReport(), HasSubstr("Virus\t  : Unknown\r\nStatus\t  : Modification"));
+    EXPECT_EQ(machine.Get("D:\\A.COM"), reconstructed ? program : Tampered(program));
+    Scan();
+    EXPECT_EQ(run.modified, one.action == "File is Skipped");
+  }
+}
+
+TEST_F(IntegrityCheck, AnyOtherChangeIsTakenIntoTheRecordWithoutAWord) {
+  Bytes edited = Tampered(program);
+  edited[1000] ^= 1;
+  Bytes shorter = program;
+  shorter.erase(shorter.begin() + 1000, shorter.begin() + 1256);
+  for (const auto& [path, changed] :
+       {std::pair{"D:\\A.COM", edited}, {"D:\\A.COM", shorter}, {"D:\\A.COM.DOC", Tampered(program)}}) {
+    RecordThenChange(path, program, changed);
+    Scan();
+    EXPECT_THAT(rows, IsEmpty());
+    EXPECT_EQ(machine.Get(path), changed);
+    EXPECT_EQ(ByteView(Records()).U32(303 + 294), changed.size());
+  }
+}
+
+TEST_F(IntegrityCheck, AFileThatIsStillInfectedOrWasNotScannedKeepsItsRecord) {
+  settings.scanWithPause = true;
+  answer = [&] { run.modifiedAnswer = ModifiedAnswer::UPDATE; };
+  for (const Bytes& host : {program, SampleProgram(ProgramKind::COM, 4000, 2)}) {
+    RecordThenChange("D:\\A.COM", program, IncurableSpecimen(host));
+    const Bytes records = Records();
+    Scan();
+    EXPECT_THAT(rows, ElementsAre("D:\\A.COM|Test.NoVaccine|Vaccine not available for this virus"));
+    EXPECT_EQ(Records(), records);
+
+    // The comparison opens it, and the scan cannot.
+    beforeFile = [&](const std::string&) { dos->open.FailAt(2); };
+    Scan();
+    beforeFile = nullptr;
+    EXPECT_THAT(LastReport(), HasSubstr("[ In use ]"));
+    EXPECT_EQ(Records(), records);
+  }
+}
+
+TEST_F(IntegrityCheck, AVirusWithoutAVaccineGoesWithTheReconstruction) {
+  RecordThenChange("D:\\A.COM", program, IncurableSpecimen(program));
+  Scan();
+  EXPECT_THAT(rows, ElementsAre("D:\\A.COM|Test.NoVaccine|File is reconstructed."));
+  EXPECT_EQ(machine.Get("D:\\A.COM"), program);
+}
+
+TEST_F(IntegrityCheck, ACureThatGivesTheProgramBackIsNoModification) {
+  RecordThenChange("D:\\A.COM", program, CurableSpecimen(program));
+  Scan();
+  EXPECT_THAT(rows, ElementsAre("D:\\A.COM|Test.Append|File is cleaned"));
+  EXPECT_THAT(Counts(), ElementsAre(1, 1, 1, 0, 0));
+}
+
+TEST_F(IntegrityCheck, AFailedCutIsAnErrorAndChangesNothing) {
+  RecordThenChange("D:\\A.COM", program, Tampered(program));
+  beforeFile = [&](const std::string&) { dos->cut.FailAt(1); };
+  Scan();
+  EXPECT_THAT(rows, ElementsAre("D:\\A.COM|** Unknown **|Reconstruction error."));
+  EXPECT_THAT(Counts(), ElementsAre(1, 0, 0, 1, 0));
+  EXPECT_EQ(machine.Get("D:\\A.COM"), Tampered(program));
+}
+
+}  // namespace
+}  // namespace kavalon::mirrow

@@ -1,0 +1,151 @@
+#include "win_scanner/scan/scan_host.h"
+
+#include "engine/cures/named_cure.h"
+#include "engine/profiles.h"
+#include "tests/win_scanner/scan/scan_fixture.h"
+
+namespace kavalon::mirrow {
+namespace {
+
+using Alerts = std::vector<std::pair<ScanMessage, int>>;
+
+constexpr std::string_view MARKER = "named";
+
+NamedCureResult CutOffMarker(NamedCure& cure) {
+  if (!cure.Confirm(AsBytes(MARKER), cure.BytesAt<5>(cure.End() - 5))) return NAMED_CURE_NOT_THIS;
+  cure.TruncateFileBy(5);
+  return NAMED_CURE_CURED;
+}
+
+class FileScan : public ScanFixture {
+ protected:
+  // With one named routine, whose virus is a marker at the file's end.
+  ScanVerdict ScanWithNamedRoutine(Bytes contents, int markers) {
+    for (int i = 0; i < markers; ++i) Append(contents, AsBytes(MARKER));
+    Dos& theDos = machine.TheDos(NameStyle::LONG);
+    machine.Put("D:\\A.COM", contents);
+    theDos.SetAttributes("D:\\A.COM", ATTRIBUTE_READ_ONLY | ATTRIBUTE_HIDDEN);
+    DosFileOperations files(theDos);
+    MachineMemoryOperations memory(machine.TheMachine());
+    VirusData data(WINDOWS_SCANNER_PROFILE, files, memory, paths.Program());
+    EXPECT_EQ(data.LoadVirusData(), std::nullopt);
+    ReportWriter report(theDos, machine.TheMachine().TheClock(), paths, settings);
+    const NamedCureEntry table[] = {{"Marker", CutOffMarker}};
+    const ScanVerdict verdict = ScanHost({theDos, settings, report, run, *this}, files, memory, data, table)
+                                    .ScanFoundFile("D:\\A.COM");
+    EXPECT_EQ(theDos.Status("D:\\A.COM")->attributes, ATTRIBUTE_READ_ONLY | ATTRIBUTE_HIDDEN);
+    return verdict;
+  }
+};
+
+TEST_F(FileScan, CuresAsTheSettingsAndTheUserSay) {
+  const struct {
+    bool vaccinate, pause, ignores;
+    Alerts alerts;
+    std::string action;
+  } cases[] = {
+      {true, false, false, {}, "File is cleaned"},
+      {true, true, false, {{WM_SCAN_VIRUS_ALERT, 1}}, "File is cleaned"},
+      {true, true, true, {{WM_SCAN_VIRUS_ALERT, 1}}, "Not Vaccinated - User Aborted."},
+      {false, true, false, {{WM_SCAN_VIRUS_ALERT, 0}}, "Not Vaccinated - Vaccinate Option is Disabled"},
+      {false, false, false, {}, "Not Vaccinated - Vaccinate Option Disabled."}};
+  machine.AddFolderDrive('D', "remote");
+  for (const auto& one : cases) {
+    SCOPED_TRACE(one.action);
+    machine.Put("D:\\A.COM", CurableSpecimen(program));
+    settings.vaccinate = one.vaccinate;
+    settings.scanWithPause = one.pause;
+    answer = [&] {
+      if (one.ignores) run.alertAnswer = AlertAnswer::IGNORE;
+    };
+    Scan();
+    const bool cured = one.action == "File is cleaned";
+    EXPECT_EQ(alerts, one.alerts);
+    EXPECT_THAT(rows, ElementsAre("D:\\A.COM|Test.Append|" + one.action));
+    EXPECT_THAT(Counts(), ElementsAre(1, 1, cured, 0, 0));
+    EXPECT_EQ(machine.Get("D:\\A.COM"), cured ? program : CurableSpecimen(program));
+  }
+}
+
+TEST_F(FileScan, AFileCountsOnceAndAsCleanedOnlyWhenItEndsClean) {
+  machine.Put("D:\\A.COM", CurableSpecimen(CurableSpecimen(program)));
+  machine.Put("D:\\B.COM", CurableSpecimen(IncurableSpecimen(program)));
+  machine.Put("D:\\C.COM", CurableSpecimen(program));
+  beforeFile = [&](const std::string& path) {
+    if (path == "D:\\C.COM") dos->cut.FailAt(1);
+  };
+  Scan();
+  EXPECT_THAT(rows, ElementsAre("D:\\A.COM|Test.Append|File is cleaned",
+                                "D:\\B.COM|Test.NoVaccine|Vaccine not available for this virus",
+                                "D:\\C.COM|Test.Append|Vaccination Error"));
+  EXPECT_THAT(Counts(), ElementsAre(3, 3, 1, 0, 0));
+  EXPECT_THAT(LastReport(), HasSubstr("Vaccination error.\r\n\t    Unable to write to the file."));
+}
+
+TEST_F(FileScan, TheSignaturesRunAfterANamedCure) {
+  EXPECT_EQ(ScanWithNamedRoutine(CurableSpecimen(program), 2), ScanVerdict::CURED);
+  EXPECT_EQ(machine.Get("D:\\A.COM"), program);
+  EXPECT_THAT(Counts(), ElementsAre(0, 1, 1, 0, 0));
+}
+
+TEST_F(FileScan, CuresThatNeverEndAreGivenUp) {
+  EXPECT_EQ(ScanWithNamedRoutine(program, 1000), ScanVerdict::INFECTED);
+  EXPECT_EQ(run.actionText, "Vaccination Error");
+  EXPECT_THAT(Counts(), ElementsAre(0, 1, 0, 0, 0));
+}
+
+TEST_F(FileScan, ADropperIsRenamedUnlessTheUserDeletesIt) {
+  Bytes recurring = program;
+  for (int i = 0; i < 51; ++i) recurring = CurableSpecimen(recurring);
+  machine.Put("D:\\AGAIN.COM", recurring);
+  machine.Put("D:\\DEL.COM", AntiVirusTestFile());
+  machine.Put("D:\\my.old.exe", AntiVirusTestFile());
+  settings.scanWithPause = true;
+  answer = [&] {
+    if (run.dropperText.starts_with("The file DEL.COM is") && run.eventFile == "D:\\DEL.COM") {
+      run.dropperAnswer = DropperAnswer::DELETE;
+    }
+  };
+  Scan();
+  EXPECT_THAT(rows, ElementsAre("D:\\AGAIN.COM|Test.Append|File is renamed since it is a dropper",
+                                "D:\\DEL.COM|EICAR-Test-File|File is deleted since it is a dropper",
+                                "D:\\my.old.exe|EICAR-Test-File|File is renamed since it is a dropper"));
+  EXPECT_THAT(Counts(), ElementsAre(3, 3, 0, 0, 0));
+  EXPECT_TRUE(machine.Exists("D:\\AGAIN.VOM") && machine.Exists("D:\\my.old.VXE"));
+  EXPECT_FALSE(machine.Exists("D:\\DEL.COM") || machine.Exists("D:\\DEL.VOM"));
+}
+
+TEST_F(FileScan, ADropperThatStaysIsAFailure) {
+  machine.Put("D:\\A.COM", AntiVirusTestFile());
+  settings.scanWithPause = true;
+  beforeFile = [&](const std::string&) { dos->rename.FailFrom(1), dos->remove.FailFrom(1); };
+  for (const DropperAnswer choice : {DropperAnswer::RENAME, DropperAnswer::DELETE}) {
+    answer = [&] { run.dropperAnswer = choice; };
+    Scan();
+    EXPECT_THAT(rows, ElementsAre("D:\\A.COM|EICAR-Test-File|Vaccination Error"));
+    EXPECT_THAT(LastReport(),
+                HasSubstr(choice == DropperAnswer::RENAME ? "Unable to rename" : "Unable to delete"));
+    EXPECT_EQ(machine.Get("D:\\A.COM"), AntiVirusTestFile());
+  }
+}
+
+TEST_F(FileScan, OnlyTwoNamesAreExemptAndWhatCannotBeScannedIsReported) {
+  for (const char* name : {"D:\\Config.sys", "D:\\MYCONFIG.SYS", "D:\\OPEN.COM", "D:\\READ.COM"}) {
+    machine.Put(name, IncurableSpecimen(program));
+  }
+  machine.Put("D:\\HUGE.COM", program);
+  std::filesystem::resize_file(machine.HostPath("D:\\HUGE.COM"), 3ull << 30);
+  settings.includeFileSpecs = {"*.SYS"};
+  beforeFile = [&](const std::string& path) {
+    if (path == "D:\\OPEN.COM") dos->open.FailAt(1);
+    if (path == "D:\\READ.COM") dos->read.FailFrom(1);
+  };
+  Scan();
+  EXPECT_THAT(rows, ElementsAre(testing::StartsWith("D:\\MYCONFIG.SYS|")));
+  EXPECT_THAT(LastReport(), HasSubstr("D:\\OPEN.COM [ In use ]"));
+  EXPECT_THAT(LastReport(), HasSubstr("D:\\READ.COM: Unable to read the file."));
+  EXPECT_THAT(LastReport(), HasSubstr("D:\\HUGE.COM\r\n Error: Invalid file size.\r\n"));
+}
+
+}  // namespace
+}  // namespace kavalon::mirrow
