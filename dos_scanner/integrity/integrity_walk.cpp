@@ -15,7 +15,11 @@ class DatabaseStep {
 
   void OpenDatabase(std::string_view start) {
     database_.emplace(dos_, tools_.output, dos_.CurrentDrive());
-    if (!database_->OpenIntegrityDatabase() || !database_->DescendToDirectory(start)) database_.reset();
+    // A write-protected disk is no error here: it is simply scanned without a database.
+    tools_.engine.guard.IgnoreCriticalErrors(true);
+    const bool isOpen = database_->OpenIntegrityDatabase();
+    tools_.engine.guard.IgnoreCriticalErrors(false);
+    if (!isOpen || !database_->DescendToDirectory(start)) database_.reset();
   }
 
   std::vector<std::string> Take(const WalkedDirectory& directory) {
