@@ -31,10 +31,10 @@ bool Cure::SetLength(int64_t length) {
 
 bool Cure::CanShortenBy(int64_t count) { return count <= cureFileLength_ ? Ok() : FailAsCorrupted(); }
 
-std::optional<CureFileKind> Cure::OpenFileForCure() {
+std::optional<CureFileKind> Cure::OpenFileForCure(const std::optional<ExaminedFile>& examined) {
   if (!AllocateScanBuffer(engine)) {
     Fail(NO_MEMORY_TEXT);
-  } else if (OpenForWriting() && End() < static_cast<int64_t>(ExeHeader::SIZE)) {
+  } else if (OpenForWriting(examined) && End() < static_cast<int64_t>(ExeHeader::SIZE)) {
     Fail(READ_FAILED_TEXT);
   }
   if (!Ok()) {

@@ -46,7 +46,7 @@ class Cure : public FileRepair {
   // ---- For the dispatcher, and for routines that end the cure themselves
 
   // None, with cureErrorText set, when the file cannot be opened or has no 28 bytes. Only "MZ" is EXE here.
-  std::optional<CureFileKind> OpenFileForCure();
+  std::optional<CureFileKind> OpenFileForCure(const std::optional<ExaminedFile>& examined);
   // After success makes the changes and the cut. Then closes the file, and gives the cure's true result, with
   // cureErrorText set for a failure. A cure that is finished already keeps its result.
   bool FinishCure(bool result);

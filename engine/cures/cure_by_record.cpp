@@ -76,9 +76,10 @@ bool RestoreComFromDescriptor(Cure& cure) {
 
 }  // namespace
 
-bool CureFileByRecord(Engine& engine, std::string_view path, const CureRecord& record) {
+bool CureFileByRecord(Engine& engine, std::string_view path, const CureRecord& record,
+                      const std::optional<ExaminedFile>& examined) {
   Cure cure(engine, path, record);
-  const std::optional<CureFileKind> kind = cure.OpenFileForCure();
+  const std::optional<CureFileKind> kind = cure.OpenFileForCure(examined);
   if (!kind) return false;
   engine.scan.cureErrorText = READ_FAILED_TEXT;
 
@@ -94,7 +95,8 @@ CureOutcome CureKnownVirus(Engine& engine, std::string_view path, uint16_t virus
   if (!index) return CureOutcome::NO_VACCINE;
   const std::optional<CureRecord> record = engine.data.ReadCureRecord(*index);
   if (!record) engine.scan.cureErrorText = Trim(engine.profile.loaderTexts.readFailed);
-  return record && CureFileByRecord(engine, path, *record) ? CureOutcome::CURED : CureOutcome::FAILED;
+  const bool cured = record && CureFileByRecord(engine, path, *record, ExaminedFile::Of(engine.trace));
+  return cured ? CureOutcome::CURED : CureOutcome::FAILED;
 }
 
 }  // namespace kavalon

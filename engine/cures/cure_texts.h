@@ -15,6 +15,7 @@ constexpr std::string_view CURE_PROCEDURE_MISSING_TEXT = "Cure procedure not ava
 constexpr std::string_view OPEN_FAILED_TEXT = "Unable to open the file.";
 constexpr std::string_view READ_FAILED_TEXT = "Unable to read the file.";
 constexpr std::string_view WRITE_FAILED_TEXT = "Unable to write to the file.";
+constexpr std::string_view FILE_CHANGED_TEXT = "The file has changed since it was scanned.";
 constexpr std::string_view NO_MEMORY_TEXT = "Insufficient memory.";
 constexpr std::string_view NO_VACCINE_FOR_EXTENSION_TEXT = "No vaccine for this type of extention.";
 

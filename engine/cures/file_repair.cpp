@@ -1,6 +1,7 @@
 #include "engine/cures/file_repair.h"
 
 #include <algorithm>
+#include <span>
 #include <utility>
 
 #include "engine/cures/cure_texts.h"
@@ -44,13 +45,16 @@ bool FileRepair::IsInsideFile(int64_t position, int64_t count) const {
 
 bool FileRepair::WriteAt(int64_t position, ByteView bytes, std::string_view failureText) {
   if (!IsInsideFile(position, static_cast<int64_t>(bytes.size()))) return FailAsCorrupted();
-  changes_.push_back({.position = position, .bytes = bytes.ToBytes(), .failureText = failureText});
+  changes_.push_back({.position = position,
+                      .count = std::ssize(bytes),
+                      .bytes = bytes.ToBytes(),
+                      .failureText = failureText});
   return Ok();
 }
 
 bool FileRepair::MoveToFront(int64_t position, int64_t count) {
   if (!IsInsideFile(position, count)) return FailAsCorrupted();
-  changes_.push_back({.position = position, .moveCount = count});
+  changes_.push_back({.count = count, .moveSource = position});
   return Ok();
 }
 
@@ -63,14 +67,14 @@ Bytes FileRepair::AllocateCopyBuffer(uint32_t least) {
   return {};
 }
 
-bool FileRepair::OpenForWriting() {
+bool FileRepair::OpenForWriting(const std::optional<ExaminedFile>& examined) {
   CloseScanFile(engine);
   cureSaveBlock_ = OpenFileKeepingAttributes(engine.files, engine.profile.keptOverCure, path_);
   if (cureSaveBlock_.handle == NO_FILE) return Fail(OPEN_FAILED_TEXT);
   Trace().Attach(cureSaveBlock_.handle);
   if (!Trace().LocateEntryPoint()) return Fail(READ_FAILED_TEXT);
   end_ = engine.trace.fileLength;
-  return true;
+  return !examined || examined == ExaminedFile::Of(engine.trace) || Fail(FILE_CHANGED_TEXT);
 }
 
 void FileRepair::Close() {
@@ -82,7 +86,7 @@ void FileRepair::Close() {
 bool FileRepair::WouldChangeFile(int64_t length) {
   return length != end_ || std::any_of(changes_.begin(), changes_.end(), [&](const Change& change) {
            Bytes found(change.bytes.size());
-           return change.moveCount > 0 || (ReadAt(change.position, found) && found != change.bytes);
+           return change.moveSource > 0 || (ReadAt(change.position, found) && found != change.bytes);
          });
 }
 
@@ -90,36 +94,44 @@ void FileRepair::Write(int64_t position, ByteView bytes, std::string_view failur
   if (Ok() && !WriteFileAt(engine.files, cureSaveBlock_.handle, position, bytes)) Fail(failureText);
 }
 
-void FileRepair::Move(const Change& change, ByteSpan copyBuffer, bool rehearsal) {
-  for (int64_t done = 0; done < change.moveCount && Ok(); done += static_cast<int64_t>(copyBuffer.size())) {
-    const ByteSpan chunk = copyBuffer.Sub(0, change.moveCount - done);
-    if (!ReadFileAt(engine.files, cureSaveBlock_.handle, change.position + done, chunk)) Fail();
-    if (!rehearsal) Write(done, chunk, WRITE_FAILED_TEXT);
+void FileRepair::Make(const Change& change, ByteSpan copyBuffer) {
+  if (change.moveSource < 0) return Write(change.position, change.bytes, change.failureText);
+  for (int64_t done = 0; done < change.count && Ok(); done += std::ssize(copyBuffer)) {
+    const ByteSpan chunk = copyBuffer.Sub(0, change.count - done);
+    if (!ReadFileAt(engine.files, cureSaveBlock_.handle, change.moveSource + done, chunk)) Fail();
+    Write(done, chunk, WRITE_FAILED_TEXT);
   }
 }
 
-// A move that stops half way ruins the file, so all that it will read is read once before.
-Bytes FileRepair::PrepareMoves() {
+// All that can fail without touching the file. Gives the copy buffer, when a move needs one.
+Bytes FileRepair::PrepareChanges() {
   Bytes copyBuffer;
-  for (const Change& change : changes_) {
-    if (change.moveCount > 0 && copyBuffer.empty()) copyBuffer = AllocateCopyBuffer(COPY_BUFFER_STEP);
-    Move(change, copyBuffer, true);
+  for (Change& change : changes_) {
+    if (change.moveSource >= 0 && copyBuffer.empty()) copyBuffer = AllocateCopyBuffer(COPY_BUFFER_STEP);
+    change.overwritten.resize(change.count);
+    ReadAt(change.position, change.overwritten);
   }
   return copyBuffer;
+}
+
+// The disk has just failed once, so this can only try.
+void FileRepair::Undo(size_t changeCount) {
+  for (const Change& change : std::span(changes_).first(changeCount)) {
+    WriteFileAt(engine.files, cureSaveBlock_.handle, change.position, change.overwritten);
+  }
 }
 
 bool FileRepair::Commit(int64_t length) {
   // The tracer passes over a failed read as "no such instruction", which the routine has then built on.
   if (engine.trace.readFailed) Fail();
-  Bytes copyBuffer = Ok() ? PrepareMoves() : Bytes();
-  for (const Change& change : changes_) {
-    Move(change, copyBuffer, false);
-    Write(change.position, change.bytes, change.failureText);
-  }
+  Bytes copyBuffer = Ok() ? PrepareChanges() : Bytes();
+  size_t begun = 0;
+  while (Ok() && begun < changes_.size()) Make(changes_[begun++], copyBuffer);
   if (Ok() && length < end_ &&
       !engine.files.HostTruncateFile(cureSaveBlock_.handle, static_cast<int32_t>(length))) {
     Fail();
   }
+  if (!Ok()) Undo(begun);
   Close();
   return Ok();
 }

@@ -6,10 +6,13 @@
 // - Writes and cuts are only noted. They are carried out, in order, after the routine has returned success,
 //   and only when nothing failed, every write lies inside the file and the file does not grow.
 // - The first failure is remembered. After it nothing is written or cut, whatever the routine returns.
+// - When a write or the cut fails, the bytes already overwritten are put back, so that the cure can be tried
+//   again.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -19,6 +22,15 @@
 #include "engine/scan/tracer.h"
 
 namespace kavalon {
+
+// Enough of a file to notice that it was replaced, or cured by another program, while a question waited.
+struct ExaminedFile {
+  int64_t length = 0;
+  ExeHeader start;
+
+  static ExaminedFile Of(const TraceState& trace) { return {trace.fileLength, trace.exeHeader}; }
+  bool operator==(const ExaminedFile&) const = default;
+};
 
 class FileRepair {
  public:
@@ -76,8 +88,9 @@ class FileRepair {
       : engine(theEngine), path_(path), end_(theEngine.trace.fileLength) {}
   ~FileRepair() { Close(); }
 
-  // Closes the scan file and opens the file for writing, with the tracer attached to it.
-  bool OpenForWriting();
+  // Closes the scan file and opens the file for writing, with the tracer attached to it. Fails when it is no
+  // longer the file that was examined.
+  bool OpenForWriting(const std::optional<ExaminedFile>& examined);
   // Puts attributes and time back. The tracer is left without a file.
   void Close();
   // Makes the noted changes, cuts the file to the length and closes it.
@@ -91,16 +104,19 @@ class FileRepair {
 
  private:
   struct Change {
-    int64_t position = 0;  // where a write goes, or where a move comes from
-    int64_t moveCount = 0;
-    Bytes bytes;
+    int64_t position = 0;
+    int64_t count = 0;
+    Bytes bytes;              // what a write puts there
+    int64_t moveSource = -1;  // where a move takes them from instead
     std::string_view failureText;
+    Bytes overwritten;
   };
 
   bool IsInsideFile(int64_t position, int64_t count) const;
-  Bytes PrepareMoves();
-  void Move(const Change& change, ByteSpan copyBuffer, bool rehearsal);
+  Bytes PrepareChanges();
+  void Make(const Change& change, ByteSpan copyBuffer);
   void Write(int64_t position, ByteView bytes, std::string_view failureText);
+  void Undo(size_t changeCount);
 
   std::string_view path_;
   int64_t end_;

@@ -17,14 +17,12 @@ bool NamedCure::ConfirmAs(std::string_view virusName) {
   recognised_ = true;
   engine.scan.fileInfected = true;
   engine.scan.currentVirusName = virusName;
-  const int64_t length = End();
-  const ExeHeader start = engine.trace.exeHeader;
+  const ExaminedFile examined = ExaminedFile::Of(engine.trace);
 
   CloseScanFile(engine);
   cureWanted_ = engine.findings.ConfirmNamedCure(virusName);
   engine.scan.cureDeclined = !cureWanted_;
-  // While the question waited, something else may have replaced the file that the routine has examined.
-  if (cureWanted_ && OpenForWriting() && (End() != length || engine.trace.exeHeader != start)) Fail();
+  if (cureWanted_) OpenForWriting(examined);
   return cureWanted_;
 }
 

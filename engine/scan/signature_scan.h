@@ -2,7 +2,7 @@
 //
 //   OpenScanFile; RunNamedCures and ScanOpenFileForSignatures, in the host's order; CloseScanFile.
 //
-// Where a signature matched, the host cures with FindCurableVirus, ReadCureRecord and CureFileByRecord.
+// Where a signature matched, the host cures with CureKnownVirus.
 #pragma once
 
 #include <cstdint>

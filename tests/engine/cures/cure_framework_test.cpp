@@ -51,7 +51,7 @@ Bytes Joined(Bytes front, ByteView back) {
   return front;
 }
 
-TEST(CureFramework, NeverClaimsSuccessOrCutsAfterAFailure) {
+TEST(CureFramework, AfterAFailureClaimsNothingAndLeavesTheFileAsItWas) {
   const Bytes com = SampleProgram(ProgramKind::COM, 60000);
   const Bytes exe = SampleProgram(ProgramKind::EXE, 60000);
   const std::tuple<Bytes, CureRecord, Bytes> cures[] = {{CurableSpecimen(com), SpecimenCure(), com},
@@ -72,7 +72,7 @@ TEST(CureFramework, NeverClaimsSuccessOrCutsAfterAFailure) {
           EXPECT_TRUE(n > 1 && file.bytes == original);
           break;
         }
-        EXPECT_TRUE(call == FileCall::CLOSE || file.bytes.size() == infected.size());
+        EXPECT_TRUE(call == FileCall::CLOSE || file.bytes == infected);
       }
     }
   }

@@ -33,6 +33,21 @@ class FileScan : public testing::Test {
   TestEngine host;
 };
 
+TEST(FileScanWithAQuestion, LeavesAFileAloneThatWasCuredWhileTheQuestionWaited) {
+  struct SlowUser : TestEngine {
+    Bytes program = SampleProgram(ProgramKind::COM);
+    bool AskVaccinate(std::string_view path, std::string_view /*finding*/) override {
+      files.Put(path, program);
+      return true;
+    }
+  } host;
+  host.Load(ShippedDefinitions());
+  host.files.Put(PATH, CurableSpecimen(host.program));
+  ScanFileForViruses(host.engine, PATH);
+  EXPECT_EQ(host.files.Get(PATH), host.program);
+  EXPECT_THAT(host.output.report, testing::Contains("  Error: The file has changed since it was scanned."));
+}
+
 TEST_F(FileScan, GivesBackTheOriginalProgramWithItsAttributesAndTime) {
   for (const auto& [kind, length] : {std::pair(ProgramKind::COM, 100),
                                      {ProgramKind::COM, 50000},
