@@ -3,6 +3,9 @@
 //
 // A path is absolute or relative, with '\' or '/', and matches without regard to case. Short names are in
 // the OEM code page, long names in the ANSI code page. No operation throws.
+//
+// What another process changes shows in every operation on a path. Only an open file, and the meaning of a
+// bare name that is opened for reading, may lag by a few milliseconds.
 #pragma once
 
 #include <cstdint>

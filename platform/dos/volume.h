@@ -58,6 +58,11 @@ class Directory {
 
   // Refuses to open a read-only file for writing.
   virtual Result<OpenedFile> Open(const Entry& entry, FileAccess access) = 0;
+  // For reading, by what is remembered of the directory and without asking whether that still holds. This
+  // alone may be called after End. FILE_NOT_FOUND where nothing is remembered.
+  virtual Result<OpenedFile> OpenAsLastSeen(std::string_view /*name*/, NameStyle /*style*/) {
+    return DosError::FILE_NOT_FOUND;
+  }
   virtual Result<OpenedFile> Create(const Entry& newEntry) = 0;
   virtual DosError MakeDirectory(const Entry& newEntry) = 0;
   // A file, or an empty directory.

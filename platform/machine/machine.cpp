@@ -14,7 +14,7 @@
 #include "platform/dos/fat/fat_volume.h"
 #include "platform/dos/files.h"
 #include "platform/dos/folder/folder_volume.h"
-#include "platform/dos/session/dos_session.h"
+#include "platform/dos/program/program_dos.h"
 #include "platform/machine/configuration.h"
 #include "platform/posix/file_io.h"
 
@@ -54,7 +54,7 @@ class HostMachine : public Machine {
   DisplayAdapter Display() const override { return configuration_.display; }
 
   std::unique_ptr<Dos> NewDos(NameStyle style) override {
-    auto dos = std::make_unique<DosSession>(drives_, style,
+    auto dos = std::make_unique<ProgramDos>(drives_, style,
                                             drives_.Find(DRIVE_C) ? DRIVE_C : Drives().front().drive);
     if (const std::optional<std::string> start = DosPathOf(workingDirectory_, style))
       EnterDirectory(*dos, *start);

@@ -66,6 +66,19 @@ TEST_P(AnyDrive, KeepsACurrentDirectoryForEachDriveInTheProgramsOwnNames) {
   EXPECT_FALSE(dos.Rename("\\WORK", "INSIDE"));
 }
 
+TEST_P(AnyDrive, ABareNameFollowsTheCurrentDriveAndDirectory) {
+  machine.AddFolderDrive('D');
+  const Names directories = {"C:\\WORK", "C:\\WORK\\SUB", "D:\\"};
+  for (const std::string& directory : directories) machine.PutText(directory + "\\F", directory);
+  Dos& both = machine.TheDos();
+  for (const std::string& directory : directories) {
+    EnterDirectory(both, directory);
+    EXPECT_EQ(ReadWholeFile(both, "F"), directory);
+  }
+  both.SetCurrentDrive(2);
+  EXPECT_EQ(ReadWholeFile(both, "F"), directories[1]);
+}
+
 TEST_P(AnyDrive, AFileReplacedByItsShortNameKeepsItsLongOne) {
   machine.PutText("WORK\\My settings.ini", "old");
   const std::string shortName = Found("*.INI").at(0);

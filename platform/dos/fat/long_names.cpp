@@ -63,7 +63,7 @@ LongName ReadLongName(ByteView slots, size_t index) {
     if (!FatSlot(part).IsLongNamePart() || (part.U8(0) | LAST_PART) != (number | LAST_PART) ||
         part.U8(CHECKSUM) != checksum)
       break;
-    for (const size_t offset : UNIT_OFFSETS) units += part.U16(offset);
+    for (const size_t offset : UNIT_OFFSETS) units += static_cast<char16_t>(part.U16(offset));
     if (part.U8(0) & LAST_PART) return {FromUtf16(units), number};
   }
   return {};

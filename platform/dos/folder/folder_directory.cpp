@@ -98,6 +98,12 @@ Result<OpenedFile> FolderDirectory::Open(const Entry& entry, FileAccess access) 
   return OpenHostFile(entry, O_RDWR);
 }
 
+Result<OpenedFile> FolderDirectory::OpenAsLastSeen(std::string_view name, NameStyle style) {
+  const Entry* entry = index_.Names().Find(name, style);
+  if (!entry) return DosError::FILE_NOT_FOUND;
+  return OpenHostFile(*entry, O_RDONLY);
+}
+
 Result<OpenedFile> FolderDirectory::Create(const Entry& newEntry) {
   return OpenHostFile(newEntry, O_RDWR | O_CREAT | O_EXCL);
 }

@@ -34,6 +34,7 @@ class FolderDirectory : public Directory {
   DosError SetAttributes(const Entry& entry, FileAttributes attributes) override;
 
   Result<OpenedFile> Open(const Entry& entry, FileAccess access) override;
+  Result<OpenedFile> OpenAsLastSeen(std::string_view name, NameStyle style) override;
   Result<OpenedFile> Create(const Entry& newEntry) override;
   DosError MakeDirectory(const Entry& newEntry) override;
   DosError Remove(const Entry& entry) override;

@@ -7,8 +7,9 @@
 #include <cstdint>
 #include <memory>
 
-#include "platform/dos/session/drive_access.h"
-#include "platform/dos/session/page_cache.h"
+#include "platform/dos/program/drive_access.h"
+#include "platform/dos/program/drive_moment.h"
+#include "platform/dos/program/page_cache.h"
 
 namespace kavalon {
 
@@ -20,8 +21,8 @@ class OpenFile {
   bool IsOpen() const { return file_ != nullptr; }
   // Whether the buffer, which outlasts a close, is good for a file with this stamp.
   bool HasBuffered(const ChangeStamp& stamp) const { return stamp_.VouchesFor(stamp); }
-  // The write count is the drive's from before the file was opened.
-  void Open(int drive, uint64_t writeCount, OpenedFile opened, FileAccess access);
+  // The moment is from before the file was opened.
+  void Open(int drive, const DriveMoment& moment, OpenedFile opened, FileAccess access);
   void Close() { file_.reset(); }
 
   int32_t Read(ByteSpan buffer);
@@ -55,9 +56,7 @@ class OpenFile {
   PageCache cache_;
   int64_t size_ = UNKNOWN_SIZE;
   ChangeStamp stamp_;
-  const std::atomic<uint64_t>* writeCount_ = nullptr;
-  uint64_t knownWriteCount_ = 0;
-  int64_t knownTick_ = 0;
+  DriveMoment knownAt_;
 };
 
 }  // namespace kavalon

@@ -1,4 +1,4 @@
-#include "platform/dos/session/drive_access.h"
+#include "platform/dos/program/drive_access.h"
 
 namespace kavalon {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/dos/session/dos_session.h"
+#include "platform/dos/program/program_dos.h"
 
 #include "platform/dos/names/name_rules.h"
 
@@ -30,35 +30,36 @@ Result<std::vector<Entry>> EntriesMatching(Directory& directory, std::string_vie
 
 }  // namespace
 
-DosSession::DosSession(DriveTable& drives, NameStyle style, int currentDrive)
+ProgramDos::ProgramDos(DriveTable& drives, NameStyle style, int currentDrive)
     : drives_(drives), style_(style), currentDrive_(currentDrive), tunnel_(style) {
   for (int drive = 0; drive < DRIVE_COUNT; ++drive) currentDirectories_[drive].drive = drive;
 }
 
-DriveType DosSession::TypeOfDrive(int drive) const {
+DriveType ProgramDos::TypeOfDrive(int drive) const {
   const Drive* found = drives_.Drives().Find(drive);
   return found ? found->type : DriveType::ABSENT;
 }
 
-std::optional<std::string> DosSession::VolumeLabel(int drive) {
+std::optional<std::string> ProgramDos::VolumeLabel(int drive) {
   return drives_.Run(drive, Intent::LOOK, [](Volume& volume) { return volume.Label(); }).Optional();
 }
 
-std::optional<int64_t> DosSession::FreeBytes(int drive) {
+std::optional<int64_t> ProgramDos::FreeBytes(int drive) {
   return drives_.Run(drive, Intent::LOOK, [](Volume& volume) { return volume.FreeBytes(); }).Optional();
 }
 
-bool DosSession::SetCurrentDrive(int drive) {
+bool ProgramDos::SetCurrentDrive(int drive) {
   if (TypeOfDrive(drive) == DriveType::ABSENT) return drives_.Fail(DosError::INVALID_DRIVE);
   currentDrive_ = drive;
   return true;
 }
 
-std::string DosSession::CurrentDirectory(int drive) const {
+std::string ProgramDos::CurrentDirectory(int drive) const {
   return TypeOfDrive(drive) == DriveType::ABSENT ? RootOf(drive) : currentDirectories_[drive].Text();
 }
 
-bool DosSession::ChangeDirectory(std::string_view path) {
+bool ProgramDos::ChangeDirectory(std::string_view path) {
+  here_.reset();
   return !Failed(OnPath(path, Intent::LOOK, [&](Volume& volume, const AbsolutePath& parsed) {
     const Result<Place> place = LocateInside(volume, parsed, style_);
     if (place) currentDirectories_[parsed.drive] = place->directoryPath;
@@ -66,13 +67,13 @@ bool DosSession::ChangeDirectory(std::string_view path) {
   }));
 }
 
-std::optional<std::string> DosSession::FullPath(std::string_view path) const {
+std::optional<std::string> ProgramDos::FullPath(std::string_view path) const {
   const Result<AbsolutePath> parsed = Parse(path);
   if (!parsed) return std::nullopt;
   return parsed->Text();
 }
 
-std::optional<std::vector<FindRecord>> DosSession::Find(std::string_view pattern, FileAttributes attributes) {
+std::optional<std::vector<FindRecord>> ProgramDos::Find(std::string_view pattern, FileAttributes attributes) {
   return OnPath(pattern, Intent::LOOK,
                 [&](Volume& volume, const AbsolutePath& parsed) {
                   AbsolutePath whole = parsed;
@@ -83,7 +84,7 @@ std::optional<std::vector<FindRecord>> DosSession::Find(std::string_view pattern
       .Optional();
 }
 
-std::optional<FileStatus> DosSession::Status(std::string_view path) {
+std::optional<FileStatus> ProgramDos::Status(std::string_view path) {
   return OnPath(path, Intent::LOOK,
                 [&](Volume& volume, const AbsolutePath& parsed) -> Result<FileStatus> {
                   if (parsed.names.empty()) return FileStatus{.attributes = ATTRIBUTE_DIRECTORY};
@@ -94,7 +95,7 @@ std::optional<FileStatus> DosSession::Status(std::string_view path) {
       .Optional();
 }
 
-bool DosSession::IsSameFile(std::string_view path, std::string_view otherPath) {
+bool ProgramDos::IsSameFile(std::string_view path, std::string_view otherPath) {
   const auto identify = [this](Volume& volume, const AbsolutePath& parsed) -> Result<AbsolutePath> {
     if (parsed.names.empty()) return parsed;
     const Result<Place> place = LocateEntry(volume, parsed, style_);
@@ -107,7 +108,7 @@ bool DosSession::IsSameFile(std::string_view path, std::string_view otherPath) {
   return second && *first == *second;
 }
 
-Result<AbsolutePath> DosSession::Parse(std::string_view path) const {
+Result<AbsolutePath> ProgramDos::Parse(std::string_view path) const {
   const std::optional<int> named = DriveOf(path);
   const int drive = named.value_or(currentDrive_);
   if (TypeOfDrive(drive) == DriveType::ABSENT) return DosError::INVALID_DRIVE;
@@ -116,7 +117,7 @@ Result<AbsolutePath> DosSession::Parse(std::string_view path) const {
   return parsed;
 }
 
-Result<std::vector<FindRecord>> DosSession::Search(Volume& volume, AbsolutePath pattern,
+Result<std::vector<FindRecord>> ProgramDos::Search(Volume& volume, AbsolutePath pattern,
                                                    FileAttributes attributes) {
   std::vector<FindRecord> records;
   if (pattern.names.empty()) return records;

@@ -1,4 +1,4 @@
-#include "platform/dos/session/page_cache.h"
+#include "platform/dos/program/page_cache.h"
 
 #include <algorithm>
 #include <cstring>

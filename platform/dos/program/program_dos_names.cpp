@@ -1,5 +1,5 @@
 #include "platform/dos/names/name_rules.h"
-#include "platform/dos/session/dos_session.h"
+#include "platform/dos/program/program_dos.h"
 
 namespace kavalon {
 namespace {
@@ -13,7 +13,7 @@ bool DifferOnlyInCase(const Entry& one, const Entry& other) {
 
 }  // namespace
 
-bool DosSession::SetAttributes(std::string_view path, FileAttributes attributes) {
+bool ProgramDos::SetAttributes(std::string_view path, FileAttributes attributes) {
   return !Failed(OnPath(path, Intent::CHANGE, [&](Volume& volume, const AbsolutePath& parsed) {
     const Result<Place> place = LocateEntry(volume, parsed, style_);
     return place ? place->directory->SetAttributes(*place->entry, attributes & CHANGEABLE_ATTRIBUTES)
@@ -21,7 +21,7 @@ bool DosSession::SetAttributes(std::string_view path, FileAttributes attributes)
   }));
 }
 
-bool DosSession::Rename(std::string_view path, std::string_view newPath) {
+bool ProgramDos::Rename(std::string_view path, std::string_view newPath) {
   const Result<AbsolutePath> newParsed = Parse(newPath);
   if (!newParsed) return drives_.Fail(newParsed.Error());
   return !Failed(OnPath(path, Intent::CHANGE, [&](Volume& volume, const AbsolutePath& parsed) {
@@ -33,7 +33,7 @@ bool DosSession::Rename(std::string_view path, std::string_view newPath) {
   }));
 }
 
-bool DosSession::Delete(std::string_view path) {
+bool ProgramDos::Delete(std::string_view path) {
   return !Failed(OnPath(path, Intent::CHANGE, [&](Volume& volume, const AbsolutePath& parsed) {
     const Result<Place> place = LocateEntry(volume, parsed, style_);
     if (!place) return place.Error();
@@ -44,7 +44,7 @@ bool DosSession::Delete(std::string_view path) {
   }));
 }
 
-bool DosSession::MakeDirectory(std::string_view path) {
+bool ProgramDos::MakeDirectory(std::string_view path) {
   return !Failed(OnPath(path, Intent::CHANGE, [&](Volume& volume, const AbsolutePath& parsed) {
     const Result<Place> place = Locate(volume, parsed, style_);
     if (!place) return place.Error();
@@ -53,7 +53,7 @@ bool DosSession::MakeDirectory(std::string_view path) {
   }));
 }
 
-bool DosSession::RemoveDirectory(std::string_view path) {
+bool ProgramDos::RemoveDirectory(std::string_view path) {
   return !Failed(OnPath(path, Intent::CHANGE, [&](Volume& volume, const AbsolutePath& parsed) {
     const Result<Place> place = LocateEntry(volume, parsed, style_);
     if (!place) return place.Error();
@@ -63,21 +63,21 @@ bool DosSession::RemoveDirectory(std::string_view path) {
   }));
 }
 
-Result<Entry> DosSession::NewEntryAt(const Place& place) const {
+Result<Entry> ProgramDos::NewEntryAt(const Place& place) const {
   if (place.name.empty()) return DosError::ALREADY_EXISTS;
   if (const std::optional<Entry> former = tunnel_.Recall(place)) return *former;
   if (place.entry) return DosError::ALREADY_EXISTS;
   return NewEntryAsSpelt(place.name);
 }
 
-Result<Entry> DosSession::NewEntryAsSpelt(std::string_view name) const {
+Result<Entry> ProgramDos::NewEntryAsSpelt(std::string_view name) const {
   if (!IsValidLongName(name)) return DosError::INVALID_NAME;
   const std::string storedName = ToUtf8(CodePageOf(style_), name);
   const std::string shortName = style_ == NameStyle::SHORT ? ShortNameOf(storedName) : std::string();
   return Entry{.storedName = shortName.empty() ? storedName : ToUtf8(CodePage::OEM, shortName)};
 }
 
-DosError DosSession::Move(const Place& source, const Place& target) {
+DosError ProgramDos::Move(const Place& source, const Place& target) {
   const AbsolutePath sourcePath = source.Path(style_);
   if (target.directoryPath.StartsWith(sourcePath)) return DosError::ACCESS_DENIED;
 
@@ -92,7 +92,7 @@ DosError DosSession::Move(const Place& source, const Place& target) {
   return error;
 }
 
-DosError DosSession::Remove(const Place& place) {
+DosError ProgramDos::Remove(const Place& place) {
   const DosError error = place.directory->Remove(*place.entry);
   if (!Failed(error)) tunnel_.NoteGone(place);
   return error;

@@ -1,16 +1,8 @@
-#include "platform/dos/session/open_file.h"
+#include "platform/dos/program/open_file.h"
 
 #include <algorithm>
 
-#include "platform/posix/host_time.h"
-
 namespace kavalon {
-namespace {
-
-// Reading this clock is no system call.
-int64_t CurrentTick() { return Nanoseconds(ReadHostClock(CLOCK_MONOTONIC_COARSE)); }
-
-}  // namespace
 
 template <typename Operation>
 auto OpenFile::Look(const Operation& operation) {
@@ -28,7 +20,7 @@ bool OpenFile::Change(const Operation& operation) {
   }));
 }
 
-void OpenFile::Open(int drive, uint64_t writeCount, OpenedFile opened, FileAccess access) {
+void OpenFile::Open(int drive, const DriveMoment& moment, OpenedFile opened, FileAccess access) {
   if (!HasBuffered(opened.stamp)) cache_.Clear();
   file_ = std::move(opened.file);
   drive_ = drive;
@@ -37,9 +29,7 @@ void OpenFile::Open(int drive, uint64_t writeCount, OpenedFile opened, FileAcces
   heldTime_.reset();
   size_ = opened.size;
   stamp_ = opened.stamp;
-  writeCount_ = &drives_.Drives()[drive].writeCount;
-  knownWriteCount_ = writeCount;
-  knownTick_ = CurrentTick();
+  knownAt_ = moment;
 }
 
 int32_t OpenFile::Read(ByteSpan buffer) {
@@ -112,11 +102,9 @@ bool OpenFile::SetTime(DosTimestamp time) {
 }
 
 void OpenFile::ForgetWhatMayHaveChanged() {
-  const uint64_t writeCount = *writeCount_;
-  const int64_t tick = CurrentTick();
-  if (writeCount == knownWriteCount_ && tick == knownTick_) return;
-  knownWriteCount_ = writeCount;
-  knownTick_ = tick;
+  const DriveMoment now = DriveMoment::Now(*knownAt_.drive);
+  if (now == knownAt_) return;
+  knownAt_ = now;
   size_ = UNKNOWN_SIZE;
   cache_.Clear();
 }

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/dos/session/path_lookup.h"
+#include "platform/dos/program/path_lookup.h"
 
 namespace kavalon {
 

@@ -1,4 +1,4 @@
-#include "platform/dos/session/name_tunnel.h"
+#include "platform/dos/program/name_tunnel.h"
 
 #include "platform/dos/names/name_rules.h"
 

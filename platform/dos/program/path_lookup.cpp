@@ -1,4 +1,4 @@
-#include "platform/dos/session/path_lookup.h"
+#include "platform/dos/program/path_lookup.h"
 
 namespace kavalon {
 namespace {

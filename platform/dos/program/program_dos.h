@@ -1,21 +1,21 @@
-// The Dos that a machine hands out. Its drives and searches are in dos_session.cpp, its changes to
-// directories in dos_session_names.cpp and its handles in dos_session_files.cpp.
+// The Dos that a machine hands out. Its drives and searches are in program_dos.cpp, its changes to
+// directories in program_dos_names.cpp and its handles in program_dos_files.cpp.
 #pragma once
 
 #include <array>
 #include <memory>
 #include <vector>
 
-#include "platform/dos/session/drive_access.h"
-#include "platform/dos/session/name_tunnel.h"
-#include "platform/dos/session/open_file.h"
-#include "platform/dos/session/path_lookup.h"
+#include "platform/dos/program/drive_access.h"
+#include "platform/dos/program/name_tunnel.h"
+#include "platform/dos/program/open_file.h"
+#include "platform/dos/program/path_lookup.h"
 
 namespace kavalon {
 
-class DosSession : public Dos {
+class ProgramDos : public Dos {
  public:
-  DosSession(DriveTable& drives, NameStyle style, int currentDrive);
+  ProgramDos(DriveTable& drives, NameStyle style, int currentDrive);
 
   DosError LastError() const override { return drives_.LastError(); }
   void SetCriticalErrorHandler(CriticalErrorCallback handler) override {
@@ -76,6 +76,8 @@ class DosSession : public Dos {
   DosError Remove(const Place& place);
 
   Result<OpenedFile> OpenAt(const Place& place, FileAccess access, OpenAction action);
+  Result<FileHandle> OpenHere(std::string_view name);
+  FileHandle HandleFor(int drive, const DriveMoment& moment, OpenedFile opened, FileAccess access);
   OpenFile* FileOf(FileHandle file);
   size_t FreeSlotFor(const ChangeStamp& stamp);
 
@@ -83,6 +85,10 @@ class DosSession : public Dos {
   NameStyle style_;
   int currentDrive_;
   std::array<AbsolutePath, DRIVE_COUNT> currentDirectories_;
+  // The current directory, and when its path was last followed. A scan opens one name after another there,
+  // and would spend more on checking the way down than on the files.
+  DirectoryPointer here_;
+  DriveMoment hereKnownAt_;
   NameTunnel tunnel_;
   std::vector<std::unique_ptr<OpenFile>> files_;
 };
