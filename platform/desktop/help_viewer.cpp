@@ -20,12 +20,22 @@ namespace kavalon {
 namespace {
 
 constexpr const char* WINDOW_NAME = "help";
-constexpr QSize WINDOW_SIZE(760, 500);
-constexpr int CONTENTS_WIDTH = 240;
+constexpr QSize WINDOW_SIZE(780, 500);
+constexpr int CONTENTS_WIDTH = 256;
 constexpr int TEXT_MARGIN = 14;
 constexpr int TEXT_PIXELS = 13;
 constexpr int LIST_INDENT = 20;
+constexpr int PARAGRAPH_GAP = 11;
+constexpr int LIST_ITEM_GAP = 5;
 constexpr int CONTEXT_ROLE = Qt::UserRole;
+
+void SpaceParagraphs(QTextDocument& document) {
+  for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+    QTextBlockFormat spacing;
+    spacing.setTopMargin(block.textList() ? LIST_ITEM_GAP : PARAGRAPH_GAP);
+    QTextCursor(block).mergeBlockFormat(spacing);
+  }
+}
 
 class HelpViewer : public QDialog {
  public:
@@ -118,6 +128,7 @@ class HelpViewer : public QDialog {
     const HelpTopic& topic = file_.topics.at(context);
     topic_->document()->setMarkdown(FromAnsi("## " + topic.title + "\n\n" + topic.text),
                                     QTextDocument::MarkdownNoHTML);
+    SpaceParagraphs(*topic_->document());
     topic_->moveCursor(QTextCursor::Start);
     back_->setEnabled(history_.size() > 1);
     for (QTreeWidgetItemIterator item(contents_); *item; ++item) {

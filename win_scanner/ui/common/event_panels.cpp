@@ -9,6 +9,7 @@
 namespace kavalon::mirrow {
 namespace {
 
+constexpr int ROW_HEIGHT = 18;
 constexpr int CELL_PADDING = 16;
 constexpr int COUNT_WIDTH = 72;
 constexpr int FIELD_HEIGHT = 20;
@@ -38,7 +39,9 @@ EventList::EventList(const std::vector<Column>& columns) {
 void EventList::AddRow(const std::vector<std::string_view>& cells) {
   QStringList texts;
   for (const std::string_view cell : cells) texts << FromAnsi(cell);
-  addTopLevelItem(new QTreeWidgetItem(texts));
+  auto* row = new QTreeWidgetItem(texts);
+  row->setSizeHint(0, {0, ROW_HEIGHT});
+  addTopLevelItem(row);
   for (int column = 1; column < texts.size(); ++column) {
     const int needed = fontMetrics().horizontalAdvance(texts[column]) + CELL_PADDING;
     if (needed > columnWidth(column)) setColumnWidth(column, needed);

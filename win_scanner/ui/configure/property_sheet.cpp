@@ -5,7 +5,7 @@
 namespace kavalon::mirrow {
 namespace {
 
-constexpr QSize SHEET_SIZE(560, 350);
+constexpr QSize SHEET_SIZE(560, 330);
 
 }  // namespace
 
