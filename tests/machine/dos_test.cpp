@@ -35,7 +35,8 @@ class AnyDrive : public testing::TestWithParam<bool> {
 TEST_P(AnyDrive, SearchesFollowDosWildcardsAndAttributes) {
   for (const char* name : {"A.COM", "AB.EXE", "HIDDEN.EXE", "README", "SUB\\X"})
     machine.PutText(std::string("WORK\\") + name, "");
-  dos.SetAttributes("hidden.exe", ATTRIBUTE_HIDDEN);
+  ASSERT_TRUE(dos.SetAttributes("hidden.exe", ATTRIBUTE_HIDDEN));
+  if (!GetParam() && !HostKeepsAttributes()) GTEST_SKIP() << "the host has no extended attributes";
   const std::pair<const char*, Names> cases[] = {{"*.*", {"A.COM", "AB.EXE", "README"}},
                                                  {"*", {"README"}},
                                                  {"*.", {"README"}},

@@ -120,7 +120,9 @@ TEST_P(RandomOperations, LeaveOnAnImageWhatTheyLeaveInAFolder) {
   for (int step = 0; step < 1500; ++step) ASSERT_EQ(onImage.Step(), inFolder.Step()) << "step " << step;
 
   EXPECT_EQ(image.Faults(), "");
-  EXPECT_EQ(AttributesAndTimes(imageDos, {letter, ':', '\\'}), AttributesAndTimes(*folderDos, "F:\\"));
+  if (HostKeepsAttributes()) {
+    EXPECT_EQ(AttributesAndTimes(imageDos, {letter, ':', '\\'}), AttributesAndTimes(*folderDos, "F:\\"));
+  }
   const TempFolder copy;
   image.Tool("mcopy", {"-s", "::*", copy.Path()});
   const Tree expected = HostTree(folder);

@@ -1,5 +1,7 @@
 #include "tests/support/machine/temp_folder.h"
 
+#include <sys/xattr.h>
+
 #include <cstdlib>
 #include <fstream>
 #include <stdexcept>
@@ -18,6 +20,8 @@ TempFolder::~TempFolder() {
   std::error_code ignored;
   fs::remove_all(path_, ignored);
 }
+
+bool HostKeepsAttributes() { return setxattr(TempFolder().Path().c_str(), "user.test", "1", 1, 0) == 0; }
 
 Bytes ReadHostFile(const fs::path& path) {
   Bytes bytes(fs::file_size(path));

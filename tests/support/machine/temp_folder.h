@@ -21,6 +21,9 @@ class TempFolder {
   std::filesystem::path path_;
 };
 
+// Whether temporary folders have the extended attributes that keep hidden, system and archive.
+bool HostKeepsAttributes();
+
 Bytes ReadHostFile(const std::filesystem::path& path);
 // Makes the folders that lead to it. A file that is there is rewritten in place.
 void WriteHostFile(const std::filesystem::path& path, ByteView bytes);
