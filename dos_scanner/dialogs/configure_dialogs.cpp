@@ -67,6 +67,21 @@ void ScanOptionsFromDialog(const ScanOptionControls& controls, DosScannerSetting
   StoreNumber(controls.sizeLimit, settings.reportFileSizeInKb);
 }
 
+struct ScheduleControls {
+  InputField interval;
+  CheckGroup mode;
+};
+
+ScheduleControls ScheduleSettingsToDialog(const DosScannerSettings& settings) {
+  return {NumberField(15, 39, "", settings.scanInterval),
+          ScanModeGroup(14, " Scheduled scan mode ", settings.scheduledScanType)};
+}
+
+void ScheduleSettingsFromDialog(const ScheduleControls& controls, DosScannerSettings& settings) {
+  StoreNumber(controls.interval, settings.scanInterval);
+  settings.scheduledScanType = ScanTypeOf(controls.mode);
+}
+
 void DrawReportBox(WindowRecord& window) {
   DrawGroupBox(window, window.ui.colours.dialogLabel, " Report ", REPORT_BOX);
   const std::string line = '\xC3' + std::string(REPORT_BOX.width - 2, '\xC4') + '\xB4';
@@ -97,17 +112,16 @@ void ScheduleOptionsDialog(TextUi& ui, DosScannerSettings& settings) {
   if (!window) return;
   DrawGroupBox(*window, ui.colours.dialogLabel, "", {13, 31, 4, 24});
   WindowWriteAt(*window, 33, 14, "Scan interval in days", ui.colours.dialogLabel);
-  InputField interval = NumberField(15, 39, "", settings.scanInterval);
-  CheckGroup mode = ScanModeGroup(14, " Scheduled scan mode ", settings.scheduledScanType);
+  ScheduleControls controls = ScheduleSettingsToDialog(settings);
   const ListEditorLayout layout = {.listTitle = " Scheduled scan paths ",
                                    .listWidth = 51,
                                    .inputCaption = " Path - Drive & directory ",
                                    .inputRow = 11,
                                    .inputLength = 50};
   ListEditor editor(*window, layout, ButtonColumn(ui, 2, 59, 3, ListButtonTexts()), MAX_SCHEDULED_PATHS);
-  if (!editor.Edit(settings.scheduledScanPaths, "SetScheduledScan", {&interval, &mode})) return;
-  settings.scheduledScanType = ScanTypeOf(mode);
-  StoreNumber(interval, settings.scanInterval);
+  if (editor.Edit(settings.scheduledScanPaths, "SetScheduledScan", {&controls.interval, &controls.mode})) {
+    ScheduleSettingsFromDialog(controls, settings);
+  }
 }
 
 void FilesToScanDialog(TextUi& ui, DosScannerSettings& settings) {

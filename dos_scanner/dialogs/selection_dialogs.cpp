@@ -29,11 +29,13 @@ struct Picker {
   Dialog dialog;
 };
 
+// Both in the order of DriveKind.
+constexpr std::string_view DRIVE_KIND_NAMES[] = {"Hard-disk ", "Floppy    ", "Remote    "};
+constexpr std::string_view DRIVE_KIND_GLYPHS[] = {HARD_DISK_PICTURE, FLOPPY_PICTURE, REMOTE_DRIVE_PICTURE};
+
 std::string DriveKindText(DriveKind kind, DisplayClass displayClass) {
-  const bool picture = displayClass == DISPLAY_VGA;
-  if (kind == DriveKind::DISKETTE) return std::string(picture ? FLOPPY_PICTURE : "Floppy    ");
-  if (kind == DriveKind::REMOTE) return std::string(picture ? REMOTE_DRIVE_PICTURE : "Remote    ");
-  return std::string(picture ? HARD_DISK_PICTURE : "Hard-disk ");
+  const int index = static_cast<int>(kind) - static_cast<int>(DriveKind::LOCAL_DISK);
+  return std::string(displayClass == DISPLAY_VGA ? DRIVE_KIND_GLYPHS[index] : DRIVE_KIND_NAMES[index]);
 }
 
 void BuildDriveList(const TextUi& ui, const Dos& dos, PickList& list) {

@@ -91,7 +91,8 @@ void Scanner::RunScanSession(const ScanTarget& target) {
   WriteHeader(target, start);
   tools_.output.ShowScanStatistics();
 
-  Outcome outcome = IsRoot(target.path) ? ScanSectors(*DriveOf(target.path)) : Outcome::COMPLETED;
+  const bool wholeDriveScan = IsRoot(target.path);
+  Outcome outcome = wholeDriveScan ? ScanSectors(*DriveOf(target.path)) : Outcome::COMPLETED;
   if (outcome == Outcome::COMPLETED) outcome = ScanFiles(target);
   if (outcome == Outcome::FAILED) return;
 

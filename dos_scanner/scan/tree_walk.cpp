@@ -2,6 +2,7 @@
 
 #include "dos_scanner/settings/file_filters.h"
 #include "engine/scan/file_scan.h"
+#include "platform/dos/files.h"
 
 namespace kavalon::tarnby {
 namespace {
@@ -55,7 +56,15 @@ std::vector<std::string> TreeWalk::ScanDirectoryFiles(const WalkedDirectory& dir
 }
 
 std::optional<DirectoryListing> TreeWalk::ListCurrentDirectory() const {
-  return ListDirectory(dos_, options_.scanFileSpec.empty() ? "*.*" : options_.scanFileSpec);
+  std::optional<DirectoryListing> listing =
+      ListDirectory(dos_, options_.scanFileSpec.empty() ? "*.*" : options_.scanFileSpec);
+  if (!listing) {
+    const std::string directory = WorkingDirectory(dos_);
+    PrintPathLine(tools_.engine, directory);
+    tools_.output.ReportPrintf(directory);
+    PrintAndReport(tools_.engine, "  Error: Unable to read the directory.");
+  }
+  return listing;
 }
 
 bool TreeWalk::PollScanInterrupt() {

@@ -37,7 +37,8 @@ class TreeWalk {
   const WalkOptions& Options() const { return options_; }
   // The plain step, which hands every wanted file to the engine.
   std::vector<std::string> ScanDirectoryFiles(const WalkedDirectory& directory);
-  // What matches the file specification, or everything.
+  // What matches the file specification, or everything. A directory that cannot be read is reported, so that
+  // it does not pass for a clean one.
   std::optional<DirectoryListing> ListCurrentDirectory() const;
   // Reads the buttons. False once the rest of this directory's files are to be left alone.
   bool PollScanInterrupt();

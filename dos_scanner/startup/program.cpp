@@ -14,7 +14,7 @@ namespace {
 
 constexpr uint32_t CHECKSUM_STACK_SIZE = 4343;
 
-// Only Windows in enhanced mode exists here, so both of the scanner's questions about it have this answer.
+// The only Windows that a machine can run is in enhanced mode.
 bool IsWindowsRunning(const Machine& machine) { return IsVirtualMachineManagerRunning(machine.Folder()); }
 
 }  // namespace
@@ -27,11 +27,10 @@ Program::Program(const ProgramContext& context, std::string startDirectory)
       dosMonitor_(context.machine.TheResidents(), context.machine.Memory()),
       tools_(context.machine, context.dos, ui_, context.report, guard_),
       scanner_(context, tools_, windowsMonitor_, criticalErrors_),
-      startDirectory_(std::move(startDirectory)),
-      savedScreen_(ui_.videoMemory.Save(WHOLE_SCREEN)),
-      savedCursor_(ui_.videoMemory.cursor) {}
+      startDirectory_(std::move(startDirectory)) {}
 
 int Program::Run() {
+  SaveScreen();
   if (StartUp()) Work();
   ExitProgram();
   if (startFailure_ == nullptr) return 0;
@@ -121,14 +120,23 @@ void Program::Work() {
   }
 }
 
+void Program::SaveScreen() {
+  savedScreen_ = ui_.videoMemory.Save(WHOLE_SCREEN);
+  savedCursor_ = ui_.videoMemory.cursor;
+}
+
+void Program::RestoreScreen() {
+  ui_.videoMemory.Reset();
+  ui_.videoMemory.Restore(savedScreen_);
+  ui_.videoMemory.cursor = savedCursor_;
+  SetCursorShape(ui_, true);
+}
+
 void Program::ExitProgram() {
   // /AUTOINST leaves the machine as it is, but the terminal is the user's and always goes back.
   if (!context_.commandLine.autoInstallMode) {
     MouseReset(ui_);
-    ui_.videoMemory.Reset();
-    ui_.videoMemory.Restore(savedScreen_);
-    ui_.videoMemory.cursor = savedCursor_;
-    SetCursorShape(ui_, true);
+    RestoreScreen();
     EnterDirectory(context_.dos, startDirectory_);
     CloseHelpFile(ui_);
     if (residentsTakenOver_) {

@@ -32,6 +32,9 @@ class Program {
   bool ScanMemory();
   bool LoadVirusData(std::string_view statusText);
   void Work();
+  void SaveScreen();
+  // Also the standard palette and characters.
+  void RestoreScreen();
   void ExitProgram();
 
   const ProgramContext& context_;

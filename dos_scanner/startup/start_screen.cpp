@@ -30,7 +30,6 @@ void PrepareDisplay(TextUi& ui, DisplayAdapter adapter, const CommandLine& comma
   display.isColourDisplay = display.displayClass != DISPLAY_MONO;
 
   ShowInitializing(ui);
-  // The palette and the colours are settled together, so they suit each other whatever the class becomes.
   ApplyColourScheme(ui);
   if (underWindows && display.displayClass == DISPLAY_VGA) display.displayClass = DISPLAY_COLOUR;
   if (display.displayClass == DISPLAY_VGA) {

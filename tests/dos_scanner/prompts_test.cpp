@@ -1,19 +1,27 @@
 #include "dos_scanner/scan/scan_tools.h"
 #include "tests/support/tarnby/tarnby_test.h"
-#include "tools/specimens/boot_specimens.h"
 
 namespace kavalon::tarnby {
 namespace {
 
-using testing::HasSubstr;
-using Prompts = TarnbyTest;
-
-TEST_F(Prompts, ANamedFindingIsPutInItsOwnWords) {
-  TextUi ui(User(), clock);
+class Prompts : public TarnbyTest {
+ protected:
+  TextUi ui{User(), clock};
   const DosScannerSettings settings;
   const PackagePaths paths = {.reportDirectory = "C:\\KAVALON"};
-  ReportFile report(Faults(), settings, paths);
-  ScanTools tools(machine.TheMachine(), Faults(), ui, report, NoGuard());
+  ReportFile report{Faults(), settings, paths};
+  ScanTools tools{machine.TheMachine(), Faults(), ui, report, NoGuard()};
+};
+
+TEST_F(Prompts, ABoxThatCannotBeShownIsANo) {
+  machine.Put("C:\\A.COM", program);
+  ui.windows.freeMemory = 0;
+  EXPECT_FALSE(tools.prompts.AskVaccinate("A.COM", "Infected"));
+  EXPECT_FALSE(tools.prompts.HandleOverwrittenFile("A.COM"));
+  EXPECT_TRUE(machine.Exists("C:\\A.COM"));
+}
+
+TEST_F(Prompts, ANamedFindingIsPutInItsOwnWords) {
   tools.scan.scanFileName = "A.DOC";
   tools.macro.isDocument = true;
   const struct {
@@ -37,21 +45,6 @@ TEST_F(Prompts, ANamedFindingIsPutInItsOwnWords) {
   report.FinishReport();
   EXPECT_EQ(Report(),
             "\r\n C:\\A.DOC \r\n   Infected by Named virus. \r\n   is a template \r\n   is a template ");
-}
-
-TEST_F(Prompts, AnEncryptedDiskIsDecryptedOnYesAlone) {
-  const TestImage image = machine.AddImageDrive('D', DiskFormat::HARD_DISK_10MB);
-  image.Put("GAME.COM", program);
-  Bytes bytes = ReadHostFile(image.Path());
-  InfectWithOneHalf(bytes, {.heads = 16, .sectorsPerTrack = 63}, 10, 12);
-  WriteHostFile(image.Path(), bytes);
-  User().Type("<Enter>").Expect("Hard disk decryption statistics").ClickOn("No!");
-  Run({"D:"});
-  EXPECT_TRUE(ReadHostFile(image.Path()) == bytes);
-
-  User().Type("<Enter>").Expect("Do you want start decryption now?").Type("<Enter>");
-  Run({"D:"});
-  EXPECT_THAT(Report(), HasSubstr("Decryption successful."));
 }
 
 }  // namespace

@@ -1,3 +1,5 @@
+#include <utility>
+
 #include "tests/support/tarnby/tarnby_test.h"
 #include "tools/specimens/boot_specimens.h"
 
@@ -14,7 +16,7 @@ class Scan : public TarnbyTest {
   void TypeWhenShown(const std::string& text, const std::string& keys) {
     MemoryConsole& user = User();
     user.onPoll = [&user, text, keys, typed = false]() mutable {
-      if (!typed && user.Shows(text)) typed = (user.TypeAhead(keys), true);
+      if (user.Shows(text) && !std::exchange(typed, true)) user.TypeAhead(keys);
     };
   }
 
@@ -127,6 +129,28 @@ TEST_F(Scan, TheButtonsLeaveOutWhatTheySay) {
   EXPECT_EQ(CountOf(Report(), "Scanning interrupted."), 2);
 }
 
+TEST_F(Scan, AClickChoosesAButton) {
+  machine.PutText(INI, NO_PROMPTS);
+  for (const char* path : {"D:\\A.COM", "D:\\B.COM", "D:\\SUB\\C.COM"}) machine.Put(path, infected);
+  MemoryConsole& user = User();
+  user.onPoll = [&user, clicked = false]() mutable {
+    if (!user.Shows("Test.Append") || std::exchange(clicked, true)) return;
+    const CellPosition button = user.Find("Skip files").value();
+    user.TheMouse().Report({button, LEFT_BUTTON});
+    user.TheMouse().Report({button, 0});
+  };
+  Run({"D:"});
+  EXPECT_EQ(machine.Get("D:\\B.COM"), infected);
+  EXPECT_EQ(machine.Get("D:\\SUB\\C.COM"), program);
+}
+
+TEST_F(Scan, ADirectoryThatCannotBeReadDoesNotPassForClean) {
+  machine.AddImageDrive('A', Bytes(1440 * 1024, 0x11));
+  User().Expect("Unknown media type in A :").Type("i");
+  Run({"A:"});
+  EXPECT_THAT(Report(), HasSubstr(" A:\\ \r\n   Error: Unable to read the directory."));
+}
+
 TEST_F(Scan, EachScanCountsAfreshAndOnlyTheFirstLooksAtTheScannerItself) {
   machine.PutText(INI, NO_PROMPTS);
   machine.Put("C:\\KAVALON\\OTHER.COM", infected);
@@ -189,6 +213,21 @@ TEST_F(Scan, OnlyCancelKeepsTheBootSectorFromBeingScanned) {
   Run({"A:"});
   EXPECT_THAT(Report(), HasSubstr("Infected by Test.Boot virus."));
   EXPECT_EQ(machine.Get("A:\\GAME.COM"), program);
+}
+
+TEST_F(Scan, AnEncryptedDiskIsDecryptedOnYesAlone) {
+  const TestImage image = machine.AddImageDrive('D', DiskFormat::HARD_DISK_10MB);
+  image.Put("GAME.COM", program);
+  Bytes bytes = ReadHostFile(image.Path());
+  InfectWithOneHalf(bytes, {.heads = 16, .sectorsPerTrack = 63}, 10, 12);
+  WriteHostFile(image.Path(), bytes);
+  User().Type("<Enter>").Expect("Hard disk decryption statistics").ClickOn("No!");
+  Run({"D:"});
+  EXPECT_TRUE(ReadHostFile(image.Path()) == bytes);
+
+  User().Type("<Enter>").Expect("Do you want start decryption now?").Type("<Enter>");
+  Run({"D:"});
+  EXPECT_THAT(Report(), HasSubstr("Decryption successful."));
 }
 
 TEST_F(Scan, APathThatIsNoDirectoryScansNothing) {
