@@ -35,15 +35,16 @@ ChecksumPair<Sum> SumWithPositions(ByteView bytes) {
   constexpr size_t PERIOD = 256;
   uint32_t sumA = 0;
   uint32_t sumB = 0;
-  for (size_t start = 0; start < bytes.size(); start += PERIOD) {
-    const ByteView run = bytes.Sub(start, PERIOD);
-    uint8_t position = 0;
-    for (const uint8_t byte : run) {
-      const auto mixed = static_cast<int16_t>(static_cast<Byte>(byte) ^ position++);
+  const auto addRun = [&](const uint8_t* run, int16_t count) {
+    for (int16_t position = 0; position < count; ++position) {
+      const auto mixed = static_cast<int16_t>(static_cast<Byte>(run[position]) ^ position);
       sumA += mixed;
       sumB += static_cast<int16_t>(mixed ^ UINT8_MAX);
     }
-  }
+  };
+  // A constant count lets the compiler take many bytes at a time.
+  for (; bytes.size() >= PERIOD; bytes = bytes.Sub(PERIOD)) addRun(bytes.data(), PERIOD);
+  addRun(bytes.data(), static_cast<int16_t>(bytes.size()));
   return {static_cast<Sum>(sumA), static_cast<Sum>(sumB)};
 }
 

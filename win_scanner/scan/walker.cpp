@@ -22,7 +22,7 @@ class Walker {
   Walker(const ScanContext& context, ScanHost& host, IntegrityControlFile& controlFile)
       : context_(context), run_(context.run), host_(host), controlFile_(controlFile) {}
 
-  std::optional<Names> Visit(const WalkedDirectory& directory) {
+  std::optional<Names> ProcessDirectory(const WalkedDirectory& directory) {
     if (directory.depth == 0) OpenDatabase(directory.path);
     std::optional<DirectoryListing> listing = ListDirectory(context_.dos);
     if (!listing) return Names();
@@ -101,7 +101,7 @@ void WalkAndScan(const ScanContext& context, ScanHost& host, IntegrityControlFil
                  std::string_view start) {
   if (!context.run.cancel) {
     Walker walker(context, host, controlFile);
-    const auto visit = [&](const WalkedDirectory& directory) { return walker.Visit(directory); };
+    const auto visit = [&](const WalkedDirectory& directory) { return walker.ProcessDirectory(directory); };
     const bool started = !start.empty() && WalkDirectories(context.dos, start, visit);
     if (started && !context.run.cancel) return;
     if (!started) context.window.ShowWarning("Couldn't start scanning. Scanning aborted");

@@ -113,6 +113,27 @@ TEST_F(Database, DamageLeadsToAScanOfEveryFileAndANewDatabase) {
   }
 }
 
+TEST_F(Database, RandomDamageNeitherHidesAnInfectionNorCostsAFileAByte) {
+  const Bytes large = SampleProgram(ProgramKind::EXE, 20000);
+  std::mt19937 random(3);
+  for (const char* file : {"D:\\A.EXE", "D:\\SUB\\B.EXE", "D:\\SUB\\C.EXE"}) machine.Put(file, large);
+  for (int round = 0; round < 200; ++round) {
+    machine.Put("D:\\SUB\\DEEP\\D.COM", program);
+    std::filesystem::remove(machine.HostPath("D:\\MIRROW.IMP"));
+    Scan();
+    const auto [name, size] =
+        round % 2 == 0 ? std::pair{"D:\\MIRROW.IMP", 286} : std::pair{"D:\\MIRROW.ORT", 303};
+    Bytes bytes = machine.Get(name);
+    // The fields are at the end of each record.
+    bytes[(random() % (bytes.size() / size) + 1) * size - 1 - random() % 39] ^= 1 << random() % 8;
+    machine.Put(name, bytes);
+    machine.Put("D:\\SUB\\DEEP\\D.COM", CurableSpecimen(program));
+    Scan();
+    ASSERT_THAT(Counts(), ElementsAre(4, 1, 1, 0, 0)) << round;
+    ASSERT_EQ(machine.Get("D:\\SUB\\B.EXE"), large) << round;
+  }
+}
+
 TEST_F(Database, AnotherVersionIsReplacedAndALaterRevisionKept) {
   for (const auto& [version, revision, isKept] : {std::tuple{5, 5, false}, {4, 3, false}, {4, 9, true}}) {
     RecordUnknownViruses({"D:\\A.COM"});
