@@ -59,6 +59,11 @@ TmuxTerminal::~TmuxTerminal() {
   Tmux({"kill-server"});
 }
 
+void TmuxTerminal::HangUp() {
+  Tmux({"respawn-pane", "-k", "cat"});
+  std::filesystem::remove(folder_ / "pid");
+}
+
 std::string TmuxTerminal::Tmux(const std::vector<std::string>& arguments) {
   Command command = {{"tmux", "-u", "-S", folder_ / "socket"}, {"TMUX", "LC_ALL=C.UTF-8"}};
   command.arguments.insert(command.arguments.end(), arguments.begin(), arguments.end());

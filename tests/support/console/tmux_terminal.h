@@ -41,6 +41,8 @@ class TmuxTerminal {
   void Resize(int columns, int rows);
   void Signal(int signal);
   int ProcessId();
+  // Takes the terminal away from the program, as closing its window does. The program is left to itself.
+  void HangUp();
 
   std::string Text();
   bool WaitFor(std::string_view text);

@@ -8,6 +8,7 @@
 
 #include "base/format.h"
 #include "base/text.h"
+#include "platform/dos/files.h"
 
 namespace kavalon {
 namespace {
@@ -34,6 +35,11 @@ void WriteMonitorOptions(TempMachine& machine, const MonitorOptions& options) {
   machine.PutText("C:\\KAVALON\\Ostrel.Ini",
                   Format("[OnLine]\r\nPrompt = %s\r\nOperation = %s\r\n", options.prompt ? "Yes" : "No",
                          options.cure ? "Cure" : "DenyAccess"));
+}
+
+void PutUnseen(TempMachine& machine, std::string_view path, ByteView bytes) {
+  const DosFile file(machine.TheDos(NameStyle::LONG), path, FileAccess::READ_WRITE, OpenAction::REPLACE);
+  if (!file || !file.Append(bytes)) throw std::runtime_error("Cannot write " + std::string(path));
 }
 
 Command MonitorCommand(TempMachine& machine) {

@@ -5,8 +5,8 @@
 //   InstallMonitor(machine, {.prompt = false, .cure = false});
 //   RunningMonitor monitor(machine);
 //
-// Host paths, and programs that the test starts, then go through the hook. The machine's own Put and Get go
-// beneath it, as long as its drives are not changed.
+// Host paths, the machine's Put, and programs that the test starts then go through the hook. PutUnseen and
+// the machine's Get go beneath it, as long as its drives are not changed.
 #pragma once
 
 #include <filesystem>
@@ -37,6 +37,9 @@ struct MonitorOptions {
 void InstallMonitor(TempMachine& machine, const MonitorOptions& options = {});
 // Only C:\KAVALON\Ostrel.Ini.
 void WriteMonitorOptions(TempMachine& machine, const MonitorOptions& options);
+
+// Into a directory that exists.
+void PutUnseen(TempMachine& machine, std::string_view path, ByteView bytes);
 
 // Starts C:\KAVALON\Ostrel.VxD so that it does not outlive the thread that starts it.
 Command MonitorCommand(TempMachine& machine);

@@ -1,0 +1,75 @@
+#include "tests/monitor/monitor_fixture.h"
+#include "tools/specimens/boot_specimens.h"
+
+namespace kavalon::ostrel {
+namespace {
+
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+class Diskette : public MonitorTest {
+ protected:
+  void Infect() {
+    Bytes bytes = formatted;
+    InfectDiskette(bytes);
+    PatchHostFile(image.Path(), 0, bytes);
+  }
+  bool IsClean() const {
+    return ByteView(ReadHostFile(image.Path())).Matches(0, ByteView(formatted).Sub(0, SECTOR_SIZE));
+  }
+  void Access(IfsFunction function = IFSFN_OTHER) { EXPECT_TRUE(Call({.function = function, .drive = 1})); }
+
+  TestImage image = machine.AddImageDrive('B', DiskFormat::DISKETTE_360);
+  Bytes formatted = ReadHostFile(image.Path());
+};
+
+TEST_F(Diskette, IsCheckedOnAccessAtMostEverySixSeconds) {
+  Infect();
+  Start();
+  Access(IFSFN_FLUSH);
+  console.Expect("The Boot sector of disk in drive B: is infected by").Expect("Test.Boot virus.").Type("di");
+  Access();
+  clock.Advance(6000);
+  Access();
+  EXPECT_FALSE(IsClean());
+
+  clock.Advance(1);
+  console.Type("c");
+  Access();
+  EXPECT_TRUE(IsClean());
+  EXPECT_THAT(TakeStatuses(), ElementsAre(EVENT_USER_ALLOWED, EVENT_BOOT_VACCINATED));
+  EXPECT_THAT(machine.GetText(LOG), testing::HasSubstr("\r\nDriveName     :\xFF\xFF\xFF\xFF"
+                                                       "B:\r\n"));
+}
+
+TEST_F(Diskette, IsNeverCheckedUnderDenyAccess) {
+  Infect();
+  Start(SILENT_DENY);
+  Access();
+  EXPECT_FALSE(IsClean());
+  EXPECT_THAT(TakeStatuses(), IsEmpty());
+}
+
+TEST_F(Diskette, WriteProtectionFailsBothKindsOfCureWithANotice) {
+  image.Put("GAME.COM", infected);
+  formatted = ReadHostFile(image.Path());
+  Infect();
+  machine.MapDrive('B', image.Path(), "readonly");
+  Start(SILENT_CURE);
+  console.Expect("Error While Vaccinating Boot Sector of Drive B:").Type(" ");
+  Access();
+  console.Expect("The disk in drive B:is write protected").Expect("Unable to vaccinate.").Type(" ");
+  EXPECT_FALSE(Open("B:\\GAME.COM"));
+  EXPECT_THAT(TakeStatuses(), ElementsAre(EVENT_UNABLE_TO_VACCINATE, EVENT_UNABLE_TO_VACCINATE));
+}
+
+TEST_F(Diskette, AFolderInItsPlaceIsNotTakenForWriteProtected) {
+  machine.AddFolderDrive('B');
+  machine.Put("B:\\GAME.COM", infected);
+  Start(SILENT_CURE);
+  EXPECT_TRUE(Open("B:\\GAME.COM"));
+  EXPECT_EQ(machine.Get("B:\\GAME.COM"), clean);
+}
+
+}  // namespace
+}  // namespace kavalon::ostrel

@@ -1,0 +1,196 @@
+#include <future>
+
+#include "tests/monitor/monitor_fixture.h"
+
+namespace kavalon::ostrel {
+namespace {
+
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+using FileScan = MonitorTest;
+
+TEST_F(FileScan, SettingsAndAnswersDecideWhatBecomesOfAnOpen) {
+  struct Case {
+    const char* ini;
+    const char* shown;
+    const char* key;
+    bool opens;
+    bool cures;
+    MonitorEventStatus status;
+  };
+  const Case cases[] = {
+      {"", "Infected by Test.Append Virus.", "c", true, true, EVENT_FILE_VACCINATED},
+      {"", "Deny Access", "d", false, false, EVENT_ACCESS_DENIED},
+      {"", GAME, "i", true, false, EVENT_USER_ALLOWED},
+      {"[OnLine]\nOperation=DenyAccess", "Access to the file is denied.", "i", false, false,
+       EVENT_ACCESS_DENIED},
+      {SILENT_CURE, nullptr, nullptr, true, true, EVENT_FILE_VACCINATED},
+      {SILENT_DENY, nullptr, nullptr, false, false, EVENT_ACCESS_DENIED},
+  };
+  for (const Case& each : cases) {
+    SCOPED_TRACE(&each - cases);
+    machine.Put(GAME, infected);
+    Start(each.ini);
+    if (each.shown) console.Expect(each.shown).Type(each.key);
+    EXPECT_EQ(Open("c:\\Game.com"), each.opens);
+    EXPECT_EQ(machine.Get(GAME), each.cures ? clean : infected);
+    EXPECT_THAT(TakeStatuses(), ElementsAre(each.status));
+  }
+}
+
+TEST_F(FileScan, AVirusBeneathACuredOneIsFoundAndRefusesTheOpen) {
+  machine.Put(GAME, CurableSpecimen(CurableSpecimen(IncurableSpecimen(clean))));
+  Start();
+  console.Expect("Test.Append").Type("c").Expect("Test.NoVaccine").Type("c");
+  console.Expect("Vaccine not available for this virus.").Type(" ");
+  EXPECT_FALSE(Open(GAME));
+  EXPECT_EQ(machine.Get(GAME), IncurableSpecimen(clean));
+  EXPECT_THAT(TakeStatuses(), ElementsAre(EVENT_FILE_VACCINATED, EVENT_FILE_VACCINATED, EVENT_NO_VACCINE));
+}
+
+TEST_F(FileScan, AFileIsRefusedWhileItsCureFailsOrIsUnfinished) {
+  Start(SILENT_CURE);
+  machine.Put(GAME, infected);
+  machine.TheDos().SetAttributes(GAME, ATTRIBUTE_READ_ONLY);
+  EXPECT_FALSE(Open(GAME));
+  EXPECT_THAT(TakeStatuses(), ElementsAre(EVENT_UNABLE_TO_VACCINATE));
+
+  Bytes layers = clean;
+  for (int layer = 0; layer < 11; ++layer) layers = CurableSpecimen(layers);
+  machine.Put("C:\\DEEP.COM", layers);
+  EXPECT_FALSE(Open("C:\\DEEP.COM"));
+  EXPECT_TRUE(Open("C:\\DEEP.COM"));
+  EXPECT_EQ(machine.Get("C:\\DEEP.COM"), clean);
+}
+
+TEST_F(FileScan, AnAnswerHoldsForASecond) {
+  machine.Put(GAME, infected);
+  Start();
+  console.Type("d");
+  EXPECT_FALSE(Open(GAME));
+  clock.Advance(1000);
+  EXPECT_FALSE(Open(GAME));
+  EXPECT_THAT(TakeStatuses(), ElementsAre(EVENT_ACCESS_DENIED));
+
+  clock.Advance(1);
+  console.Type("i");
+  EXPECT_TRUE(Open(GAME));
+  EXPECT_TRUE(Open(GAME));
+  EXPECT_THAT(TakeEvents(), ElementsAre(testing::Field(&MonitorEventRecord::number, 3)));
+}
+
+TEST_F(FileScan, AFileThatIsReplacedWhileTheAlertWaitsIsNotCut) {
+  const Bytes other = SampleProgram(ProgramKind::COM, 5000, 7);
+  machine.Put(GAME, infected);
+  Start();
+  console.Then([&] { machine.Put(GAME, other); }).Type("c");
+  EXPECT_TRUE(Open(GAME));
+  EXPECT_EQ(machine.Get(GAME), other);
+  EXPECT_THAT(TakeStatuses(), IsEmpty());
+}
+
+TEST_F(FileScan, OnlyProgramsAndDocumentsAreScannedAndTwoFilesAreExempt) {
+  Start("[OnLine]\nPrompt=No\nOperation=DenyAccess\n[Report]\nGenerateReport=No\nReportFileName=LOG.DOC");
+  const std::pair<const char*, bool> cases[] = {
+      {"C:\\A.COM", true},
+      {"C:\\b.exe", true},
+      {"C:\\C.DOC", true},
+      {"C:\\D.DOT", true},
+      {"C:\\X.COMX", false},
+      {"C:\\X.SYS", false},
+      {"C:\\IBMBIO.COM", false},
+      {"C:\\MYIBMBIO.COM", true},
+      {"C:\\D\\IBMBIO.COM\\A.COM", true},
+      {"C:\\KAVALON\\LOG.DOC", false},
+      {"C:\\KAVALON\\LOG.DOC.COM", true},
+      {"C:\\LOG.DOC", true},
+  };
+  for (const auto& [path, scanned] : cases) {
+    machine.Put(path, infected);
+    EXPECT_EQ(Open(path), !scanned) << path;
+  }
+}
+
+TEST_F(FileScan, AWrittenFileIsScannedWhenItsLastWriterHasClosedIt) {
+  machine.Put(GAME, clean);
+  Start();
+  ASSERT_TRUE(OpenForWriting(GAME, 4) && OpenForWriting(GAME, 5));
+  machine.Put(GAME, infected);
+  Close(4);
+  EXPECT_EQ(machine.Get(GAME), infected);
+
+  console.Then([&] { EXPECT_FALSE(console.Shows("Deny Access")); }).Type("dc");
+  Close(5);
+  EXPECT_EQ(machine.Get(GAME), clean);
+}
+
+TEST_F(FileScan, NoScanFollowsAReadAFailedOpenOrACloseThatIsPast) {
+  machine.Put(GAME, clean);
+  Start(SILENT_CURE);
+  Open(GAME);
+  OpenForWriting(GAME, 1, false);
+  OpenForWriting(GAME, 2);
+  Control(IOCTL_MONITOR_SUSPEND);
+  machine.Put(GAME, infected);
+  EXPECT_TRUE(Open(GAME));
+  Close(2);
+  Control(IOCTL_MONITOR_RESUME);
+  for (const SystemFileNumber sfn : {0, 1, 2}) Close(sfn);
+  EXPECT_EQ(machine.Get(GAME), infected);
+}
+
+TEST_F(FileScan, AnIgnoreThatNobodyChoseOpensNothing) {
+  console.hasTerminal = false;
+  machine.Put(GAME, clean);
+  Start();
+  OpenForWriting(GAME, 1);
+  machine.Put(GAME, infected);
+  Close(1);
+  EXPECT_FALSE(Open(GAME));
+  EXPECT_THAT(TakeStatuses(), ElementsAre(EVENT_USER_ALLOWED, EVENT_ACCESS_DENIED));
+}
+
+TEST_F(FileScan, WithoutItsDataFileTheMonitorSaysSoOnceAndStandsAside) {
+  machine.TheDos().Delete("C:\\KAVALON\\KAVALON.CTL");
+  machine.Put(GAME, infected);
+  Start(SILENT_DENY);
+  console.Expect("Unable to open virus data file.")
+      .Expect("Copy the original KAVALON.CTL file to  C:\\KAVALON\\");
+  console.Expect("Kavalon Device driver not loaded.").Type(" ");
+  EXPECT_TRUE(Open(GAME));
+  EXPECT_TRUE(Open(GAME));
+}
+
+TEST_F(FileScan, WithoutADeviceLineTheFilesBesideTheProgramAreUsed) {
+  machine.PutText("C:\\WINDOWS\\SYSTEM.INI", "[386Enh]\r\n;Device=C:\\OLD\\OSTREL.VXD\r\n");
+  machine.SetProgram("C:\\KAVALON\\Ostrel.VxD");
+  machine.Put(GAME, infected);
+  Start(SILENT_DENY);
+  EXPECT_FALSE(Open(GAME));
+  EXPECT_TRUE(machine.Exists(LOG));
+}
+
+TEST_F(FileScan, AShutDownWaitsForTheAnswerAndThenPassesEveryCallOn) {
+  machine.Put(GAME, infected);
+  machine.Put("C:\\NEXT.COM", infected);
+  Start();
+  std::future<void> shutDown;
+  std::future<bool> waiter;
+  console.Then([&] {
+    shutDown = std::async(std::launch::async, [&] { monitor->Hook().ShutdownMonitor(); });
+    waiter = std::async(std::launch::async, [&] { return OpenForWriting(GAME, 1); });
+    EXPECT_EQ(shutDown.wait_for(std::chrono::milliseconds(50)), std::future_status::timeout);
+    EXPECT_EQ(waiter.wait_for(std::chrono::seconds(0)), std::future_status::timeout);
+  });
+  console.Type("c");
+  EXPECT_TRUE(Open(GAME));
+  shutDown.get();
+  EXPECT_TRUE(waiter.get());
+  Close(1);
+  EXPECT_TRUE(Open("C:\\NEXT.COM"));
+  EXPECT_THAT(TakeStatuses(), ElementsAre(EVENT_FILE_VACCINATED));
+}
+
+}  // namespace
+}  // namespace kavalon::ostrel

@@ -1,0 +1,85 @@
+// Meant above all for the thread sanitizer: the tsan preset.
+#include <atomic>
+#include <thread>
+
+#include "tests/system/ostrel/ostrel_fixture.h"
+
+namespace kavalon {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int THREADS = 16;
+constexpr int SHARED_FILES = 4;
+constexpr int READS_IN_A_PHASE = 100;
+constexpr std::chrono::seconds SHORTEST_RUN(3);
+
+class ManyThreads : public OstrelTest {
+ protected:
+  fs::path SharedFile(int turn) const { return driveC / (std::to_string(turn % SHARED_FILES) + ".EXE"); }
+
+  // Under a name that is not monitored, so that it arrives with its virus.
+  void Infect(int thread, const fs::path& path) {
+    const fs::path draft = driveC / (std::to_string(thread) + ".TMP");
+    WriteHostFile(draft, infected);
+    fs::rename(draft, path);
+  }
+
+  void Work(int thread) {
+    const fs::path own = driveC / (std::to_string(thread) + ".COM");
+    for (int turn = thread; !done; ++turn) {
+      if (turn % 7 == 0) Infect(thread, SharedFile(turn));
+      if (turn % 5 == 0) WriteHostFile(own, clean);
+      EXPECT_EQ(OpenAndRead(driveC / "CLEAN.EXE"), clean);
+
+      const int phaseBefore = phase;
+      const std::optional<Bytes> bytes = OpenAndRead(SharedFile(turn));
+      const bool watched = phaseBefore % 2 == 0 && phase == phaseBefore;
+      EXPECT_FALSE(watched && bytes && bytes != clean) << "Read while the monitor was watching";
+      ++(!bytes ? refused : bytes == clean ? cured : unwatched);
+    }
+  }
+
+  void LetThemRead() {
+    const auto reads = [&] { return refused + cured + unwatched; };
+    const int goal = reads() + READS_IN_A_PHASE;
+    EXPECT_TRUE(WaitUntil([&] { return reads() >= goal; })) << "The threads have come to a halt";
+  }
+
+  void Control(uint32_t code) { EXPECT_TRUE(monitor->Device().IoControl(code, {}, 0)); }
+
+  std::atomic<int> phase = 0;  // odd while the monitor may be suspended
+  std::atomic<bool> done = false;
+  std::atomic<int> refused = 0, cured = 0, unwatched = 0;
+};
+
+TEST_F(ManyThreads, NeverReadAnInfectedByteWhileTheMonitorWatches) {
+  machine.Put("CLEAN.EXE", clean);
+  for (int file = 0; file < SHARED_FILES; ++file) WriteHostFile(SharedFile(file), infected);
+  Start(SILENT_CURE);
+
+  std::vector<std::thread> threads;
+  for (int thread = 0; thread < THREADS; ++thread) threads.emplace_back([this, thread] { Work(thread); });
+  const auto end = std::chrono::steady_clock::now() + SHORTEST_RUN;
+  for (int round = 0; !HasFailure() && (round < 4 || std::chrono::steady_clock::now() < end); ++round) {
+    LetThemRead();
+    monitor->TakeEvents();
+    WriteMonitorOptions(machine, round % 2 == 0 ? SILENT_DENY : SILENT_CURE);
+    Control(IOCTL_MONITOR_RELOAD_INI);
+    LetThemRead();
+
+    ++phase;
+    Control(IOCTL_MONITOR_SUSPEND);
+    LetThemRead();
+    Control(IOCTL_MONITOR_RESUME);
+    ++phase;
+  }
+  done = true;
+  for (std::thread& thread : threads) thread.join();
+
+  EXPECT_TRUE(refused > 0 && cured > 0 && unwatched > 0) << refused << ", " << cured << ", " << unwatched;
+  EXPECT_EQ(monitor->Process().Errors(), "");
+}
+
+}  // namespace
+}  // namespace kavalon

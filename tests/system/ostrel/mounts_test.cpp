@@ -1,0 +1,137 @@
+#include <sys/mman.h>
+
+#include "tests/system/ostrel/ostrel_fixture.h"
+
+namespace kavalon {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::HasSubstr;
+using testing::IsEmpty;
+
+using Mounts = OstrelTest;
+
+constexpr char EVERYDAY_WORK[] = R"(
+  umask 002
+  mkdir -p 'a b/deep' empty many
+  echo one > 'a b/deep/File.exe'; echo two >> 'a b/deep/File.exe'; echo other > 'a b/deep/file.EXE'
+  ln 'a b/deep/File.exe' hard.com; ln -s 'a b/deep' soft; mkfifo pipe; cat soft/File.exe
+  (cd 'a b/deep'; mv ../../'a b' ../../moved; cat File.exe; echo here > new.doc)
+  chmod 440 hard.com; setfattr -n user.DOSATTRIB -v 0x22 moved/deep/new.doc
+  setfattr -n user.gone -v 1 moved; setfattr -x user.gone moved; getfattr -d moved moved/deep/new.doc
+  exec 3< moved/deep/new.doc; rm moved/deep/new.doc; stat -Lc '%h %s' /dev/fd/3; cat <&3
+  echo old > target.exe; exec 4< target.exe; echo new > source; mv source target.exe; cat - target.exe <&4
+  truncate -s 3 target.exe; fallocate -l 5000 room; sync room .
+  cp /bin/echo run.exe; ./run.exe running; cp -a moved copy
+  rmdir moved || mkdir empty || cat absent || (set -C; : > room) || flock room flock -n room true || echo refused
+  flock -o room sh -c 'flock room echo waited &' | cat
+  rmdir empty; (cd many; seq 300 | xargs touch; ls | wc -l; rm *)
+  find . -exec touch -hd '1996-05-04 03:02:01.5' {} +
+  find . ! -type d -printf '%p %M %n %s %l %T@\n' -o -printf '%p %M %n\n' | sort
+)";
+
+TEST_F(Mounts, AFolderBehavesAsItDoesWithoutTheMonitor) {
+  const TempFolder plain;
+  fs::create_directory(plain.Path() / "work");
+  fs::create_directory(driveC / "work");
+  Start(SILENT_CURE);
+  const std::string expected = Shell(plain.Path() / "work", EVERYDAY_WORK);
+  ASSERT_THAT(expected, HasSubstr("./target.exe"));
+  EXPECT_EQ(Shell(driveC / "work", EVERYDAY_WORK), expected);
+}
+
+TEST_F(Mounts, MoreFilesCanBeVisitedThanTheMonitorMayHaveOpen) {
+  InstallMonitor(machine, SILENT_CURE);
+  Command command = MonitorCommand(machine);
+  command.arguments.insert(command.arguments.begin(), {"prlimit", "--nofile=100"});
+  monitor.emplace(machine, command);
+  EXPECT_EQ(Shell(driveC, "for n in $(seq 300); do echo $n > $n.com; done; cat *.com | wc -l"), "300\n");
+}
+
+TEST_F(Mounts, AnImageCanBeWorkedOnLikeAFolder) {
+  const TestImage image = machine.AddImageDrive('A', DiskFormat::DISKETTE_360);
+  machine.AddImageDrive('B', DiskFormat::DISKETTE_360, "readonly");
+  Start(SILENT_CURE);
+  EXPECT_EQ(Shell(machine.Folder() / "mnt/A", R"(
+      mkdir 'My Files' gone; rmdir gone; cd 'My Files'
+      echo draft > 'Café menu.txt'; echo one > new; echo two >> new; mv new 'Café menu.txt'; cat Caf*
+      echo gone > x; exec 3< x; echo 12345 > LOCKED; truncate -s 2 LOCKED; cat <&3; exec 3<&-
+      chmod a-w LOCKED; touch -d '1996-05-04 03:02:02' LOCKED; stat -c '%A %s %y' LOCKED
+      head -c 400000 /dev/zero | cat > big || true; touch ☃ ../../B/new || true; ls)"),
+            "one\ntwo\ngone\n-r--r--r-- 2 1996-05-04 03:02:02.000000000 +0000\n"
+            "cat: write error: No space left on device\n"
+            "touch: cannot touch ''$'\\342\\230\\203': Invalid argument\n"
+            "touch: cannot touch '../../B/new': Read-only file system\n"
+            "Café menu.txt\nLOCKED\nbig\nx\n");
+  EXPECT_EQ(Shell(machine.Folder(), "rm -r 'mnt/A/My Files/big'; ls mnt/A"), "My Files\n");
+  EXPECT_EQ(image.Faults(), "");
+}
+
+TEST_F(Mounts, HoweverTheMonitorEndsTheFolderIsUsableAndWhole) {
+  machine.AddImageDrive('A', DiskFormat::DISKETTE_360);
+  for (const int signal : {SIGTERM, SIGKILL, SIGINT, SIGHUP}) {
+    Start(SILENT_DENY);
+    EXPECT_THAT(MountsIn(machine), testing::UnorderedElementsAre(driveC, machine.Folder() / "mnt/A"));
+    const fs::path path = driveC / (std::to_string(signal) + ".EXE");
+    const Descriptor stillOpen(open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644));
+    ASSERT_TRUE(WriteFully(stillOpen, 0, clean));
+
+    const CommandResult result = monitor->Stop(signal);
+    EXPECT_EQ(result.exitCode, signal == SIGKILL ? 128 + SIGKILL : 0) << result.errors;
+    EXPECT_THAT(result.output, HasSubstr("C: at " + driveC.string()));
+    EXPECT_FALSE(IsVirtualMachineManagerRunning(machine.Folder()));
+    EXPECT_EQ(OpenAndRead(path), clean);
+  }
+}
+
+TEST_F(Mounts, WhatWasWrittenIntoAMappedFileSurvivesTheMonitor) {
+  machine.PutText("C:\\MAPPED.DAT", "old text");
+  Start(SILENT_CURE);
+  const Descriptor file(open((driveC / "MAPPED.DAT").c_str(), O_RDWR | O_APPEND | O_CLOEXEC));
+  void* const page = mmap(nullptr, 8, PROT_READ | PROT_WRITE, MAP_SHARED, file.Get(), 0);
+  ASSERT_NE(page, MAP_FAILED);
+  std::copy_n("new", 3, static_cast<char*>(page));
+  monitor->Stop(SIGTERM);
+  EXPECT_EQ(machine.GetText("C:\\MAPPED.DAT"), "new text");
+  munmap(page, 8);
+}
+
+TEST_F(Mounts, ASecondMonitorEndsWithOneLineAndLeavesTheFirstWatching) {
+  machine.Put("C:\\GAME.EXE", infected);
+  Start(SILENT_DENY);
+  const CommandResult second = RunCommand(MonitorCommand(machine));
+  EXPECT_EQ(second.exitCode, 1);
+  EXPECT_EQ(second.errors,
+            "Ostrel: the machine in " + machine.Folder().string() + " already has Ostrel running\n");
+
+  TempMachine other;
+  other.MapDrive('D', driveC);
+  InstallMonitor(other);
+  const CommandResult rival = RunCommand(MonitorCommand(other));
+  EXPECT_EQ(rival.exitCode, 1);
+  EXPECT_THAT(rival.errors, HasSubstr("the monitor of another machine is watching it"));
+  EXPECT_THAT(MountsIn(other), IsEmpty());
+
+  EXPECT_FALSE(OpenAndRead(driveC / "GAME.EXE"));
+  EXPECT_FALSE(monitor->IsSuspended());
+}
+
+TEST(WithoutFuse, TheMonitorEndsWithOneLine) {
+  TempMachine machine;
+  InstallMonitor(machine);
+  Command command = MonitorCommand(machine);
+  if (IsFuseAvailable()) {
+    const std::vector<std::string> hideDevices = {
+        "unshare", "-rm", "sh", "-c", "mount -t tmpfs none /dev && exec \"$@\"", "-"};
+    if (RunCommand({.arguments = hideDevices}).exitCode != 0)
+      GTEST_SKIP() << "/dev/fuse cannot be hidden here.";
+    command.arguments.insert(command.arguments.begin(), hideDevices.begin(), hideDevices.end());
+  }
+  const CommandResult result = RunCommand(command);
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_THAT(result.errors,
+              testing::MatchesRegex("Ostrel: cannot watch [^\n]*: FUSE is not available [^\n]*\n"));
+}
+
+}  // namespace
+}  // namespace kavalon

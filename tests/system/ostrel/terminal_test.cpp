@@ -1,0 +1,88 @@
+#include <future>
+
+#include "tests/support/console/tmux_terminal.h"
+#include "tests/system/ostrel/ostrel_fixture.h"
+
+namespace kavalon {
+namespace {
+
+class OnATerminal : public OstrelTest {
+ protected:
+  void StartInTerminal() {
+    InstallMonitor(machine);
+    const Command command = MonitorCommand(machine);
+    terminal.emplace(
+        TerminalLaunch{{driveC / "KAVALON/Ostrel.VxD"}, command.environment, command.workingDirectory});
+    terminal->WaitFor("Ostrel is watching C:");
+  }
+  void TearDown() override {
+    terminal.reset();
+    EXPECT_TRUE(WaitUntil([&] { return MountsIn(machine).empty(); }));
+  }
+
+  std::future<std::optional<Bytes>> BeginReading(const std::string& name) {
+    return std::async(std::launch::async, OpenAndRead, driveC / name);
+  }
+  size_t MonitorThreads() {
+    const std::filesystem::directory_iterator threads("/proc/" + std::to_string(terminal->ProcessId()) +
+                                                      "/task");
+    return std::distance(begin(threads), end(threads));
+  }
+
+  std::optional<TmuxTerminal> terminal;
+};
+
+TEST_F(OnATerminal, EachButtonDoesWhatItSays) {
+  StartInTerminal();
+  const std::tuple<std::string, std::optional<Bytes>, Bytes> cases[] = {
+      {"C", clean, clean}, {"D", std::nullopt, infected}, {"I", infected, infected}};
+  for (const auto& [key, read, left] : cases) {
+    PutUnseen(machine, key + ".EXE", infected);
+    auto reading = BeginReading(key + ".EXE");
+    terminal->WaitFor("C:\\" + key + ".EXE");
+    terminal->WaitFor("Clean       Deny Access      Ignore");
+    terminal->Press({"Enter", key});
+    EXPECT_EQ(reading.get(), read) << key;
+    EXPECT_EQ(machine.Get(key + ".EXE"), left) << key;
+    terminal->WaitFor("Ostrel is watching C:");
+  }
+  terminal->Press({"C-z", "C-c"});
+  EXPECT_EQ(terminal->WaitForExit(), 0);
+  EXPECT_TRUE(terminal->IsRestored());
+}
+
+TEST_F(OnATerminal, OtherFilesCanBeUsedWhileFiftyOpensAndClosesWaitBehindAnAlert) {
+  constexpr size_t WAITERS = 50;
+  machine.Put("VIRUS.EXE", infected);
+  machine.Put("CLEAN.EXE", clean);
+  machine.Put("OTHER.DAT", clean);
+  StartInTerminal();
+  auto first = BeginReading("VIRUS.EXE");
+  terminal->WaitFor("Infected by Test.Append Virus.");
+
+  std::vector<std::future<std::optional<Bytes>>> queued;
+  for (size_t waiter = 0; waiter < WAITERS; ++waiter) {
+    queued.push_back(BeginReading("CLEAN.EXE"));
+    WriteHostFile(driveC / (std::to_string(waiter) + ".COM"), clean);
+  }
+  EXPECT_TRUE(WaitUntil([&] { return MonitorThreads() > 2 * WAITERS; }));
+  EXPECT_EQ(OpenAndRead(driveC / "OTHER.DAT"), clean);
+  EXPECT_TRUE(WaitForMonitor(machine)->IoControl(IOCTL_MONITOR_RELOAD_INI, {}, 0));
+  EXPECT_EQ(queued.front().wait_for(std::chrono::seconds(0)), std::future_status::timeout);
+
+  terminal->Press({"d"});
+  EXPECT_FALSE(first.get());
+  for (auto& reading : queued) EXPECT_EQ(reading.get(), clean);
+}
+
+TEST_F(OnATerminal, WhenItIsClosedUnderAnAlertTheOpenIsRefused) {
+  machine.Put("VIRUS.EXE", infected);
+  StartInTerminal();
+  auto reading = BeginReading("VIRUS.EXE");
+  terminal->WaitFor("Infected by");
+  terminal->HangUp();
+  EXPECT_FALSE(reading.get());
+}
+
+}  // namespace
+}  // namespace kavalon

@@ -1,0 +1,128 @@
+#include <sys/mman.h>
+#include <sys/stat.h>
+
+#include "tests/system/ostrel/ostrel_fixture.h"
+#include "tools/specimens/boot_specimens.h"
+
+namespace kavalon {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::AllOf;
+using testing::ElementsAre;
+using testing::Field;
+using testing::HasSubstr;
+
+using Watching = OstrelTest;
+
+auto IsEvent(const std::string& name, MonitorEventStatus status) {
+  return AllOf(Field(&MonitorEventRecord::name, name), Field(&MonitorEventRecord::status, status));
+}
+
+TEST_F(Watching, UnderDenyAccessASpecimenCannotBeReadAndIsRecorded) {
+  machine.Put("C:\\Old Games\\Chess.exe", infected);
+  Start(SILENT_DENY);
+  EXPECT_EQ(Shell(driveC, "cat 'Old Games/Chess.exe'"), "cat: 'Old Games/Chess.exe': Permission denied\n");
+  EXPECT_EQ(machine.Get("C:\\Old Games\\Chess.exe"), infected);
+  EXPECT_THAT(monitor->TakeEvents(), ElementsAre(IsEvent("C:\\OLD GAMES\\CHESS.EXE", EVENT_ACCESS_DENIED)));
+  EXPECT_THAT(Shell(driveC, "cat KAVALON/Ostrel.LOG"),
+              testing::EndsWith("\xFF\r\nFileName      :\xFF\xFF\xFF\xFF"
+                                "C:\\OLD GAMES\\CHESS.EXE\r\nVirusName     :\xFF\xFF\xFF\xFF"
+                                "Test.Append\r\nStatus        :    Access denied. "));
+}
+
+TEST_F(Watching, NoNameLetsASpecimenThrough) {
+  WriteHostFile(driveC / "twin.exe", infected);
+  WriteHostFile(driveC / "TWIN.EXE", clean);
+  WriteHostFile(driveC / "☃" / "what?\\.exe", infected);
+  WriteHostFile(driveC / "dir" / "data.bin", infected);
+  Start(SILENT_DENY);
+  EXPECT_EQ(Shell(driveC, "ln dir/data.bin dir/link.com; mv dir moved; ln -s moved/link.com soft.txt"), "");
+  for (const char* path : {"twin.exe", "☃/what?\\.exe", "moved/link.com", "soft.txt"}) {
+    EXPECT_FALSE(OpenAndRead(driveC / path)) << path;
+  }
+  EXPECT_EQ(OpenAndRead(driveC / "TWIN.EXE"), clean);
+  EXPECT_EQ(OpenAndRead(driveC / "moved/data.bin"), infected);
+}
+
+TEST_F(Watching, ACureShowsOnThatVeryOpenThoughTheKernelHadTheOldPages) {
+  const TestImage image = machine.AddImageDrive('A', DiskFormat::DISKETTE_360);
+  image.Put("GAME.EXE", infected);
+  machine.Put("C:\\GAME.EXE", infected);
+  Start(SILENT_CURE);
+  for (const fs::path& path : {driveC / "GAME.EXE", machine.Folder() / "mnt/A/GAME.EXE"}) {
+    monitor->Device().IoControl(IOCTL_MONITOR_SUSPEND, {}, 0);
+    const Descriptor earlier(open(path.c_str(), O_RDONLY));
+    EXPECT_EQ(OpenAndRead(path), infected);
+    monitor->Device().IoControl(IOCTL_MONITOR_RESUME, {}, 0);
+
+    const Descriptor file(open(path.c_str(), O_RDONLY));
+    void* const pages = mmap(nullptr, clean.size(), PROT_READ, MAP_PRIVATE, file.Get(), 0);
+    ASSERT_NE(pages, MAP_FAILED);
+    EXPECT_TRUE(ByteView(static_cast<uint8_t*>(pages), clean.size()) == clean) << path;
+    munmap(pages, clean.size());
+    EXPECT_EQ(lseek(file.Get(), 0, SEEK_END), static_cast<off_t>(clean.size())) << path;
+  }
+  PutUnseen(machine, "C:\\GAME.EXE", infected);
+  EXPECT_EQ(Shell(driveC, "cat GAME.EXE"), ByteView(clean).AsText());
+  EXPECT_EQ(image.Faults(), "");
+}
+
+TEST_F(Watching, ASpecimenCopiedInIsCuredAfterItsClose) {
+  const TestImage image = machine.AddImageDrive('D', DiskFormat::HARD_DISK_10MB);
+  WriteHostFile(machine.Folder() / "new.exe", infected);
+  machine.Put("C:\\OLD.EXE", clean);
+  Start(SILENT_CURE);
+  const std::pair<std::string, std::string> targets[] = {
+      {"c/NEW.EXE", "C:\\NEW.EXE"}, {"c/OLD.EXE", "C:\\OLD.EXE"}, {"mnt/D/New game.exe", "D:\\NEW GAME.EXE"}};
+  for (const auto& [hostPath, dosPath] : targets) {
+    EXPECT_EQ(Shell(machine.Folder(), "cp new.exe '" + hostPath + "'"), "");
+    std::vector<MonitorEventRecord> events;
+    ASSERT_TRUE(WaitUntil([&] { return !(events = monitor->TakeEvents()).empty(); }));
+    EXPECT_THAT(events, ElementsAre(IsEvent(dosPath, EVENT_FILE_VACCINATED)));
+    EXPECT_EQ(machine.Get(dosPath), clean);
+  }
+  EXPECT_EQ(image.Faults(), "");
+}
+
+TEST_F(Watching, ASpecimenDisketteIsCuredOnFirstAccess) {
+  const TestImage image = machine.AddImageDrive('A', DiskFormat::DISKETTE_1440);
+  image.Put("NOTE.TXT", AsBytes("kept"));
+  Bytes bytes = ReadHostFile(image.Path());
+  const Sector bootSector = ByteView(bytes).Array<SECTOR_SIZE>(0);
+  InfectDiskette(bytes);
+  WriteHostFile(image.Path(), bytes);
+  Start(SILENT_CURE);
+  EXPECT_EQ(Shell(machine.Folder(), "cat mnt/A/NOTE.TXT"), "kept");
+  EXPECT_TRUE(ByteView(ReadHostFile(image.Path())).Matches(0, bootSector));
+  EXPECT_THAT(monitor->TakeEvents(), ElementsAre(IsEvent("A:", EVENT_BOOT_VACCINATED)));
+}
+
+TEST_F(Watching, WithoutATerminalTheAlertIsPrintedAndAccessDenied) {
+  machine.Put("C:\\GAME.EXE", infected);
+  Start({});
+  EXPECT_FALSE(OpenAndRead(driveC / "GAME.EXE"));
+  EXPECT_THAT(monitor->Process().Errors(), HasSubstr("C:\\GAME.EXE Infected by Test.Append Virus."));
+}
+
+TEST_F(Watching, DrivesMayNestAndHoldTheMachineItself) {
+  const TestImage image = machine.AddImageDrive('A', DiskFormat::DISKETTE_360);
+  image.Put("DISK.EXE", infected);
+  machine.Put("C:\\INNER\\DEEP.EXE", infected);
+  WriteHostFile(machine.Folder() / "TOP.EXE", infected);
+  machine.MapDrive('D', driveC / "INNER");
+  machine.MapDrive('E', machine.Folder());
+  machine.MapDrive('F', machine.Folder());
+  Start(SILENT_CURE);
+  for (const char* path : {"mnt/A/DISK.EXE", "c/INNER/DEEP.EXE", "TOP.EXE"}) {
+    EXPECT_EQ(OpenAndRead(machine.Folder() / path), clean) << path;
+  }
+  EXPECT_THAT(monitor->TakeEvents(),
+              ElementsAre(IsEvent("A:\\DISK.EXE", EVENT_FILE_VACCINATED),
+                          IsEvent("D:\\DEEP.EXE", EVENT_FILE_VACCINATED),
+                          testing::Field(&MonitorEventRecord::name, testing::EndsWith(":\\TOP.EXE"))));
+  EXPECT_THAT(RunCommand(MonitorCommand(machine)).errors, HasSubstr("already has Ostrel running"));
+}
+
+}  // namespace
+}  // namespace kavalon
