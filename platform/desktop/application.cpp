@@ -24,9 +24,16 @@ constexpr int FONT_PIXELS = 12;
 // Carries a signal's number from its handler to the event loop.
 volatile std::sig_atomic_t signalEvent = -1;
 
+// A signal that the program was started to ignore, as under nohup, stays ignored.
+void HandleTerminatingSignals(void (*handler)(int)) {
+  for (const int number : TERMINATING_SIGNALS) {
+    if (std::signal(number, handler) == SIG_IGN) std::signal(number, SIG_IGN);
+  }
+}
+
 void PostSignal(int number) {
   const int savedError = errno;
-  for (const int other : TERMINATING_SIGNALS) std::signal(other, SIG_DFL);
+  HandleTerminatingSignals(SIG_DFL);
   eventfd_write(signalEvent, number);
   errno = savedError;
 }
@@ -77,6 +84,13 @@ DesktopApplication::DesktopApplication(int& argc, char** argv, const char* title
   setWindowIcon(IconOf({Glyph::SHIELD}));
 }
 
+DesktopApplication::~DesktopApplication() {
+  if (signalEvent < 0) return;
+  HandleTerminatingSignals(SIG_DFL);
+  close(signalEvent);
+  signalEvent = -1;
+}
+
 void DesktopApplication::DeferTermination(std::function<void()> lastAct) {
   const int event = eventfd(0, EFD_CLOEXEC);
   if (event < 0) return;
@@ -88,10 +102,7 @@ void DesktopApplication::DeferTermination(std::function<void()> lastAct) {
     act();
     std::raise(static_cast<int>(number));
   });
-  for (const int number : TERMINATING_SIGNALS) {
-    // A signal that the program was started to ignore, as under nohup, stays ignored.
-    if (std::signal(number, PostSignal) == SIG_IGN) std::signal(number, SIG_IGN);
-  }
+  HandleTerminatingSignals(PostSignal);
 }
 
 }  // namespace kavalon

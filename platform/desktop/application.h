@@ -17,10 +17,11 @@ class DesktopApplication : private DisplayGuard, public QApplication {
  public:
   // The title is the default caption of message boxes. The arguments must outlive the application.
   DesktopApplication(int& argc, char** argv, const char* title);
+  ~DesktopApplication() override;
 
   // From now on SIGINT, SIGTERM and SIGHUP wait until the program next handles its messages, so they never
   // fall between two writes to a file. Then `lastAct` runs and the signal ends the program. A second signal
-  // does not wait.
+  // does not wait. To be called once.
   void DeferTermination(std::function<void()> lastAct);
 };
 

@@ -1,3 +1,5 @@
+#include <QPushButton>
+#include <QTextBrowser>
 #include <QToolBar>
 #include <regex>
 
@@ -65,8 +67,6 @@ TEST_F(Frame, HasItsToolbarInOrder) {
   });
   Command(ID_TOOL_ABOUT);
   user.Click("About Kavalon", IDC_OK);
-  Command(ID_HELP_CONTENTS);
-  ExpectHelp("Welcome to Mirrow");
   Command(ID_TOOL_EXIT);
   EXPECT_EQ(Run(), 0);
 }
@@ -133,6 +133,19 @@ TEST_F(Help, HasATopicForEveryContextLinkAndEntry) {
       EXPECT_TRUE(help->topics.contains(std::stoi(match->str(1)))) << match->str() << " in " << context;
     }
   }
+}
+
+TEST_F(Help, FollowsALinkAndGoesBackAndDoesNotKeepTheProgramAlive) {
+  Start();
+  Command(ID_HELP_CONTENTS);
+  user.At("Mirrow Help", [](const Window& help) {
+    EXPECT_THAT(help.Message(), testing::StartsWith("Welcome to Mirrow"));
+    Q_EMIT help.Widget().findChild<QTextBrowser*>()->anchorClicked(QUrl("3010"));
+    EXPECT_THAT(help.Message(), testing::StartsWith("The last scan report"));
+    help.Widget().findChild<QPushButton*>()->click();
+    EXPECT_THAT(help.Message(), testing::StartsWith("Welcome to Mirrow"));
+  });
+  RunAndExit();
 }
 
 TEST_F(Help, SaysSoWhenItsFileIsDamaged) {

@@ -69,9 +69,10 @@ TEST_F(WithTheMonitor, ItsDetectionsAppearAndAChangedSettingReachesIt) {
 }
 
 TEST_F(WithTheMonitor, ASavedSettingReachesItAndItsLogCanBeViewed) {
+  machine.MakeDirectory("C:\\KAVALON\\LOGS");
   Command(ID_CONFIGURE_ONLINE);
   user.At(SHEET, [](const Window& sheet) {
-    sheet.Type(IDC_ONLINE_REPORT_NAME, "my finds.log");
+    sheet.Type(IDC_ONLINE_REPORT_NAME, "logs\\my finds.log");
     sheet.Click(IDOK);
   });
   Save();
@@ -79,7 +80,7 @@ TEST_F(WithTheMonitor, ASavedSettingReachesItAndItsLogCanBeViewed) {
     EXPECT_TRUE(Opens("D:\\GAME.EXE"));
     frame.Command(ID_VIEW_ONLINE_REPORT);
   });
-  user.At("View - C:\\KAVALON\\MY FINDS.LOG", [](const Window& viewer) {
+  user.At("View - C:\\KAVALON\\LOGS\\MY FINDS.LOG", [](const Window& viewer) {
     EXPECT_THAT(viewer.Rows(IDC_VIEWED_TEXT), testing::Contains("FileName      :    D:\\GAME.EXE"));
     viewer.Close();
   });

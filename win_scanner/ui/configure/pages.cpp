@@ -117,7 +117,9 @@ bool OnLineScanPage::OnApply() {
   OnlineSettings& online = configuration_.online;
   if (report->generate) {
     if (!AcceptReportNames(this, package_, configuration_.scan.reportFileName, report->name)) return false;
-    online.reportFileName = report->name;
+    // The monitor looks in \KAVALON only for a bare name, so it gets any other in full.
+    const bool isBare = IsPlainFileName(report->name);
+    online.reportFileName = isBare ? report->name : package_.paths.ReportPath(report->name);
     online.reportFileSizeInKb = report->sizeInKb;
   }
   online.generateReport = report->generate;

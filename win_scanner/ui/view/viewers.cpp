@@ -35,7 +35,7 @@ std::string ExpandTabs(std::string_view row) {
 }  // namespace
 
 ViewFile::ViewFile(QWidget* owner, const Package& package, std::string path, HelpContext viewHelpContext)
-    : MirrowDialog(owner, package, TitleOf(package, path)), path_(std::move(path)) {
+    : MirrowDialog(owner, package, TitleOf(package, path)), sharedViewPath_(std::move(path)) {
   QFont fixed = font();
   fixed.setFamily("Liberation Mono");
   fixed.setStyleHint(QFont::Monospace);
@@ -46,12 +46,12 @@ ViewFile::ViewFile(QWidget* owner, const Package& package, std::string path, Hel
 }
 
 void ViewFile::DoModal() {
-  const ViewedText text = LoadViewedText(ThePackage().dos, path_);
+  const ViewedText text = LoadViewedText(ThePackage().dos, sharedViewPath_);
   if (text.outcome == ViewedText::Outcome::CANNOT_OPEN) {
-    ShowMessageBox(parentWidget(), Format("Unable to open file %s ", path_.c_str()), "File open error!",
-                   MessageIcon::WARNING);
+    ShowMessageBox(parentWidget(), Format("Unable to open file %s ", sharedViewPath_.c_str()),
+                   "File open error!", MessageIcon::WARNING);
   } else if (text.outcome == ViewedText::Outcome::CANNOT_READ) {
-    ShowMessageBox(parentWidget(), Format("Unable to open %s ", path_.c_str()));
+    ShowMessageBox(parentWidget(), Format("Unable to open %s ", sharedViewPath_.c_str()));
   } else {
     ShowText(text);
   }

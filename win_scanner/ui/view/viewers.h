@@ -18,7 +18,7 @@ class ViewFile : public MirrowDialog {
  private:
   void ShowText(const ViewedText& text);
 
-  std::string path_;
+  std::string sharedViewPath_;
   ListBox* list_ = WithId(IDC_VIEWED_TEXT, new ListBox);
   TextLabel* note_ = new TextLabel;
 };
