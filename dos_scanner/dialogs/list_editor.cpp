@@ -45,13 +45,10 @@ bool ListEditor::Edit(std::vector<std::string>& entries, std::string_view helpCo
 }
 
 DialogVerdict ListEditor::Handle(Dialog& dialog, DialogEvent& event) {
-  const auto pressed = [&](Button button) {
-    return event.action == DialogAction::BUTTON && event.item == button;
-  };
   const bool enteredText = event.action == DialogAction::ENTER && event.control == INPUT;
-  if (pressed(ADD) || enteredText || event.action == DialogAction::INSERT) {
+  if (event.Pressed(ADD) || enteredText || event.action == DialogAction::INSERT) {
     AddListEntry(dialog);
-  } else if (pressed(DELETE) || event.action == DialogAction::DELETE) {
+  } else if (event.Pressed(DELETE) || event.action == DialogAction::DELETE) {
     RemoveListEntry(dialog);
   } else if (event.action != DialogAction::CHOOSE) {
     return DialogVerdict::AS_USUAL;

@@ -4,6 +4,7 @@
 
 #include "base/text.h"
 #include "dos_scanner/dialogs/configure_dialogs.h"
+#include "dos_scanner/dialogs/monitor_dialogs.h"
 #include "dos_scanner/dialogs/selection_dialogs.h"
 #include "dos_scanner/menu/about_box.h"
 #include "dos_scanner/settings/ini_file.h"
@@ -20,8 +21,9 @@ constexpr bool NEEDS_MONITOR = true;
 
 }  // namespace
 
-MainMenu::MainMenu(const ProgramContext& program, Scanner& scanner, bool monitorInstalled)
-    : program_(program), ui_(program.ui), scanner_(scanner) {
+MainMenu::MainMenu(const ProgramContext& program, Scanner& scanner, DosMonitor& dosMonitor,
+                   bool monitorInstalled)
+    : program_(program), ui_(program.ui), scanner_(scanner), dosMonitor_(dosMonitor) {
   AddPullDown(" Scan ", ScanRows(), monitorInstalled);
   AddPullDown(" Configure ", ConfigureRows(), monitorInstalled);
   AddPullDown(" View ", ViewRows(), monitorInstalled);
@@ -49,8 +51,12 @@ std::vector<MainMenu::Row> MainMenu::ConfigureRows() {
       {{" Files to be skipped", "File specifications to be skipped from scanning \xB3", 14},
        edit(FilesToSkipDialog)},
       Separator(NEEDS_MONITOR),
-      {{" On-line virus control", "On-line virus control configurations \xB3", 1}, {}, NEEDS_MONITOR},
-      {{" Compatibility settings", "Compatibility settings for programs \xB3", 1}, {}, NEEDS_MONITOR},
+      {{" On-line virus control", "On-line virus control configurations \xB3", 1},
+       [this] { OnlineMonitoringDialog(ui_, program_.monitorConfiguration, dosMonitor_); },
+       NEEDS_MONITOR},
+      {{" Compatibility settings", "Compatibility settings for programs \xB3", 1},
+       [this] { CompatibilityDialog(ui_, program_.dos, program_.monitorConfiguration, dosMonitor_); },
+       NEEDS_MONITOR},
       Separator(),
       {{" Save configurations", "Save configurations \xB3", 3}, [this] { SaveConfigurations(); }},
   };
@@ -124,10 +130,11 @@ void MainMenu::ScanTypedFiles() {
 }
 
 void MainMenu::SaveConfigurations() {
-  const bool saved =
+  const bool monitorSaved = SaveMonitorConfiguration(program_.dos, program_.monitorConfiguration);
+  const bool scannerSaved =
       WriteIniFile(program_.dos, program_.paths.iniFilePath, program_.settings, ui_.clock.LocalTime().date);
-  const char* const result =
-      saved ? "    Configuration successfully saved !   " : "    Error saving configuration!   ";
+  const char* const result = monitorSaved && scannerSaved ? "    Configuration successfully saved !   "
+                                                          : "    Error saving configuration!   ";
   const HelpContext help(ui_, "SaveConfig");
   TextMessageBox(ui_, {.row = 10, .messageLines = {result}, .messageButtons = {OK_BUTTON, HELP_BUTTON}});
 }
@@ -144,7 +151,8 @@ void MainMenu::ViewReport(std::string_view helpContext, int32_t startOffset) {
 
 void MainMenu::ViewLog() {
   const HelpContext help(ui_, "VirusLog");
-  ViewMonitorLog(ui_, program_.dos, DEFAULT_MONITOR_LOG, program_.paths.tempFilePath);
+  ViewMonitorLog(ui_, program_.dos, program_.monitorConfiguration.monitorSettingsRecord.logFileName,
+                 program_.paths.tempFilePath);
 }
 
 void MainMenu::ViewFile(std::string_view path) {

@@ -10,6 +10,7 @@
 
 #include "dos_scanner/scan/scanner.h"
 #include "dos_scanner/startup/program_context.h"
+#include "dos_scanner/system/monitors.h"
 #include "textui/lists/menu_bar.h"
 
 namespace kavalon::tarnby {
@@ -17,7 +18,7 @@ namespace kavalon::tarnby {
 class MainMenu {
  public:
   // With `monitorInstalled` the DOS resident monitor's rows are offered too.
-  MainMenu(const ProgramContext& program, Scanner& scanner, bool monitorInstalled);
+  MainMenu(const ProgramContext& program, Scanner& scanner, DosMonitor& dosMonitor, bool monitorInstalled);
   MainMenu(const MainMenu&) = delete;
   MainMenu& operator=(const MainMenu&) = delete;
 
@@ -50,6 +51,7 @@ class MainMenu {
   const ProgramContext& program_;
   TextUi& ui_;
   Scanner& scanner_;
+  DosMonitor& dosMonitor_;
   MenuBar bar_ = {.row = 1, .firstColumn = 3, .gap = 4};
   std::map<MenuCommand, std::function<void()>> actions_;
   bool exitChosen_ = false;

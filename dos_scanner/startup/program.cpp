@@ -110,7 +110,8 @@ bool Program::LoadVirusData(std::string_view statusText) {
 void Program::Work() {
   const std::string& commandLinePath = context_.commandLine.commandLinePath;
   if (!scanner_.scheduledScanRunning && commandLinePath.empty()) {
-    MainMenu(context_, scanner_, !context_.windows95Edition && IsMonitorInstalled(context_.dos)).Run();
+    MainMenu(context_, scanner_, dosMonitor_, !context_.windows95Edition && IsMonitorInstalled(context_.dos))
+        .Run();
     return;
   }
   const std::vector<std::string> paths =

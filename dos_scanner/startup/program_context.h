@@ -2,6 +2,7 @@
 #pragma once
 
 #include "dos_scanner/report/report_file.h"
+#include "dos_scanner/resident/monitor_configuration.h"
 #include "dos_scanner/settings/package_paths.h"
 #include "dos_scanner/settings/settings.h"
 #include "dos_scanner/startup/command_line.h"
@@ -15,6 +16,7 @@ struct ProgramContext {
   Dos& dos;
   TextUi& ui;
   DosScannerSettings& settings;
+  MonitorConfiguration& monitorConfiguration;
   const PackagePaths& paths;
   const CommandLine& commandLine;
   ReportFile& report;

@@ -10,8 +10,13 @@
 namespace kavalon::tarnby {
 namespace {
 
-DosScannerSettings LoadConfiguration(Dos& dos, const PackagePaths& paths) {
-  return ReadIniFile(dos, paths.iniFilePath);
+struct Configuration {
+  MonitorConfiguration monitor;
+  DosScannerSettings scanner;
+};
+
+Configuration LoadConfiguration(Dos& dos, const PackagePaths& paths) {
+  return {{LoadMonitorSettings(dos)}, ReadIniFile(dos, paths.iniFilePath)};
 }
 
 void ShowUsage(Console& console, std::string_view message) { console.WriteText(UsageText(message)); }
@@ -28,7 +33,7 @@ int RunTarnby(Machine& machine, Dos& dos, Console& console, const std::vector<st
 
   const std::string startDirectory = WorkingDirectory(dos);
   const PackagePaths paths = LocatePackage(dos, machine.ProgramPath(NameStyle::SHORT));
-  DosScannerSettings settings = LoadConfiguration(dos, paths);
+  auto [monitor, settings] = LoadConfiguration(dos, paths);
   const CommandLine commandLine = TakeCommandLine(dos, arguments);
   if (commandLine.showUsage) {
     ShowUsage(console, commandLine.usageMessage);
@@ -38,7 +43,8 @@ int RunTarnby(Machine& machine, Dos& dos, Console& console, const std::vector<st
 
   TextUi ui(console, machine.TheClock());
   ReportFile report(dos, settings, paths);
-  const ProgramContext context{machine, dos, ui, settings, paths, commandLine, report, windows95Edition};
+  const ProgramContext context{machine, dos,         ui,     settings,        monitor,
+                               paths,   commandLine, report, windows95Edition};
   return Program(context, startDirectory).Run();
 }
 

@@ -13,9 +13,15 @@ namespace {
 constexpr int LAST_MONITOR_DRIVE = 'H' - 'A';
 
 // Offsets in the DOS resident monitor's control block.
+constexpr int ACCEPTS_LEVEL = -1;
 constexpr int TABLE_POINTER = 0x10;
 constexpr int SUSPEND_FLAGS = 0x30;
 constexpr size_t SUSPEND_FLAG_COUNT = 3;
+constexpr int PERMISSIONS = 0x52C;
+constexpr int DISABLED = 0x722;
+constexpr int OPTIONS = 0x725;
+constexpr int LEVEL = 0x72F;
+constexpr int LOG_FILE_NAME = 0x730;
 
 }  // namespace
 
@@ -34,6 +40,25 @@ bool DosMonitor::SetDosMonitorSuspended(bool suspended) {
   if (!dosMonitorControlBlock_) return false;
   memory_.At(*dosMonitorControlBlock_ + SUSPEND_FLAGS, SUSPEND_FLAG_COUNT).Fill(suspended ? 1 : 0);
   return true;
+}
+
+void DosMonitor::PushSettingsToMonitor(MonitorConfiguration& configuration) {
+  if (!dosMonitorControlBlock_) return;
+  const FarPointer block = *dosMonitorControlBlock_;
+  MonitorSettingsFile& settings = configuration.monitorSettingsRecord;
+  settings.monitorState = 0;
+  Poke(block + OPTIONS, settings.OptionBytes());
+  Poke(block + LOG_FILE_NAME, AsBytes(settings.logFileName + '\0'));
+  memory_.PokeRealByte(block + DISABLED, configuration.monitoringDisabled ? 1 : 0);
+  if (configuration.monitoringDisabled) {
+    memory_.PokeRealByte(block + LEVEL, LEVEL_MINIMAL);
+  } else if (memory_.PeekRealByte(block + ACCEPTS_LEVEL) != 0) {
+    memory_.PokeRealByte(block + LEVEL, settings.level);
+  }
+}
+
+void DosMonitor::PushPermissionsToMonitor(const FilePermissions& entries) {
+  if (dosMonitorControlBlock_) Poke(*dosMonitorControlBlock_ + PERMISSIONS, PermissionRecords(entries));
 }
 
 void DosMonitor::FindDosMonitor() {

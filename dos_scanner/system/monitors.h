@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "base/real_memory.h"
+#include "dos_scanner/resident/monitor_configuration.h"
 #include "platform/bios/residents.h"
 #include "platform/dos/dos.h"
 #include "platform/vmm/device_client.h"
@@ -24,12 +25,15 @@ class DosMonitor {
   // False when no monitor is resident. It is looked for on the first call only.
   bool SetDosMonitorSuspended(bool suspended);
 
-  std::optional<FarPointer> ControlBlock() const { return dosMonitorControlBlock_; }
-  // Null until the monitor is ready to take settings.
-  FarPointer TablePointer() const { return dosMonitorTablePointer_; }
+  // Whether the monitor was found, and had its tables set up.
+  bool TakesSettings() const { return dosMonitorControlBlock_ && dosMonitorTablePointer_ != FarPointer{}; }
+  // These write into the control block, and do nothing without one.
+  void PushSettingsToMonitor(MonitorConfiguration& configuration);
+  void PushPermissionsToMonitor(const FilePermissions& entries);
 
  private:
   void FindDosMonitor();
+  void Poke(FarPointer at, ByteView bytes) { memory_.At(at, bytes.size()).Put(0, bytes); }
 
   const Residents& residents_;
   RealMemory memory_;

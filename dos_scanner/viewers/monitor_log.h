@@ -12,8 +12,6 @@
 
 namespace kavalon::tarnby {
 
-constexpr std::string_view DEFAULT_MONITOR_LOG = "C:\\OSTREL.LOG";
-
 int BcdToInt(uint16_t value);
 
 struct DosMonitorLogRecord {

@@ -1,3 +1,4 @@
+#include "dos_scanner/resident/monitor_settings.h"
 #include "dos_scanner/viewers/monitor_log.h"
 #include "dos_scanner/viewers/printer_listing.h"
 #include "dos_scanner/viewers/text_lines.h"

@@ -28,6 +28,8 @@ struct DialogEvent {
   int item = NO_ITEM;
   // The control that runs next if the dialog stays. The handler may change it.
   int nextFocus = 0;
+
+  bool Pressed(int button) const { return action == DialogAction::BUTTON && item == button; }
 };
 
 enum class DialogVerdict { AS_USUAL, STAY, ACCEPT, CANCEL };
