@@ -54,6 +54,7 @@ class Cure : public FileRepair {
   bool Abandon();
   // Finishes without a change, and lets the host rename or delete the file. True when it did.
   bool FinishAsOverwritten();
+  bool IsFinished() const { return cureFinished_; }
 
  private:
   int64_t cureFileLength_ = 0;

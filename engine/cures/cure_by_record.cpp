@@ -33,11 +33,12 @@ CureRoutine RoutineFor(Engine& engine, uint16_t id) {
   return routine;
 }
 
-// A routine that a descriptor names; 0 names none.
+// A routine that a descriptor names; 0 names none. True when the restore is to go on, which it cannot when
+// the routine has finished the cure itself.
 bool RunHelper(Cure& cure, uint16_t id) {
   if (id == 0) return true;
   const CureRoutine routine = RoutineFor(cure.engine, id);
-  return routine && cure.Ok() && routine(cure);
+  return routine && cure.Ok() && routine(cure) && !cure.IsFinished();
 }
 
 bool RestoreExeFromDescriptor(Cure& cure) {

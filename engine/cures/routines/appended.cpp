@@ -23,7 +23,7 @@ bool RestoreStartByFixedKey(Cure& cure) {
 }
 
 bool RestoreStartKeptBeforeJumpTarget(Cure& cure) {
-  return cure.ShortenBy(3445) && cure.WriteLeadingBytes(cure.BytesAt<3>(cure.FollowJumpAtInCureFile(0) - 11));
+  return cure.ShortenBy(3445) && cure.WriteLeadingBytes(cure.BytesAt<3>(JumpTarget(cure) - 11));
 }
 
 // The 256 bytes before the entry are a table in which each decoded byte picks the key of the next.
@@ -41,7 +41,7 @@ constexpr int TABLE_KEYED_VIRUS_LENGTH = 2169;
 
 bool CureTableKeyedCom(Cure& cure) {
   return cure.ShortenBy(TABLE_KEYED_VIRUS_LENGTH) &&
-         cure.WriteLeadingBytes(LoadTableKeyedBody(cure, cure.FollowJumpAtInCureFile(0), 2423).Sub(2382, 3));
+         cure.WriteLeadingBytes(LoadTableKeyedBody(cure, JumpTarget(cure), 2423).Sub(2382, 3));
 }
 
 bool CureTableKeyedExe(Cure& cure) {

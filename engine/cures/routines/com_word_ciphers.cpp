@@ -27,7 +27,7 @@ bool XorWordsAtOddPlace(Cure& cure) {
 
 template <int KeyOffset, int Words, int HostBytes>
 bool XorWordsWithKeyAtJumpTarget(Cure& cure) {
-  XorWords(Stored(cure, 2 * Words), cure.WordAt(cure.FollowJumpAtInCureFile(0) + KeyOffset));
+  XorWords(Stored(cure, 2 * Words), cure.WordAt(JumpTarget(cure) + KeyOffset));
   DropFirstStoredByte(cure, HostBytes);
   return cure.Ok();
 }
@@ -133,7 +133,7 @@ uint16_t RunFixedDecryptor(uint16_t word) {
 }
 
 bool EmulateFixedDecryptor(Cure& cure) {
-  const ByteSpan body = cure.ReadIntoBuffer(cure.FollowJumpAtInCureFile(0) + 92, 729);
+  const ByteSpan body = cure.ReadIntoBuffer(JumpTarget(cure) + 92, 729);
   for (size_t offset = 0; offset < body.size(); offset += 2)
     body.SetU16(offset, RunFixedDecryptor(body.U16(offset)));
   body.Put(0, body.Sub(544, 3));

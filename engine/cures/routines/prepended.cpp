@@ -31,8 +31,9 @@ bool RemoveAndLowerFirstByte(Cure& cure) {
 // The virus took the place of the host's start and put that at the end.
 bool BringBackDisplacedStart(Cure& cure) {
   constexpr int VIRUS_LENGTH = 879;
-  const uint16_t position = cure.End() - VIRUS_LENGTH;
-  return cure.ShortenBy(VIRUS_LENGTH) && cure.MoveToFront(position, cure.End() - position);
+  // It counts in 16 bits, so a longer file is not as it left it.
+  if (cure.End() - VIRUS_LENGTH > UINT16_MAX) return cure.FailAsCorrupted();
+  return cure.ShortenBy(VIRUS_LENGTH) && cure.MoveToFront(cure.Length(), VIRUS_LENGTH);
 }
 
 bool BringBackStartFromStatedPlace(Cure& cure) {

@@ -16,9 +16,14 @@ bool SetHostLength(Cure& cure, int64_t length) {
   return length > 0 ? cure.SetLength(length) : cure.FailAsCorrupted();
 }
 
-bool CutAtJumpTarget(Cure& cure, int bytesBefore) {
+int64_t JumpTarget(Cure& cure) {
   const int64_t target = cure.FollowJumpAtInCureFile(0);
-  return target < cure.End() ? SetHostLength(cure, target - bytesBefore) : cure.FailAsCorrupted();
+  if (cure.Ok() && (target <= 0 || target >= cure.End())) cure.FailAsCorrupted();
+  return target;
+}
+
+bool CutAtJumpTarget(Cure& cure, int bytesBefore) {
+  return SetHostLength(cure, JumpTarget(cure) - bytesBefore);
 }
 
 bool WriteResizedHeader(Cure& cure) {

@@ -39,9 +39,12 @@ inline void DropFirstStoredByte(Cure& cure, size_t count) {
 // The operand of the near jump that a COM virus puts at the start of its host.
 inline uint16_t JumpOperand(Cure& cure) { return cure.WordAt(1); }
 
+// Where the jump at the start of the file leads. Without one into the file, the file is corrupted.
+int64_t JumpTarget(Cure& cure);
+
 // For a length that comes from the file: a host without a byte means a corrupted file.
 bool SetHostLength(Cure& cure, int64_t length);
-// The virus begins that many bytes before the place where the jump at the file's start leads.
+// The virus begins that many bytes before the JumpTarget.
 bool CutAtJumpTarget(Cure& cure, int bytesBefore = 0);
 
 // Writes the cure's header with the size fields of the cure's length.
