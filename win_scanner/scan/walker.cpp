@@ -25,7 +25,10 @@ class Walker {
   std::optional<Names> ProcessDirectory(const WalkedDirectory& directory) {
     if (directory.depth == 0) OpenDatabase(directory.path);
     std::optional<DirectoryListing> listing = ListDirectory(context_.dos);
-    if (!listing) return Names();
+    if (!listing) {
+      context_.report.WriteMessageRecord(directory.path + ": Unable to read the directory.");
+      return Names();
+    }
 
     if (database_) {
       database_->Directories().Enter(directory);

@@ -16,7 +16,6 @@ namespace kavalon::mirrow {
 using testing::ElementsAre;
 using testing::HasSubstr;
 using testing::IsEmpty;
-using testing::Not;
 
 class ScanFixture : public testing::Test, public ScanWindow {
  protected:

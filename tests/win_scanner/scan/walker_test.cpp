@@ -69,6 +69,12 @@ TEST_P(Walker, GoesAHundredLevelsDown) {
   EXPECT_EQ(run.totalFiles, 102);
 }
 
+TEST_F(ScanFixture, ADirectoryThatCannotBeReadIsReported) {
+  machine.AddImageDrive('A', Bytes(1440 * 1024, 0x11));
+  Scan("A:\\");
+  EXPECT_THAT(LastReport(), HasSubstr("A:\\: Unable to read the directory."));
+}
+
 TEST_P(Walker, AScanThatCannotStartIsInterrupted) {
   for (const char* start : {"D:\\MISSING", "Q:\\", ""}) {
     warning.clear();
