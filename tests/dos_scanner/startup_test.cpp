@@ -49,6 +49,16 @@ TEST_F(StartUp, EndsEarlyOnEscShortMemoryOrADamagedDataFile) {
   EXPECT_FALSE(machine.Exists(REPORT));
 }
 
+TEST_F(StartUp, APackageThatIsNotInstalledKeepsToItsOwnDirectory) {
+  std::filesystem::rename(machine.HostPath("C:\\KAVALON"), machine.HostPath("D:\\TOOLS"));
+  machine.SetProgram("D:\\TOOLS\\TARNBY.EXE");
+  machine.PutText("D:\\TOOLS\\TARNBY.INI", "[Report]\nReportFileName=MINE.TXT\n");
+  Run({"C:"});
+  User().Type("<Left>i").Expect("First steps").Type("<Esc><Left>f").Expect("D:\\TOOLS\\MINE.TXT");
+  User().Expect("Self scanning").Type("<Esc><Esc>");
+  Run();
+}
+
 TEST_F(StartUp, AMemoryVirusIsReportedUnderOneTitleWithTheScanThatFollows) {
   machine.SetMemory(InfectedMemoryDump());
   machine.PutText(INI, "[Report]\nMaintainHistory = No\n");
