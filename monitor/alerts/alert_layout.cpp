@@ -62,21 +62,21 @@ Box BoxAround(const std::vector<std::string_view>& lines, int buttonsWidth) {
 
 void DrawAlertFrame(MessageScreen& screen, const Box& box) {
   const auto drawRow = [&](int row, char left, char middle, char right) {
-    screen.TextOut(left + std::string(box.width - 2, middle) + right, box.left, row, WHITE, BLUE);
+    screen.AlertTextOut(left + std::string(box.width - 2, middle) + right, box.left, row, WHITE, BLUE);
   };
   const int bottom = box.top + box.height - 1;
   drawRow(box.top, TOP_LEFT, HORIZONTAL, TOP_RIGHT);
   for (int row = box.top + 1; row < bottom; ++row) {
     drawRow(row, VERTICAL, ' ', VERTICAL);
-    screen.TextOut(std::string(box.width - 2, ' '), box.left + 1, row, BLUE, BLUE);
+    screen.AlertTextOut(std::string(box.width - 2, ' '), box.left + 1, row, BLUE, BLUE);
   }
   drawRow(bottom, BOTTOM_LEFT, HORIZONTAL, BOTTOM_RIGHT);
 }
 
 void DrawButtons(MessageScreen& screen, std::span<const std::string_view> buttons, int column, int row) {
   for (const std::string_view button : buttons) {
-    screen.TextOut(button, column, row, BLACK, CYAN);
-    screen.TextOut(button.substr(0, button.find_first_not_of(' ') + 1), column, row, WHITE, CYAN);
+    screen.AlertTextOut(button, column, row, BLACK, CYAN);
+    screen.AlertTextOut(button.substr(0, button.find_first_not_of(' ') + 1), column, row, WHITE, CYAN);
     column += static_cast<int>(button.size()) + BUTTON_GAP;
   }
 }
@@ -89,10 +89,10 @@ void LayoutAlert(MessageScreen& screen, std::string_view text, std::span<const s
   const Box box = BoxAround(lines, static_cast<int>(buttonsWidth));
 
   DrawAlertFrame(screen, box);
-  screen.TextOut(TITLE, box.ColumnToCentre(TITLE.size()), box.top, WHITE, BLUE);
+  screen.AlertTextOut(TITLE, box.ColumnToCentre(TITLE.size()), box.top, WHITE, BLUE);
   int row = box.top + ROWS_AROUND_TEXT;
   for (const std::string_view line : lines) {
-    screen.TextOut(line, box.ColumnToCentre(line.size()), row++, LIGHT_CYAN, BLUE);
+    screen.AlertTextOut(line, box.ColumnToCentre(line.size()), row++, LIGHT_CYAN, BLUE);
   }
   DrawButtons(screen, buttons, box.ColumnToCentre(buttonsWidth), row + 1);
 }

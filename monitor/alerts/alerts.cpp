@@ -55,7 +55,7 @@ AlertOutcome Alerts::ShowMonitorAlert(std::string_view text, AlertButtonMode mod
 }
 
 std::optional<AlertAnswer> Alerts::AskOnScreen(std::string_view text, AlertButtonMode mode) {
-  if (!screen_.BeginMessageMode()) return std::nullopt;
+  if (!screen_.BeginAlertScreen()) return std::nullopt;
   DrawAlert(screen_, text, mode);
   std::optional<AlertAnswer> answer;
   while (!answer) {
@@ -63,7 +63,7 @@ std::optional<AlertAnswer> Alerts::AskOnScreen(std::string_view text, AlertButto
     if (!scanCode) break;
     answer = AlertKeyboardFilter(mode, *scanCode);
   }
-  screen_.EndMessageMode();
+  screen_.EndAlertScreen();
   return answer;
 }
 

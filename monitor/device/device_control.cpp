@@ -6,7 +6,7 @@
 
 namespace kavalon::ostrel {
 
-bool MonitorDevice::Control(ControlMessage message, std::string& error) {
+bool MonitorDevice::MonitorControlProc(ControlMessage message, std::string& error) {
   switch (message) {
     case ControlMessage::DEVICE_INIT: return MonitorDeviceInit(error);
     case ControlMessage::INIT_COMPLETE: AnnounceDrives(); break;

@@ -19,7 +19,7 @@ class MonitorDevice : public VirtualDevice {
   MonitorDevice(Machine& machine, MessageScreen& screen, std::ostream& output)
       : machine_(machine), monitor_(machine, machine.TheClock(), screen), output_(output) {}
 
-  bool Control(ControlMessage message, std::string& error) override;
+  bool MonitorControlProc(ControlMessage message, std::string& error) override;
   DeviceHandler& Handler() override { return monitor_.Interfaces(); }
 
  private:

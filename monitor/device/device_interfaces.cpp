@@ -2,8 +2,8 @@
 
 namespace kavalon::ostrel {
 
-DeviceReply DeviceInterfaces::IoControl(DeviceCaller caller, uint32_t code, ByteView input,
-                                        uint32_t outputCapacity) {
+DeviceReply DeviceInterfaces::MonitorIoControl(DeviceCaller caller, uint32_t code, ByteView input,
+                                               uint32_t outputCapacity) {
   DeviceReply reply;
   switch (code) {
     case IOCTL_MONITOR_READ_EVENTS:
@@ -26,7 +26,7 @@ DeviceReply DeviceInterfaces::IoControl(DeviceCaller caller, uint32_t code, Byte
   return reply;
 }
 
-void DeviceInterfaces::CallApi(DeviceCaller caller, ClientRegisters& registers) {
+void DeviceInterfaces::MonitorApiEntry(DeviceCaller caller, ClientRegisters& registers) {
   if (registers.ax != MONITOR_API_REQUEST) return;
   switch (registers.bx) {
     case MONITOR_API_SUSPEND: Suspend(caller); break;

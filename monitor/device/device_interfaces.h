@@ -23,8 +23,9 @@ class DeviceInterfaces : public DeviceHandler {
   // One flag, not a count: a resume from any caller undoes every suspend.
   const std::atomic<bool>& MonitoringSuspended() const { return monitoringSuspended_; }
 
-  DeviceReply IoControl(DeviceCaller caller, uint32_t code, ByteView input, uint32_t outputCapacity) override;
-  void CallApi(DeviceCaller caller, ClientRegisters& registers) override;
+  DeviceReply MonitorIoControl(DeviceCaller caller, uint32_t code, ByteView input,
+                               uint32_t outputCapacity) override;
+  void MonitorApiEntry(DeviceCaller caller, ClientRegisters& registers) override;
   // A scanner that dies in the middle of a scan must not leave the machine unwatched.
   void CallerGone(DeviceCaller caller) override;
 

@@ -18,9 +18,9 @@ class DeviceHandler {
  public:
   virtual ~DeviceHandler() = default;
 
-  virtual DeviceReply IoControl(DeviceCaller caller, uint32_t code, ByteView input,
-                                uint32_t outputCapacity) = 0;
-  virtual void CallApi(DeviceCaller caller, ClientRegisters& registers) = 0;
+  virtual DeviceReply MonitorIoControl(DeviceCaller caller, uint32_t code, ByteView input,
+                                       uint32_t outputCapacity) = 0;
+  virtual void MonitorApiEntry(DeviceCaller caller, ClientRegisters& registers) = 0;
   // The caller has closed the device, or has ended.
   virtual void CallerGone(DeviceCaller caller) = 0;
 };

@@ -16,9 +16,9 @@ class MessageScreen {
   MessageScreen(Console& console, std::ostream& errors) : console_(console), errors_(errors) {}
 
   // Clears the screen and drops the keys typed so far. False when there is no terminal.
-  bool BeginMessageMode();
-  void EndMessageMode();
-  void TextOut(std::string_view text, int column, int row, int foreground, int background);
+  bool BeginAlertScreen();
+  void EndAlertScreen();
+  void AlertTextOut(std::string_view text, int column, int row, int foreground, int background);
   // Shows the screen and waits. None when the terminal has gone.
   std::optional<uint8_t> WaitForScanCode();
 

@@ -26,7 +26,7 @@ class VirtualDevice {
   virtual ~VirtualDevice() = default;
 
   // On failure it gives one line that names the cause. Only DEVICE_INIT can fail.
-  virtual bool Control(ControlMessage message, std::string& error) = 0;
+  virtual bool MonitorControlProc(ControlMessage message, std::string& error) = 0;
   // Asked for after DEVICE_INIT.
   virtual DeviceHandler& Handler() = 0;
 };

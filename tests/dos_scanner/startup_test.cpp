@@ -157,8 +157,8 @@ TEST_F(ResidentPrograms, AGuardOfTheRequestFormIsFlippedBackAfterALateFailure) {
 
 class UnderWindows : public TarnbyTest, public DeviceHandler {
  protected:
-  DeviceReply IoControl(DeviceCaller, uint32_t, ByteView, uint32_t) override { return {}; }
-  void CallApi(DeviceCaller, ClientRegisters& registers) override {
+  DeviceReply MonitorIoControl(DeviceCaller, uint32_t, ByteView, uint32_t) override { return {}; }
+  void MonitorApiEntry(DeviceCaller, ClientRegisters& registers) override {
     suspended = registers.bx == MONITOR_API_SUSPEND;
   }
   void CallerGone(DeviceCaller) override {}

@@ -1,5 +1,6 @@
 #include <future>
 
+#include "engine/cures/named/check_strings.h"
 #include "tests/monitor/monitor_fixture.h"
 
 namespace kavalon::ostrel {
@@ -78,6 +79,27 @@ TEST_F(FileScan, AnAnswerHoldsForASecond) {
   EXPECT_TRUE(Open(GAME));
   EXPECT_TRUE(Open(GAME));
   EXPECT_THAT(TakeEvents(), ElementsAre(testing::Field(&MonitorEventRecord::number, 3)));
+}
+
+TEST_F(FileScan, ANamedVirusIsRefusedRememberedAndCuredLikeAnyOther) {
+  // DoomsDay.733 with a key of 0: its check string and the host's first four bytes, among zeros.
+  Bytes specimen = infected;
+  specimen.resize(infected.size() + 733);
+  const ByteSpan bytes(specimen);
+  bytes.Put(specimen.size() - 374, DOOMSDAY_733_CHECK);
+  bytes.Put(specimen.size() - 712, bytes.Sub(0, 4));
+  bytes.SetU32(0, 0);
+  machine.Put(GAME, specimen);
+  Start();
+  console.Expect("Infected by DoomsDay.733 Virus.").Type("d");
+  EXPECT_FALSE(Open(GAME));
+  EXPECT_FALSE(Open(GAME));
+
+  clock.Advance(1001);
+  console.Expect("DoomsDay.733").Type("c").Expect("Test.Append").Type("c");
+  EXPECT_TRUE(Open(GAME));
+  EXPECT_EQ(machine.Get(GAME), clean);
+  EXPECT_THAT(TakeStatuses(), ElementsAre(EVENT_ACCESS_DENIED, EVENT_FILE_VACCINATED, EVENT_FILE_VACCINATED));
 }
 
 TEST_F(FileScan, AFileThatIsReplacedWhileTheAlertWaitsIsNotCut) {

@@ -61,7 +61,7 @@ class MonitorTest : public testing::Test {
   void Close(SystemFileNumber sfn) { EXPECT_TRUE(Call({.function = IFSFN_CLOSE, .sfn = sfn})); }
 
   DeviceReply Control(uint32_t code, ByteView input = {}, uint32_t capacity = 0) {
-    return monitor->Interfaces().IoControl(1, code, input, capacity);
+    return monitor->Interfaces().MonitorIoControl(1, code, input, capacity);
   }
   std::vector<MonitorEventRecord> TakeEvents() {
     return ParseMonitorEvents(Control(IOCTL_MONITOR_READ_EVENTS, {}, MonitorEventQueue::CAPACITY).output);

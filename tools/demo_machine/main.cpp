@@ -66,6 +66,7 @@ std::vector<std::pair<std::string, Bytes>> DemoFiles() {
       {"A:\\DEMO.COM", CurableSpecimen(SampleProgram(ProgramKind::COM, 1500, 1))},
       {"A:\\INSTALL.EXE", SampleProgram(ProgramKind::EXE, 9000, 2)},
       {"C:\\README.TXT", text(README)},
+      {"C:\\WINDOWS\\SYSTEM.INI", text("[386Enh]\r\nDevice=C:\\KAVALON\\Ostrel.VxD\r\n")},
       {"C:\\CONFIG.SYS", text("FILES=40\r\nBUFFERS=20\r\n")},
       {"C:\\AUTOEXEC.BAT", text("@ECHO OFF\r\nPATH C:\\UTILS;C:\\KAVALON\r\nTARNBY /AUTO\r\n")},
       {"C:\\GAMES\\CHESS.EXE", CurableSpecimen(SampleProgram(ProgramKind::EXE, 24000, 3))},

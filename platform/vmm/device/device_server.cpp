@@ -95,12 +95,12 @@ class SocketServer : public DeviceServer {
     if (request.U8(REQUEST_KIND) == IO_CONTROL && request.size() >= IO_INPUT) {
       const uint32_t capacity = std::min<uint32_t>(request.U32(IO_CAPACITY), MAX_PACKET_SIZE - REPLY_OUTPUT);
       const DeviceReply answer =
-          handler_.IoControl(caller, request.U32(IO_CODE), request.Sub(IO_INPUT), capacity);
+          handler_.MonitorIoControl(caller, request.U32(IO_CODE), request.Sub(IO_INPUT), capacity);
       AppendU32(reply, answer.result);
       Append(reply, answer.output);
     } else if (auto registers = ParseRegisters(request.Sub(API_REGISTERS));
                registers && request.U8(REQUEST_KIND) == API_CALL) {
-      handler_.CallApi(caller, *registers);
+      handler_.MonitorApiEntry(caller, *registers);
       AppendRegisters(reply, *registers);
     }
     return !reply.empty() && SendPacket(connection, reply);

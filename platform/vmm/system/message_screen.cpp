@@ -4,16 +4,16 @@
 
 namespace kavalon {
 
-bool MessageScreen::BeginMessageMode() {
+bool MessageScreen::BeginAlertScreen() {
   if (!console_.HasTerminal()) return false;
   console_.TheScreen().Reset();
   console_.DiscardTypeAhead();
   return true;
 }
 
-void MessageScreen::EndMessageMode() { console_.Release(); }
+void MessageScreen::EndAlertScreen() { console_.Release(); }
 
-void MessageScreen::TextOut(std::string_view text, int column, int row, int foreground, int background) {
+void MessageScreen::AlertTextOut(std::string_view text, int column, int row, int foreground, int background) {
   console_.TheScreen().Write(column, row, text, MakeAttribute(foreground, background));
 }
 

@@ -52,19 +52,19 @@ bool RunVirtualMachineManager(const std::filesystem::path& machineFolder, const 
                               VirtualDevice& device, std::string& error) {
   const sigset_t exitSignals = HoldExitSignals();
   const Descriptor claim = ClaimMachine(machineFolder, ddb.name, error);
-  if (!claim || !device.Control(ControlMessage::DEVICE_INIT, error)) return false;
+  if (!claim || !device.MonitorControlProc(ControlMessage::DEVICE_INIT, error)) return false;
 
   // The machine folder may lie in a drive. A socket made before the mount could not be reached through it.
   std::unique_ptr<DeviceServer> server =
       DeviceServer::Start(machineFolder, ddb.deviceId, device.Handler(), error);
   const bool started = server != nullptr;
   if (started) {
-    device.Control(ControlMessage::INIT_COMPLETE, error);
+    device.MonitorControlProc(ControlMessage::INIT_COMPLETE, error);
     int received = 0;
     sigwait(&exitSignals, &received);
     server.reset();
   }
-  device.Control(ControlMessage::SYSTEM_EXIT, error);
+  device.MonitorControlProc(ControlMessage::SYSTEM_EXIT, error);
   return started;
 }
 
