@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/data/layout.h"
+#include "engine/data/record_layouts.h"
 #include "engine/state.h"
 #include "tools/data_compiler/source_block.h"
 
@@ -17,7 +18,7 @@ constexpr uint16_t FIRST_SEARCH_KIND = 2;
 // The loader reads such a table whole, which limits its length.
 template <typename Record>
 void RequireRoom(SourceBlock& block, size_t count) {
-  if ((count + 1) * Record::SIZE > MAX_SECTION_LENGTH) block.Error("the table of these is full");
+  if ((count + 1) * RowSize<Record>() > MAX_SECTION_LENGTH) block.Error("the table of these is full");
 }
 
 template <typename Record>
@@ -27,6 +28,7 @@ void AddToTable(SourceBlock& block, std::vector<Record>& table, Record record) {
 }
 
 void ReadVirus(SourceBlock& block, VirusDefinitions& all) {
+  RequireRoom<VirusNumberList::value_type>(block, all.fileViruses.size());
   FileVirusDefinition virus = {.number = block.RequiredWord("Number"),
                                .name = block.RequiredName(NAME_FIELD_SIZE)};
   for (const FileVirusDefinition& other : all.fileViruses) {

@@ -19,12 +19,13 @@ constexpr size_t SLOT = 10;
 constexpr uint8_t NOP = 0x90;
 const Bytes PREFIXES = {0x26, 0x2E, 0x36, 0x3E, 0x9B, 0xF0, 0xF2, 0xF3};
 
-// From the processor's opcode map, without the prefixes and the coprocessor's escapes.
+bool IsEscape(int opcode) { return opcode >= 0xD8 && opcode <= 0xDF; }
+
+// From the processor's opcode map, without the prefixes.
 bool IsDocumented(int opcode, int next) {
   const int reg = next >> 3 & 7;
   const bool inMemory = next < 0xC0;
-  if (std::count(PREFIXES.begin(), PREFIXES.end(), opcode) || opcode >> 4 == 6 || opcode >> 3 == 0xD8 >> 3)
-    return false;
+  if (std::count(PREFIXES.begin(), PREFIXES.end(), opcode) || opcode >> 4 == 6) return false;
   switch (opcode) {
     case 0x0F: return next == 0xAF;
     case 0x82:
@@ -88,7 +89,12 @@ TEST(Decoder, AgreesWithNdisasmOnEveryDocumentedForm) {
   ASSERT_EQ(lengths.size(), code.size() / SLOT);
   for (const auto& [offset, length] : lengths) {
     const InstructionParts parts = InstructionLength(ByteView(code).Sub(offset));
-    ASSERT_TRUE(parts.row != 0 && parts.Total() == length)
+    // ndisasm passes over the escapes that no coprocessor has a use for. The processor still reads their
+    // operand, as it does that of a MOV.
+    const size_t expected = IsEscape(code[offset]) && length == 1
+                                ? InstructionLength(Bytes{0x8B, code[offset + 1]}).Total()
+                                : length;
+    ASSERT_TRUE(parts.row != 0 && parts.Total() == expected)
         << Format("%02X %02X", code[offset], code[offset + 1]);
   }
 }
