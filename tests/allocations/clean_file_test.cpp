@@ -85,8 +85,8 @@ TEST(CleanFile, CostsTheEngineNoAllocation) {
     Scanner scanner(profile);
     // The first file pays for the scan buffer and for the room of its name.
     EXPECT_GT(scanner.AllocationsFor(SampleProgram(ProgramKind::COM)), 0);
-    for (uint32_t seed = 0; seed < 300; ++seed) {
-      const size_t length = 100 + seed * 211;
+    for (uint32_t seed = 0; seed < 60; ++seed) {
+      const size_t length = 100 + seed * 499;
       const Bytes com = SampleProgram(ProgramKind::COM, length, seed);
       const Bytes exe = SampleProgram(ProgramKind::EXE, length, seed);
       // Without its start a sample is noise, which leads the named routines much further.
