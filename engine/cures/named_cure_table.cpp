@@ -1,11 +1,13 @@
 #include "engine/cures/named_cure_table.h"
 
 #include "engine/cures/named/routines.h"
+#include "engine/word/macro_check.h"
 
 namespace kavalon {
 namespace {
 
 constexpr NamedCureEntry ROWS[] = {
+    {"MacroVirus", CheckWordMacros},
     {"One-Half", CureOneHalf},
     {"Invisible-Man", CureInvisibleMan},
     {"Natas.4744", CureNatas},

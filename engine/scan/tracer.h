@@ -23,6 +23,8 @@ class Tracer {
   // The count, which is short only at the end of the file; -1 for a failure or a position before the start.
   int32_t Read(int64_t position, ByteSpan buffer);
   bool ReadAll(int64_t position, ByteSpan buffer);
+  // For something else that the examination of this file needed, so that the file does not pass for clean.
+  void NoteFailedRead() { trace_.readFailed = true; }
 
   // An EXE file's by its header, which may point outside the file; any other file's is where the jump at its
   // start leads, else 0. None when the length or an EXE header cannot be read.

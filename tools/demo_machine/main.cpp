@@ -13,6 +13,7 @@
 #include "tools/specimens/boot_specimens.h"
 #include "tools/specimens/file_specimens.h"
 #include "tools/specimens/memory_specimens.h"
+#include "tools/specimens/word_specimens.h"
 
 namespace kavalon {
 namespace {
@@ -36,6 +37,7 @@ constexpr std::string_view README =
     "  Memory                Test.Resident, until it is deactivated\r\n"
     "  A: boot sector        Test.Boot, which can be cured\r\n"
     "  A:\\DEMO.COM           Test.Append, which can be cured\r\n"
+    "  C:\\DOCS\\LETTER.DOT    Test.Macro, which can be removed\r\n"
     "  C:\\GAMES\\CHESS.EXE    Test.Append\r\n"
     "  C:\\GAMES\\SNAKE.COM    Test.Append\r\n"
     "  C:\\UTILS\\TESTFILE.COM the anti-virus test file\r\n";
@@ -69,6 +71,7 @@ std::vector<std::pair<std::string, Bytes>> DemoFiles() {
       {"C:\\WINDOWS\\SYSTEM.INI", text("[386Enh]\r\nDevice=C:\\KAVALON\\Ostrel.VxD\r\n")},
       {"C:\\CONFIG.SYS", text("FILES=40\r\nBUFFERS=20\r\n")},
       {"C:\\AUTOEXEC.BAT", text("@ECHO OFF\r\nPATH C:\\UTILS;C:\\KAVALON\r\nTARNBY /AUTO\r\n")},
+      {"C:\\DOCS\\LETTER.DOT", MacroSpecimen()},
       {"C:\\GAMES\\CHESS.EXE", CurableSpecimen(SampleProgram(ProgramKind::EXE, 24000, 3))},
       {"C:\\GAMES\\MAZE.EXE", SampleProgram(ProgramKind::EXE, 18000, 4)},
       {"C:\\GAMES\\SNAKE.COM", CurableSpecimen(SampleProgram(ProgramKind::COM, 6000, 5))},
