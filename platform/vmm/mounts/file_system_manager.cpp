@@ -3,6 +3,7 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <iostream>
 
 #include "base/dos_path.h"
 #include "platform/vmm/mounts/folder_file_system.h"
@@ -24,14 +25,23 @@ void AllowAllDescriptors() {
   setrlimit(RLIMIT_NOFILE, &limit);
 }
 
+bool Holds(const DriveMapping& mapping, const fs::path& path) {
+  return !mapping.isImage && !mapping.forProgramOnly &&
+         *path.lexically_relative(mapping.hostPath).begin() != "..";
+}
+
 // A folder inside another drive's, or the same as an earlier drive's, is watched through that one's mount.
 bool IsCoveredByAnother(const DriveMapping& mapping, const std::vector<DriveMapping>& all) {
   return std::any_of(all.begin(), all.end(), [&](const DriveMapping& other) {
-    if (other.isImage || other.forProgramOnly) return false;
-    if (other.hostPath == mapping.hostPath) return other.drive < mapping.drive;
-    const fs::path way = mapping.hostPath.lexically_relative(other.hostPath);
-    return *way.begin() != "..";
+    return Holds(other, mapping.hostPath) &&
+           (other.hostPath != mapping.hostPath || other.drive < mapping.drive);
   });
+}
+
+// An ordinary user mounts through a helper that runs as root, and our mounts are closed to that.
+bool CanMountAt(const fs::path& folder, const std::vector<DriveMapping>& all) {
+  return geteuid() == 0 || std::none_of(all.begin(), all.end(),
+                                        [&](const DriveMapping& other) { return Holds(other, folder); });
 }
 
 class MountedDrives : public InstalledHook {
@@ -44,26 +54,16 @@ class MountedDrives : public InstalledHook {
 
   const std::vector<HookedDrive>& Drives() const override { return drives_; }
 
+  // Every file system takes hold of what it shows before the first mount can be in the way.
   bool MountAll(Machine& machine, std::string& error) {
-    std::vector<std::pair<std::unique_ptr<FileSystem>, fs::path>> planned;
     for (const DriveMapping& mapping : machine.Drives()) {
-      if (mapping.forProgramOnly) continue;
       if (mapping.isImage) {
-        const fs::path folder =
-            machine.Folder() / IMAGE_MOUNTS_FOLDER / std::string(1, DriveLetter(mapping.drive));
-        std::error_code leftToTheMount;
-        fs::create_directories(folder, leftToTheMount);
-        planned.emplace_back(NewImageFileSystem(machine, mapping, hook_), folder);
-        drives_.push_back({mapping.drive, folder});
-        continue;
+        PlanImage(machine, mapping);
+      } else if (!mapping.forProgramOnly) {
+        PlanFolder(machine, mapping);
       }
-      if (!IsCoveredByAnother(mapping, machine.Drives())) {
-        planned.emplace(planned.begin(), std::make_unique<FolderFileSystem>(machine, mapping, hook_),
-                        mapping.hostPath);
-      }
-      drives_.push_back({mapping.drive, mapping.hostPath});
     }
-    for (auto& [fileSystem, folder] : planned) {
+    for (auto& [fileSystem, folder] : std::exchange(planned_, {})) {
       std::unique_ptr<Mount> mount = Mount::Create(std::move(fileSystem), folder, error);
       if (!mount) return false;
       mounts_.push_back(std::move(mount));
@@ -72,8 +72,29 @@ class MountedDrives : public InstalledHook {
   }
 
  private:
+  void PlanFolder(Machine& machine, const DriveMapping& mapping) {
+    drives_.push_back({mapping.drive, mapping.hostPath});
+    if (IsCoveredByAnother(mapping, machine.Drives())) return;
+    planned_.emplace(planned_.begin(), std::make_unique<FolderFileSystem>(machine, mapping, hook_),
+                     mapping.hostPath);
+  }
+
+  void PlanImage(Machine& machine, const DriveMapping& mapping) {
+    const std::string letter(1, DriveLetter(mapping.drive));
+    const fs::path folder = machine.Folder() / IMAGE_MOUNTS_FOLDER / letter;
+    if (!CanMountAt(folder, machine.Drives())) {
+      std::cerr << "Drive " << letter << ": is not shown: the machine folder lies in a watched drive.\n";
+      return;
+    }
+    std::error_code leftToTheMount;
+    fs::create_directories(folder, leftToTheMount);
+    drives_.push_back({mapping.drive, folder});
+    planned_.emplace_back(NewImageFileSystem(machine, mapping, hook_), folder);
+  }
+
   FileSystemApiHook hook_;
   std::vector<HookedDrive> drives_;
+  std::vector<std::pair<std::unique_ptr<FileSystem>, fs::path>> planned_;  // the folders first
   std::vector<std::unique_ptr<Mount>> mounts_;
 };
 

@@ -9,6 +9,7 @@
 #include "base/format.h"
 #include "base/text.h"
 #include "platform/dos/files.h"
+#include "tests/support/engine/virus_sources.h"
 
 namespace kavalon {
 namespace {
@@ -22,11 +23,9 @@ constexpr uint32_t WHOLE_QUEUE = 4096;
 bool IsFuseAvailable() { return access("/dev/fuse", R_OK | W_OK) == 0; }
 
 void InstallMonitor(TempMachine& machine, const MonitorOptions& options) {
-  machine.MakeDirectory("C:\\KAVALON");
-  for (const char* name : {"Ostrel.VxD", "KAVALON.CTL"}) {
-    fs::copy_file(fs::path(PACKAGE_FOLDER) / name, machine.HostPath("C:\\KAVALON") / name,
-                  fs::copy_options::overwrite_existing);
-  }
+  machine.Put("C:\\KAVALON\\KAVALON.CTL", WriteVirusData(ShippedDefinitions()));
+  fs::copy_file(MONITOR_PROGRAM, machine.HostPath("C:\\KAVALON\\Ostrel.VxD"),
+                fs::copy_options::overwrite_existing);
   WriteMonitorOptions(machine, options);
   machine.PutText("C:\\WINDOWS\\SYSTEM.INI", "[386Enh]\r\nDevice=C:\\KAVALON\\Ostrel.VxD\r\n");
 }

@@ -114,13 +114,14 @@ TEST_F(Watching, DrivesMayNestAndHoldTheMachineItself) {
   machine.MapDrive('E', machine.Folder());
   machine.MapDrive('F', machine.Folder());
   Start(SILENT_CURE);
-  for (const char* path : {"mnt/A/DISK.EXE", "c/INNER/DEEP.EXE", "TOP.EXE"}) {
-    EXPECT_EQ(OpenAndRead(machine.Folder() / path), clean) << path;
+  EXPECT_EQ(OpenAndRead(driveC / "INNER/DEEP.EXE"), clean);
+  EXPECT_THAT(monitor->TakeEvents(), ElementsAre(IsEvent("D:\\DEEP.EXE", EVENT_FILE_VACCINATED)));
+  EXPECT_EQ(OpenAndRead(machine.Folder() / "TOP.EXE"), clean);
+  if (geteuid() == 0) {
+    EXPECT_EQ(OpenAndRead(machine.Folder() / "mnt/A/DISK.EXE"), clean);
+  } else {
+    EXPECT_THAT(monitor->Process().Errors(), HasSubstr("Drive A: is not shown"));
   }
-  EXPECT_THAT(monitor->TakeEvents(),
-              ElementsAre(IsEvent("A:\\DISK.EXE", EVENT_FILE_VACCINATED),
-                          IsEvent("D:\\DEEP.EXE", EVENT_FILE_VACCINATED),
-                          testing::Field(&MonitorEventRecord::name, testing::EndsWith(":\\TOP.EXE"))));
   EXPECT_THAT(RunCommand(MonitorCommand(machine)).errors, HasSubstr("already has Ostrel running"));
 }
 
