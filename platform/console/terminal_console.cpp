@@ -82,7 +82,11 @@ class TerminalConsole : public Console {
   Moment sequenceDeadline_;
 };
 
-TerminalLease& TerminalConsole::Lease() { return lease_ ? *lease_ : lease_.emplace(); }
+TerminalLease& TerminalConsole::Lease() {
+  // While the process was stopped the shell had the terminal, so it is taken and painted afresh.
+  if (signals_.TakeContinuation()) Release();
+  return lease_ ? *lease_ : lease_.emplace();
+}
 
 void TerminalConsole::Release() {
   lease_.reset();
@@ -104,8 +108,9 @@ void TerminalConsole::ShowUnansweredScreen() {
 
 void TerminalConsole::Paint() {
   if (!HasTerminal()) return;
-  Lease().TakeScreen();
-  if (wantsMouse_) Lease().ReportMouse();
+  TerminalLease& lease = Lease();
+  lease.TakeScreen();
+  if (wantsMouse_) lease.ReportMouse();
   size_ = SizeOfTerminal();
   WriteOutput(painter_.Changes(TheScreen(), size_));
   nextPaint_ = Now() + FRAME_INTERVAL;
@@ -141,7 +146,6 @@ void TerminalConsole::Tone(int /*hertz*/, int milliseconds) {
 
 void TerminalConsole::PollInput(InputQueue& queue, bool thorough) {
   if (!thorough && Now() < nextPoll_) return;
-  Lease();
   while (ReadInput(queue) && thorough) {
   }
   if (thorough) decoder_.GiveUp();
@@ -160,6 +164,7 @@ Console::Wait TerminalConsole::AwaitInput(InputQueue& queue, int milliseconds) {
 }
 
 bool TerminalConsole::ReadInput(InputQueue& queue) {
+  Lease();
   std::array<char, READ_SIZE> bytes;
   const ssize_t count = read(STDIN_FILENO, bytes.data(), bytes.size());
   if (count > 0) {

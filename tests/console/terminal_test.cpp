@@ -64,6 +64,21 @@ TEST_F(Terminal, IsPutBackAfterExit) {
   ExpectEnd(3, "");
 }
 
+TEST_F(Terminal, IsGivenBackWhileTheProgramIsStoppedAndTakenAgain) {
+  terminal.Signal(SIGTSTP);
+  ASSERT_TRUE(terminal.WaitFor("before the dialog"));
+  const auto isStopped = [&] {
+    std::string state;
+    std::getline(std::ifstream(Format("/proc/%d/stat", terminal.ProcessId())), state);
+    return state.find(") T ") != std::string::npos;
+  };
+  ASSERT_TRUE(terminal.WaitUntil(isStopped, "the program to stop"));
+  terminal.Signal(SIGCONT);
+  terminal.ClickOn("Cure");
+  terminal.Press({"Enter"});
+  ExpectEnd(0, "cure=1");
+}
+
 class TerminalSignal : public Terminal, public testing::WithParamInterface<int> {};
 
 TEST_P(TerminalSignal, PutsTheTerminalBack) {

@@ -12,6 +12,7 @@ namespace {
 // Shared with the handlers.
 std::atomic<int> wakeDescriptor = -1;
 std::atomic<bool> interrupted = false;
+std::atomic<bool> continued = false;
 
 void Wake(int /*signal*/) {
   const int savedError = errno;
@@ -21,6 +22,11 @@ void Wake(int /*signal*/) {
 
 void NoteInterrupt(int signal) {
   interrupted = true;
+  Wake(signal);
+}
+
+void NoteContinuation(int signal) {
+  continued = true;
   Wake(signal);
 }
 
@@ -46,6 +52,7 @@ WakeSignals::WakeSignals(bool catchInterrupts) {
   interrupted = false;
   wakeDescriptor = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
   handlers_.Install({SIGWINCH}, Wake);
+  handlers_.Install({SIGCONT}, NoteContinuation);
   if (!catchInterrupts) return;
   handlers_.Install({SIGINT, SIGTERM, SIGHUP}, NoteInterrupt);
   // A reader of our output that goes away must not end the program before it has finished its work.
@@ -67,5 +74,7 @@ void WakeSignals::Acknowledge() const {
 void WakeSignals::Interrupt() { NoteInterrupt(SIGINT); }
 
 bool WakeSignals::Interrupted() const { return interrupted; }
+
+bool WakeSignals::TakeContinuation() { return continued.exchange(false); }
 
 }  // namespace kavalon

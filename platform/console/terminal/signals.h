@@ -32,12 +32,14 @@ class WakeSignals {
   WakeSignals& operator=(const WakeSignals&) = delete;
   ~WakeSignals();
 
-  // Readable after an interrupt or a change of the terminal's size, until Acknowledge.
+  // Readable after an interrupt, a stop or a change of the terminal's size, until Acknowledge.
   int Descriptor() const;
   void Acknowledge() const;
 
   void Interrupt();
   bool Interrupted() const;
+  // True once after the process has been stopped and continued.
+  bool TakeContinuation();
 
  private:
   SignalHandlers handlers_;

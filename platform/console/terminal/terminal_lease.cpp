@@ -5,9 +5,11 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <array>
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
+#include <mutex>
 #include <utility>
 
 namespace kavalon {
@@ -18,8 +20,10 @@ constexpr std::string_view ENTER_SCREEN = "\033[?1049h\033[?7l";
 constexpr std::string_view REPORT_MOUSE = "\033[?1000h\033[?1003h\033[?1006h";
 constexpr std::string_view LEAVE_SCREEN =
     "\033[?1006l\033[?1003l\033[?1000l\033[0m\033[2J\033[?7h\033[?1049l\033[?25h";
+constexpr size_t SIGNAL_STACK_SIZE = 65536;
 
 // Shared with the handlers.
+std::array<char, SIGNAL_STACK_SIZE> signalStack;
 termios settingsBefore;
 std::atomic<bool> keyboardTaken = false;
 std::atomic<bool> screenTaken = false;
@@ -34,6 +38,26 @@ void GiveBack() {
 void GiveBackAndDie(int signal) {
   GiveBack();
   raise(signal);
+}
+
+void GiveBackAndStop(int /*signal*/) {
+  const int savedError = errno;
+  GiveBack();
+  raise(SIGSTOP);
+  errno = savedError;
+}
+
+// After a stack overflow a handler has no room on the thread's own stack.
+void ProvideSignalStack() {
+  stack_t stack = {};
+  if (sigaltstack(nullptr, &stack) != 0 || !(stack.ss_flags & SS_DISABLE)) return;
+  stack = {.ss_sp = signalStack.data(), .ss_size = signalStack.size()};
+  sigaltstack(&stack, nullptr);
+}
+
+void PrepareForEveryEnd() {
+  std::atexit(GiveBack);
+  ProvideSignalStack();
 }
 
 std::string_view Environment(const char* name) {
@@ -79,10 +103,16 @@ void WriteOutput(std::string_view bytes) {
 }
 
 TerminalLease::TerminalLease() {
-  [[maybe_unused]] static const int onceAtExit = std::atexit(GiveBack);
-  fatalSignals_.Install({SIGHUP, SIGINT, SIGQUIT, SIGILL, SIGTRAP, SIGABRT, SIGBUS, SIGFPE, SIGUSR1, SIGSEGV,
-                         SIGUSR2, SIGPIPE, SIGALRM, SIGTERM, SIGXCPU, SIGXFSZ, SIGSYS},
-                        GiveBackAndDie, SA_RESETHAND);
+  static std::once_flag once;
+  std::call_once(once, PrepareForEveryEnd);
+  handlers_.Install(
+      {SIGHUP,  SIGINT,  SIGQUIT, SIGILL,  SIGTRAP, SIGABRT, SIGBUS,    SIGFPE,  SIGUSR1, SIGSEGV, SIGUSR2,
+       SIGPIPE, SIGALRM, SIGTERM, SIGXCPU, SIGXFSZ, SIGSYS,  SIGVTALRM, SIGPROF, SIGIO,   SIGPWR},
+      GiveBackAndDie, SA_RESETHAND | SA_ONSTACK);
+  handlers_.Install({SIGTSTP}, GiveBackAndStop);
+  // Continued in the background, the process stops here, so that it does not take the settings of the
+  // shell's line editor for those to put back.
+  tcdrain(STDIN_FILENO);
   if (tcgetattr(STDIN_FILENO, &settingsBefore) != 0) return;
   termios settings = settingsBefore;
   settings.c_iflag &= ~(ICRNL | INLCR | IGNCR | ISTRIP | IXON);

@@ -31,7 +31,7 @@ class TerminalLease {
   void ReportMouse();
 
  private:
-  SignalHandlers fatalSignals_;
+  SignalHandlers handlers_;
   bool reportsMouse_ = false;
 };
 
