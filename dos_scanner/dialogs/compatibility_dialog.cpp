@@ -120,7 +120,6 @@ class PermissionEditor {
   void RemovePermissionEntry() {
     if (entries_.empty()) return;
     entries_.erase(entries_.begin() + list_.currentItem - 1);
-    list_.currentItem = std::max(1, std::min(list_.currentItem, static_cast<int>(entries_.size())));
     ShowEntries();
   }
 

@@ -75,7 +75,6 @@ void ListEditor::AddListEntry(Dialog& dialog) {
 void ListEditor::RemoveListEntry(Dialog& dialog) {
   if (entries_.empty()) return;
   entries_.erase(entries_.begin() + list_.currentItem - 1);
-  list_.currentItem = std::max(1, std::min(list_.currentItem, static_cast<int>(entries_.size())));
   EntriesToListItems();
   DrawControl(dialog, LIST);
 }

@@ -124,6 +124,27 @@ TEST_F(Menu, TheMouseChangesTitleAndChooses) {
   EXPECT_EQ(RunMenuBar(ui, bar), 104);
 }
 
+TEST_F(Menu, SharesTheMouseWithTheHotAreasOfItsDialog) {
+  const TextWindow window = OpenTextWindow(ui, {10, 20, 8, 30}, ui.colours.dialog);
+  HotAreas areas = {{1, 1, 4, 1}, {6, 2, 9, 3}};
+  Dialog dialog{*window, {&bar, &areas}};
+  // The first click is just beside the second area.
+  console.Click(30, 13).Click(29, 13);
+  ASSERT_EQ(RunMenuBar(ui, bar, &dialog, 0), EVENT_MOUSE);
+  EXPECT_EQ(std::tuple(dialog.hit.kind, dialog.hit.index, dialog.hit.item),
+            std::tuple(CONTROL_HOTAREAS, 1, 1));
+  ClosePullDown(bar);
+
+  // The press that was handed over, its release, and a press one column past the second title.
+  console.Click(19, 1).Type("<Enter>");
+  for (const int control : {1, 1, 0}) {
+    ASSERT_EQ(WaitForControlEvent(dialog, 1), EVENT_MOUSE);
+    EXPECT_EQ(dialog.hit.index, control);
+  }
+  EXPECT_EQ(RunMenuBar(ui, bar, &dialog, 0), 201);
+  ClosePullDown(bar);
+}
+
 TEST_F(Menu, ReturnsWhenNoPullDownCanBeOpened) {
   ui.windows.freeMemory = 0;
   EXPECT_EQ(RunMenuBar(ui, bar), NO_MENU_COMMAND);

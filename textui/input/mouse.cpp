@@ -16,11 +16,11 @@ void TrackMouseButtons(MouseState& mouse, const MouseEvent& event) {
 // For the driver's own pointer.
 void MouseButtonCallback(TextUi& ui, const MouseEvent& event) { TrackMouseButtons(ui.mouse, event); }
 
-// For the graphic pointer.
+// For the graphic pointer. Events arrive only while input is read, never in the middle of drawing.
 void MouseEventHandler(TextUi& ui, const MouseEvent& event) {
   ui.mouse.lastEvent = event;
   if (event.mask & LEFT_BUTTON_EVENTS) TrackMouseButtons(ui.mouse, event);
-  if (ui.mouse.pointerRedrawAllowed && ui.mouse.pointerVisible) DrawGraphicPointer(ui);
+  if (ui.mouse.pointerVisible) DrawGraphicPointer(ui);
 }
 
 void InstallHandler(TextUi& ui, int mask, void (*handler)(TextUi&, const MouseEvent&)) {
@@ -70,7 +70,6 @@ void HideMouse(TextUi& ui) { SetPointerVisible(ui, false); }
 int MouseReadState(TextUi& ui) {
   MouseState& mouse = ui.mouse;
   if (!mouse.mousePresent) return 0;
-  mouse.pointerRedrawAllowed = true;
   ui.console.PollMouse();
   const MouseEvent& state = ui.console.TheMouse().State();
   mouse.mouseColumn = state.x >> mouse.mouseShiftX;

@@ -30,8 +30,6 @@ struct MouseState {
   MouseEvent lastEvent;
   bool pointerVisible = false;
   bool pointerDrawn = false;
-  // The host may clear it to keep the event handler from drawing.
-  bool pointerRedrawAllowed = true;
   CellPosition pointerBlock;
   std::array<uint8_t, 4> charactersUnderPointer{};
 };

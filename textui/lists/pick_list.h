@@ -59,7 +59,7 @@ struct PickList {
   std::string title;
   ListColours colours;
   int statusRow = STATUS_ROW;
-  // From 1. Read when the list is drawn, and kept up to date while it runs.
+  // From 1. Drawing the list brings it within the items, and a run keeps it up to date.
   int currentItem = 1;
   // A hot key chooses its item instead of only moving to it.
   bool returnOnMove = false;

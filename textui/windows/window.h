@@ -17,8 +17,6 @@ struct TextUi;
 
 // For a left edge or a column.
 constexpr int CENTRED = -1;
-// For a coordinate of SetWindowCursor.
-constexpr int UNCHANGED = -1;
 // For the row of WindowPrintCentred.
 constexpr int NEXT_LINE = -1;
 
@@ -78,6 +76,7 @@ inline void CloseTextWindow(TextWindow& window) { window.reset(); }
 // Called in pairs around windows that are to open without the exploding effect.
 void ToggleExplodeEffect(TextUi& ui);
 
+// A negative coordinate stays as it is.
 void SetWindowCursor(WindowRecord& window, int column, int row);
 // At the cursor, wrapping and scrolling. Both '\n' and '\r' start a line; a tab is eight blanks.
 void WindowPrint(WindowRecord& window, std::string_view text);
