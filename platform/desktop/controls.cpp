@@ -12,6 +12,8 @@ namespace {
 
 constexpr int PANEL_PICTURE_PIXELS = 4 * GLYPH_PIXELS;
 constexpr int PANEL_MARGIN = 14;
+constexpr int MIN_BUTTON_WIDTH = 88;
+constexpr int BUTTON_PADDING = 12;
 constexpr int WRAPPING = Qt::TextWordWrap | Qt::TextWrapAnywhere;
 
 class AnsiValidator : public QValidator {
@@ -113,6 +115,14 @@ void PicturePanel::paintEvent(QPaintEvent* /*event*/) {
   painter.fillRect(rect(), glow);
   DrawPicture(painter, picture_, square);
   drawFrame(&painter);
+}
+
+QPushButton* NewButton(int id, const char* word, const Picture& picture, std::function<void()> onClick) {
+  auto* button = WithId(id, new QPushButton(IconOf(picture), word));
+  button->setIconSize({GLYPH_PIXELS, GLYPH_PIXELS});
+  button->setMinimumWidth(std::max(MIN_BUTTON_WIDTH, button->sizeHint().width() + BUTTON_PADDING));
+  QObject::connect(button, &QPushButton::clicked, std::move(onClick));
+  return button;
 }
 
 QFrame* NewSeparator() {

@@ -4,6 +4,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -78,6 +80,7 @@ class PicturePanel : public QFrame {
   Picture picture_;
 };
 
+QPushButton* NewButton(int id, const char* word, const Picture& picture, std::function<void()> onClick);
 QFrame* NewSeparator();
 
 }  // namespace kavalon

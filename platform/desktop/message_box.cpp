@@ -5,6 +5,7 @@
 
 #include "platform/desktop/ansi_text.h"
 #include "platform/desktop/artwork.h"
+#include "platform/desktop/controls.h"
 
 namespace kavalon {
 namespace {
@@ -13,18 +14,39 @@ constexpr int ICON_PIXELS = 2 * GLYPH_PIXELS;
 
 Glyph GlyphOf(MessageIcon icon) {
   if (icon == MessageIcon::INFORMATION) return Glyph::INFORMATION;
+  if (icon == MessageIcon::QUESTION) return Glyph::QUESTION;
   return icon == MessageIcon::WARNING ? Glyph::WARNING : Glyph::STOP;
 }
+
+class MessageBox : public QMessageBox {
+ public:
+  MessageBox(QWidget* owner, std::string_view message, std::string_view caption, MessageIcon sign)
+      : QMessageBox(owner ? owner : QApplication::activeWindow()) {
+    setWindowTitle(caption.empty() ? QApplication::applicationName() : FromAnsi(caption));
+    setTextFormat(Qt::PlainText);
+    setText(FromAnsi(message));
+    if (sign != MessageIcon::NONE) setIconPixmap(IconOf({GlyphOf(sign)}).pixmap(ICON_PIXELS));
+  }
+};
 
 }  // namespace
 
 void ShowMessageBox(QWidget* owner, std::string_view text, std::string_view caption, MessageIcon icon) {
-  QMessageBox box(owner ? owner : QApplication::activeWindow());
-  box.setWindowTitle(caption.empty() ? QApplication::applicationName() : FromAnsi(caption));
-  box.setTextFormat(Qt::PlainText);
-  box.setText(FromAnsi(text));
-  if (icon != MessageIcon::NONE) box.setIconPixmap(IconOf({GlyphOf(icon)}).pixmap(ICON_PIXELS));
+  MessageBox(owner, text, caption, icon).exec();
+}
+
+bool AskMessageBox(QWidget* owner, std::string_view text, std::string_view caption, MessageIcon icon,
+                   MessageButtons buttons) {
+  MessageBox box(owner, text, caption, icon);
+  const bool yesNo = buttons == MessageButtons::YES_NO;
+  QPushButton* agree =
+      WithId(yesNo ? ID_BOX_YES : ID_BOX_OK, box.addButton(yesNo ? QMessageBox::Yes : QMessageBox::Ok));
+  QPushButton* refuse =
+      WithId(yesNo ? ID_BOX_NO : ID_BOX_CANCEL, box.addButton(yesNo ? QMessageBox::No : QMessageBox::Cancel));
+  box.setDefaultButton(agree);
+  box.setEscapeButton(refuse);
   box.exec();
+  return box.clickedButton() == agree;
 }
 
 }  // namespace kavalon

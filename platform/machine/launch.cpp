@@ -12,7 +12,7 @@ std::string Variable(const std::string& name) {
 }
 
 std::filesystem::path MachineFolder() {
-  if (const std::string folder = Variable("KAVALON_MACHINE"); !folder.empty()) return folder;
+  if (const std::string folder = Variable(MACHINE_VARIABLE); !folder.empty()) return folder;
   if (const std::string data = Variable("XDG_DATA_HOME"); !data.empty()) return data + "/kavalon";
   const std::string home = Variable("HOME");
   return home.empty() ? "" : home + "/.local/share/kavalon";

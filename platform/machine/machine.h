@@ -19,6 +19,9 @@ namespace kavalon {
 
 enum class DisplayAdapter { VGA, CGA, MONO };
 
+// The environment variable that names the machine's folder.
+constexpr const char* MACHINE_VARIABLE = "KAVALON_MACHINE";
+
 constexpr std::string_view WINDOWS_DIRECTORY = "C:\\WINDOWS";
 constexpr int DOS_MAJOR_VERSION = 7;
 constexpr int DOS_MINOR_VERSION = 10;

@@ -1,27 +1,11 @@
 #include "win_scanner/ui/common/dialog.h"
 
-#include <algorithm>
 #include <utility>
 
 #include "platform/desktop/ansi_text.h"
 #include "platform/desktop/help_viewer.h"
 
 namespace kavalon::mirrow {
-namespace {
-
-constexpr int MIN_BUTTON_WIDTH = 88;
-constexpr int BUTTON_PADDING = 12;
-
-}  // namespace
-
-QPushButton* NewButton(ControlId id, const char* word, const Picture& picture,
-                       std::function<void()> onClick) {
-  auto* button = WithId(id, new QPushButton(IconOf(picture), word));
-  button->setIconSize({GLYPH_PIXELS, GLYPH_PIXELS});
-  button->setMinimumWidth(std::max(MIN_BUTTON_WIDTH, button->sizeHint().width() + BUTTON_PADDING));
-  QObject::connect(button, &QPushButton::clicked, std::move(onClick));
-  return button;
-}
 
 MirrowDialog::MirrowDialog(QWidget* owner, const Package& package, std::string_view caption)
     : QDialog(owner), package_(package) {

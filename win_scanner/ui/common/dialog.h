@@ -16,8 +16,6 @@ namespace kavalon::mirrow {
 
 constexpr std::string_view HELP_FILE_NAME = "MIRROW.HLP";
 
-QPushButton* NewButton(ControlId id, const char* word, const Picture& picture, std::function<void()> onClick);
-
 class MirrowDialog : public QDialog {
  protected:
   MirrowDialog(QWidget* owner, const Package& package, std::string_view caption);
