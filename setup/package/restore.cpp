@@ -1,0 +1,61 @@
+#include "setup/package/restore.h"
+
+#include "base/format.h"
+#include "base/text.h"
+#include "hosting/machine_memory_operations.h"
+#include "setup/package/file_operations.h"
+#include "setup/package/install_list.h"
+
+namespace kavalon::setup {
+namespace {
+
+constexpr uint32_t LARGEST_BUFFER_SIZE = 60000;
+constexpr uint32_t BUFFER_SIZE_STEP = 2000;
+
+// None without a buffer.
+std::optional<CopyResult> CopyFileWhole(SetupContext& context, std::string_view directory,
+                                        std::string_view name) {
+  MachineMemoryOperations memory(context.machine);
+  for (uint32_t size = LARGEST_BUFFER_SIZE; size > 0; size -= BUFFER_SIZE_STEP) {
+    std::optional<Bytes> buffer = memory.HostAllocate(size + 1);
+    if (buffer) return CopyIntoInstallDirectory(context, directory, name, ByteSpan(*buffer).Sub(0, size));
+  }
+  return std::nullopt;
+}
+
+std::string_view TextOfFailure(std::optional<CopyResult> result) {
+  if (!result) return "Insufficient Memory";
+  switch (*result) {
+    case CopyResult::OPEN_FAILED:
+    case CopyResult::CREATE_FAILED: return "Unable to open file !";
+    case CopyResult::WRITE_FAILED: return "Unable to write to file !";
+    case CopyResult::CLOSE_FAILED: return "Unable to close !";
+    default: return "Restore not successfull!";
+  }
+}
+
+}  // namespace
+
+RestoreOutcome RestorePreviousVersion(SetupContext& context, std::string_view restoreDirectory) {
+  const std::string backupDirectory =
+      restoreDirectory.empty() ? context.InstalledPath("BACKUP") : std::string(restoreDirectory);
+  const std::span<const std::string_view> restoreList = PACKAGE_FILES;
+  RestoreOutcome outcome;
+  for (const std::string_view name : restoreList) {
+    const std::string backup = JoinPath(backupDirectory, ToUpper(name));
+    if (!IsFile(context.dos, backup)) continue;
+    const std::optional<CopyResult> result = CopyFileWhole(context, backupDirectory, name);
+    if (result == CopyResult::SAME_FILE) continue;
+    if (result != CopyResult::COPIED) {
+      outcome.error = TextOfFailure(result);
+      break;
+    }
+    context.windows.ShowStatusLine(Format("Restored:- %s", backup.c_str()), StatusPlace::LOW);
+    // A backup on a write-protected disk stays, and is restored all the same.
+    DeleteFileForced(context.dos, backup);
+    ++outcome.restoredFiles;
+  }
+  return outcome;
+}
+
+}  // namespace kavalon::setup

@@ -1,0 +1,136 @@
+#include "setup/system/system_files.h"
+
+#include "base/format.h"
+#include "platform/dos/files.h"
+#include "setup/flow/message_boxes.h"
+#include "setup/package/file_operations.h"
+#include "setup/system/rotation.h"
+#include "setup/system/text_edits.h"
+
+namespace kavalon::setup {
+namespace {
+
+// The boot drive is always C:.
+constexpr const char* AUTOEXEC = "C:\\AUTOEXEC.DOS";
+constexpr const char* NEW_AUTOEXEC = "C:\\AUTOKAV.~~~";
+constexpr const char* AUTOEXEC_BACKUP = "C:\\AUTOEXEC.OLD";
+constexpr const char* OLDER_AUTOEXEC_BACKUP = "C:\\AUTOEXEC.~~~";
+
+constexpr int DOS_VERSION_WORD = DOS_MINOR_VERSION << 8 | DOS_MAJOR_VERSION;
+constexpr int FIRST_DUAL_BOOT_VERSION = 7;
+
+std::string SystemIniPath() { return std::string(WINDOWS_DIRECTORY) + "\\system.ini"; }
+
+bool HasPreviousDos(Dos& dos) {
+  return DOS_VERSION_WORD >= FIRST_DUAL_BOOT_VERSION &&
+         (PathExists(dos, "C:\\COMMAND.DOS") || PathExists(dos, "C:\\CONFIG.DOS"));
+}
+
+bool AskToModify(SetupWindows& windows, const char* firstLine, const char* secondLine) {
+  return windows.Ask(Format("%s\n%s\n", firstLine, secondLine), "Attention!", MessageIcon::QUESTION,
+                     MessageButtons::YES_NO);
+}
+
+void ShowOpenFailure(SetupContext& context, const std::string& path) {
+  ShowStatusBox(context.windows, Format("Unable to open %s!", path.c_str()));
+}
+
+bool WriteFreshFile(Dos& dos, std::string_view path, std::string_view text) {
+  return DeleteFileForced(dos, path) && ReplaceWholeFile(dos, path, text);
+}
+
+std::optional<std::string> ReadSystemIni(SetupContext& context, const std::string& path) {
+  std::optional<std::string> text = ReadWholeFile(context.dos, path);
+  if (!text) ShowOpenFailure(context, path);
+  return text;
+}
+
+bool WriteNewSystemIni(SetupContext& context, const std::string& path, std::string_view text) {
+  const std::string newPath = WithExtension(path, ".NEW");
+  const bool written = WriteFreshFile(context.dos, newPath, text);
+  if (!written) ShowOpenFailure(context, newPath);
+  return written;
+}
+
+bool SwitchToNewSystemIni(Dos& dos, const std::string& path) {
+  const std::string backup = WithExtension(path, ".OLD");
+  if (!RotateFiles(dos, {WithExtension(path, ".NEW"), path, backup})) return false;
+  dos.SetAttributes(backup, ATTRIBUTE_NORMAL);
+  return true;
+}
+
+bool AddMonitorToSystemIni(SetupContext& context, const std::string& path) {
+  const std::optional<std::string> text = ReadSystemIni(context, path);
+  if (!text) return false;
+  if (HasMonitorLine(*text, context.installDrive)) return true;
+
+  const std::optional<std::string> edited = WithMonitorLine(*text, context.installDrive);
+  if (!WriteNewSystemIni(context, path, edited.value_or(*text))) return false;
+  if (edited && SwitchToNewSystemIni(context.dos, path)) return true;
+  ShowStatusBox(context.windows, "Ostrel.VxD is not added in SYSTEM.INI");
+  return false;
+}
+
+bool RemoveMonitorFromSystemIni(SetupContext& context, const std::string& path) {
+  const std::optional<std::string> text = ReadSystemIni(context, path);
+  return text && WriteNewSystemIni(context, path, WithoutMonitorLine(*text, context.installDrive)) &&
+         SwitchToNewSystemIni(context.dos, path);
+}
+
+// The new file gets the old one's attributes before it gets its name.
+bool ReplaceAutoexec(Dos& dos, std::string_view text) {
+  const std::optional<FileStatus> former = dos.Status(AUTOEXEC);
+  if (!WriteFreshFile(dos, NEW_AUTOEXEC, text)) return false;
+  if ((former && !dos.SetAttributes(NEW_AUTOEXEC, former->attributes)) ||
+      !RotateFiles(dos, {NEW_AUTOEXEC, AUTOEXEC, AUTOEXEC_BACKUP, OLDER_AUTOEXEC_BACKUP})) {
+    DeleteFileForced(dos, NEW_AUTOEXEC);
+    return false;
+  }
+  if (former) dos.SetAttributes(AUTOEXEC_BACKUP, ATTRIBUTE_NORMAL);
+  return true;
+}
+
+bool AddScannerToAutoexec(SetupContext& context) {
+  Dos& dos = context.dos;
+  // A file that cannot be read must not be taken for an empty one.
+  const std::optional<std::string> text = IsMissing(dos, AUTOEXEC) ? "" : ReadWholeFile(dos, AUTOEXEC);
+  if (text &&
+      (HasScannerLine(*text) || ReplaceAutoexec(dos, WithScannerLines(*text, context.installDrive)))) {
+    return true;
+  }
+  ShowStatusBox(context.windows, "Unable to alter AUTOEXEC.BAT.");
+  return false;
+}
+
+bool RemoveScannerFromAutoexec(SetupContext& context) {
+  if (IsMissing(context.dos, AUTOEXEC)) return true;
+  const std::optional<std::string> text = ReadWholeFile(context.dos, AUTOEXEC);
+  return text && ReplaceAutoexec(context.dos, WithoutScannerLines(*text, context.installDrive));
+}
+
+}  // namespace
+
+void ConfigureSystemFiles(SetupContext& context) {
+  if (AskToModify(context.windows, "To enable device driver, SYSTEM.INI has to be modified.",
+                  "Change it now ?") &&
+      !AddMonitorToSystemIni(context, SystemIniPath())) {
+    context.failures.emplace_back("The device driver could not be added to SYSTEM.INI.");
+  }
+  if (HasPreviousDos(context.dos) &&
+      AskToModify(context.windows, "To enable virus control in previous version of DOS",
+                  "AUTOEXEC.DOS has to be modified. ") &&
+      !AddScannerToAutoexec(context)) {
+    context.failures.emplace_back("The scanner could not be added to AUTOEXEC.DOS.");
+  }
+}
+
+void RemoveSystemFileEdits(SetupContext& context) {
+  if (!RemoveMonitorFromSystemIni(context, SystemIniPath())) {
+    context.failures.emplace_back("The device driver could not be removed from SYSTEM.INI.");
+  }
+  if (HasPreviousDos(context.dos) && !RemoveScannerFromAutoexec(context)) {
+    context.failures.emplace_back("The scanner could not be removed from AUTOEXEC.DOS.");
+  }
+}
+
+}  // namespace kavalon::setup
