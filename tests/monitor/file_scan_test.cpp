@@ -2,11 +2,13 @@
 
 #include "engine/cures/named/check_strings.h"
 #include "tests/monitor/monitor_fixture.h"
+#include "tools/specimens/word_specimens.h"
 
 namespace kavalon::ostrel {
 namespace {
 
 using testing::ElementsAre;
+using testing::HasSubstr;
 using testing::IsEmpty;
 
 using FileScan = MonitorTest;
@@ -48,6 +50,16 @@ TEST_F(FileScan, AVirusBeneathACuredOneIsFoundAndRefusesTheOpen) {
   EXPECT_FALSE(Open(GAME));
   EXPECT_EQ(machine.Get(GAME), IncurableSpecimen(clean));
   EXPECT_THAT(TakeStatuses(), ElementsAre(EVENT_FILE_VACCINATED, EVENT_FILE_VACCINATED, EVENT_NO_VACCINE));
+}
+
+TEST_F(FileScan, AMacroVirusGoesByItsOwnNameUntilItIsCleaned) {
+  constexpr const char* LETTER = "C:\\LETTER.DOT";
+  machine.Put(LETTER, MacroSpecimen());
+  Start();
+  console.Expect("Infected by Test.Macro Virus.").Type("c");
+  EXPECT_TRUE(Open(LETTER) && Open(LETTER));
+  EXPECT_THAT(machine.GetText(LETTER), AllOf(Not(HasSubstr("Test.Macro")), HasSubstr("Letterhead")));
+  EXPECT_THAT(TakeStatuses(), ElementsAre(EVENT_FILE_VACCINATED));
 }
 
 TEST_F(FileScan, AFileIsRefusedWhileItsCureFailsOrIsUnfinished) {

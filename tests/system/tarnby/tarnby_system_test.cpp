@@ -4,6 +4,7 @@
 #include "tests/support/console/tmux_terminal.h"
 #include "tests/support/tarnby/tarnby_test.h"
 #include "tools/specimens/boot_specimens.h"
+#include "tools/specimens/word_specimens.h"
 
 namespace kavalon::tarnby {
 namespace {
@@ -66,7 +67,7 @@ TEST_F(DemoMachine, IsCuredByKeyboardAndMouseAndKeepsItsSettings) {
   Start();
   ASSERT_TRUE(terminal->ClickOn("Drive") && terminal->ClickOn("Ok") && terminal->ClickOn("Yes"));
   At("Partition table, boot sector and all files in C", {"End"});
-  At("Cleaned       :        3", {"Escape"});
+  At("Cleaned       :        4", {"Escape"});
   ASSERT_TRUE(terminal->WaitFor("Scan drive") && terminal->ClickOn("Help") && terminal->ClickOn("Index   "));
   ASSERT_TRUE(terminal->ClickOn("What Tarnby does"));
   At("gives you the original back", {"C-c"});
@@ -126,6 +127,22 @@ TEST_P(WithoutTerminal, AFolderIsOnlyReportedUntilPromptsAreOff) {
   EXPECT_EQ(Scan("D:\\"), "");
   EXPECT_EQ(machine.Get("D:\\Old Games\\chess master.exe"), program);
   EXPECT_TRUE(machine.Exists("D:\\TEST.VOM"));
+}
+
+TEST_P(WithoutTerminal, ATemplateIsSkippedCuredOrConvertedAsTheSwitchesSay) {
+  const std::pair<const char*, const char*> cases[] = {{"/NOMACRO", nullptr},
+                                                       {"/NOMEM", "Infected by Test.Macro virus."},
+                                                       {"/FIXDOC", "Converted to Document."}};
+  TurnPromptsOff();
+  for (const auto& [option, reported] : cases) {
+    // Each in a folder of its own: the integrity database passes over a file that it has seen.
+    const std::string directory = std::string("C:\\") + (option + 1);
+    machine.Put(directory + "\\LETTER.DOC", MacroSpecimen());
+    EXPECT_EQ(machine.Run({machine.HostPath("C:\\KAVALON\\TARNBY.EXE"), directory, option}).exitCode, 0);
+    EXPECT_EQ(machine.Get(directory + "\\LETTER.DOC") != MacroSpecimen(), reported != nullptr) << option;
+    if (reported == nullptr) continue;
+    EXPECT_THAT(Report(), HasSubstr(reported));
+  }
 }
 
 TEST_P(WithoutTerminal, AnImageIsOnlyReportedUntilPromptsAreOff) {

@@ -3,6 +3,7 @@
 #include "engine/cures/named_cure.h"
 #include "engine/profiles.h"
 #include "tests/win_scanner/scan/scan_fixture.h"
+#include "tools/specimens/word_specimens.h"
 
 namespace kavalon::mirrow {
 namespace {
@@ -80,6 +81,14 @@ TEST_F(FileScan, AFileCountsOnceAndAsCleanedOnlyWhenItEndsClean) {
                                 "D:\\C.COM|Test.Append|Vaccination Error"));
   EXPECT_THAT(Counts(), ElementsAre(3, 3, 1, 0, 0));
   EXPECT_THAT(LastReport(), HasSubstr("Vaccination error.\r\n\t    Unable to write to the file."));
+}
+
+TEST_F(FileScan, AMacroVirusIsListedByItsOwnName) {
+  machine.Put("D:\\Letter to Ann.doc", MacroSpecimen());
+  Scan();
+  EXPECT_THAT(rows, ElementsAre("D:\\Letter to Ann.doc|Test.Macro|File is cleaned"));
+  EXPECT_THAT(machine.GetText("D:\\Letter to Ann.doc"),
+              AllOf(Not(HasSubstr("Test.Macro")), HasSubstr("Letterhead")));
 }
 
 TEST_F(FileScan, TheSignaturesRunAfterANamedCure) {

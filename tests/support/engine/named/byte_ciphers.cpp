@@ -37,6 +37,7 @@ NamedSpecimen Tequila(ProgramKind kind, uint8_t opcode, uint8_t modRm) {
   x.Enter(entry);
   // The key is the code itself: one-byte instructions, in an order that does not repeat.
   for (size_t i = 0; i < 68; ++i) x.file[entry + i] = i < 32 ? 0x40 + i : 0x40 + (i * 7 + 3) % 32;
+  x.Put(entry + 4, Bytes{0x00, 0xC0});  // an ADD of no interest
   x.Put(entry + 9, Bytes{opcode, modRm});
   x.Put(x.start + 652, TEQUILA_CHECK);
   x.Keep(x.start, IP), x.Keep(x.start + 2, CS, 0x10), x.Keep(x.start + 4, SS, 0x10);
