@@ -62,12 +62,11 @@ NamedCureResult CureNecropolis(NamedCure& cure) {
     cure.engine.output.WindowPrintf("\n Vaccination impossible.");
     return NAMED_CURE_FAILED;
   }
+  cure.WriteAt(cure.isExeFile ? position : 0, tail.Sub(0, VIRUS_LENGTH));
   if (cure.isExeFile) {
     cure.exeHeader.relocationCount = tail.U16(VIRUS_LENGTH);
     TakeKeptWords(cure.exeHeader, tail, {.ip = 1965, .cs = 1967});
     cure.WriteExeHeader(cure.exeHeader);
-  } else {
-    cure.WriteLeadingBytes(tail.Sub(0, VIRUS_LENGTH));
   }
   return NAMED_CURE_CURED;
 }

@@ -38,11 +38,8 @@ NamedSpecimen Necropolis(ProgramKind kind, bool entryBeyondFile = false) {
     x.Enter(entry, entry);
     x.PutWord(RELOCATIONS, 0);
     if (entryBeyondFile) x.PutWord(CS, x.At(CS).U16(0) + 0xF000);
-    // Only the header of an EXE file is put back.
-    ByteSpan(x.host).Put(entry + 235, NECROPOLIS_CHECK);
-  } else {
-    x.At(0, 1963).Fill(0xF4);
   }
+  x.At(entry, 1963).Fill(0xF4);
   x.Put(entry + 235, NECROPOLIS_CHECK);
   AppendU16(tail, std::accumulate(tail.begin(), tail.end(), 0));
   NamedSpecimen specimen =
