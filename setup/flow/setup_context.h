@@ -23,6 +23,7 @@ struct SetupContext {
   std::string sourceDirectory;
   std::string programName;
   int installDrive = DRIVE_C;
+  const int bootDrive = DRIVE_C;
 
   // One sentence for each thing that went wrong without ending setup. They take the place of the closing
   // message.

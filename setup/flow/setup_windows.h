@@ -34,10 +34,11 @@ class SetupWindows {
 
   // None when the dialog is cancelled or closed.
   virtual std::optional<int> SelectDrive(const std::vector<int>& drives) = 0;
-  virtual std::optional<std::string> AskSourceDirectory() = 0;
 
   virtual void CreateGauge() = 0;
   virtual void DestroyGauge() = 0;
+  // These three only while there is a gauge. The question gives none when it is cancelled or closed.
+  virtual std::optional<std::string> AskSourceDirectory() = 0;
   virtual void ShowGaugeFile(std::string_view name) = 0;
   virtual void ShowGaugeProgress(int blocks, int percent) = 0;
 };

@@ -1,6 +1,7 @@
 #include "setup/system/system_files.h"
 
 #include "base/format.h"
+#include "base/text.h"
 #include "platform/dos/files.h"
 #include "setup/flow/message_boxes.h"
 #include "setup/package/file_operations.h"
@@ -10,20 +11,29 @@
 namespace kavalon::setup {
 namespace {
 
-// The boot drive is always C:.
-constexpr const char* AUTOEXEC = "C:\\AUTOEXEC.DOS";
-constexpr const char* NEW_AUTOEXEC = "C:\\AUTOKAV.~~~";
-constexpr const char* AUTOEXEC_BACKUP = "C:\\AUTOEXEC.OLD";
-constexpr const char* OLDER_AUTOEXEC_BACKUP = "C:\\AUTOEXEC.~~~";
+// The files of the previous DOS, in the root of the boot drive.
+struct AutoexecPaths {
+  explicit AutoexecPaths(int bootDrive) : root(RootOf(bootDrive)) {}
+
+  std::string root;
+  std::string current = root + "AUTOEXEC.DOS";
+  std::string fresh = root + "AUTOKAV.~~~";
+  std::string backup = root + "AUTOEXEC.OLD";
+  std::string olderBackup = root + "AUTOEXEC.~~~";
+};
 
 constexpr int DOS_VERSION_WORD = DOS_MINOR_VERSION << 8 | DOS_MAJOR_VERSION;
 constexpr int FIRST_DUAL_BOOT_VERSION = 7;
 
 std::string SystemIniPath() { return std::string(WINDOWS_DIRECTORY) + "\\system.ini"; }
 
-bool HasPreviousDos(Dos& dos) {
+std::string CompanionOf(std::string_view path, std::string_view extension) {
+  return ToUpper(WithExtension(path, extension));
+}
+
+bool HasPreviousDos(Dos& dos, const AutoexecPaths& paths) {
   return DOS_VERSION_WORD >= FIRST_DUAL_BOOT_VERSION &&
-         (PathExists(dos, "C:\\COMMAND.DOS") || PathExists(dos, "C:\\CONFIG.DOS"));
+         (PathExists(dos, paths.root + "COMMAND.DOS") || PathExists(dos, paths.root + "CONFIG.DOS"));
 }
 
 bool AskToModify(SetupWindows& windows, const char* firstLine, const char* secondLine) {
@@ -46,15 +56,15 @@ std::optional<std::string> ReadSystemIni(SetupContext& context, const std::strin
 }
 
 bool WriteNewSystemIni(SetupContext& context, const std::string& path, std::string_view text) {
-  const std::string newPath = WithExtension(path, ".NEW");
+  const std::string newPath = CompanionOf(path, ".NEW");
   const bool written = WriteFreshFile(context.dos, newPath, text);
   if (!written) ShowOpenFailure(context, newPath);
   return written;
 }
 
 bool SwitchToNewSystemIni(Dos& dos, const std::string& path) {
-  const std::string backup = WithExtension(path, ".OLD");
-  if (!RotateFiles(dos, {WithExtension(path, ".NEW"), path, backup})) return false;
+  const std::string backup = CompanionOf(path, ".OLD");
+  if (!RotateFiles(dos, {CompanionOf(path, ".NEW"), path, backup})) return false;
   dos.SetAttributes(backup, ATTRIBUTE_NORMAL);
   return true;
 }
@@ -78,34 +88,35 @@ bool RemoveMonitorFromSystemIni(SetupContext& context, const std::string& path) 
 }
 
 // The new file gets the old one's attributes before it gets its name.
-bool ReplaceAutoexec(Dos& dos, std::string_view text) {
-  const std::optional<FileStatus> former = dos.Status(AUTOEXEC);
-  if (!WriteFreshFile(dos, NEW_AUTOEXEC, text)) return false;
-  if ((former && !dos.SetAttributes(NEW_AUTOEXEC, former->attributes)) ||
-      !RotateFiles(dos, {NEW_AUTOEXEC, AUTOEXEC, AUTOEXEC_BACKUP, OLDER_AUTOEXEC_BACKUP})) {
-    DeleteFileForced(dos, NEW_AUTOEXEC);
+bool ReplaceAutoexec(Dos& dos, const AutoexecPaths& paths, std::string_view text) {
+  const std::optional<FileStatus> former = dos.Status(paths.current);
+  if (!WriteFreshFile(dos, paths.fresh, text)) return false;
+  if ((former && !dos.SetAttributes(paths.fresh, former->attributes)) ||
+      !RotateFiles(dos, {paths.fresh, paths.current, paths.backup, paths.olderBackup})) {
+    DeleteFileForced(dos, paths.fresh);
     return false;
   }
-  if (former) dos.SetAttributes(AUTOEXEC_BACKUP, ATTRIBUTE_NORMAL);
+  if (former) dos.SetAttributes(paths.backup, ATTRIBUTE_NORMAL);
   return true;
 }
 
-bool AddScannerToAutoexec(SetupContext& context) {
+bool AddScannerToAutoexec(SetupContext& context, const AutoexecPaths& paths) {
   Dos& dos = context.dos;
   // A file that cannot be read must not be taken for an empty one.
-  const std::optional<std::string> text = IsMissing(dos, AUTOEXEC) ? "" : ReadWholeFile(dos, AUTOEXEC);
+  const std::optional<std::string> text =
+      IsMissing(dos, paths.current) ? "" : ReadWholeFile(dos, paths.current);
   if (text &&
-      (HasScannerLine(*text) || ReplaceAutoexec(dos, WithScannerLines(*text, context.installDrive)))) {
+      (HasScannerLine(*text) || ReplaceAutoexec(dos, paths, WithScannerLines(*text, context.installDrive)))) {
     return true;
   }
   ShowStatusBox(context.windows, "Unable to alter AUTOEXEC.BAT.");
   return false;
 }
 
-bool RemoveScannerFromAutoexec(SetupContext& context) {
-  if (IsMissing(context.dos, AUTOEXEC)) return true;
-  const std::optional<std::string> text = ReadWholeFile(context.dos, AUTOEXEC);
-  return text && ReplaceAutoexec(context.dos, WithoutScannerLines(*text, context.installDrive));
+bool RemoveScannerFromAutoexec(SetupContext& context, const AutoexecPaths& paths) {
+  if (IsMissing(context.dos, paths.current)) return true;
+  const std::optional<std::string> text = ReadWholeFile(context.dos, paths.current);
+  return text && ReplaceAutoexec(context.dos, paths, WithoutScannerLines(*text, context.installDrive));
 }
 
 }  // namespace
@@ -116,10 +127,11 @@ void ConfigureSystemFiles(SetupContext& context) {
       !AddMonitorToSystemIni(context, SystemIniPath())) {
     context.failures.emplace_back("The device driver could not be added to SYSTEM.INI.");
   }
-  if (HasPreviousDos(context.dos) &&
+  const AutoexecPaths autoexec(context.bootDrive);
+  if (HasPreviousDos(context.dos, autoexec) &&
       AskToModify(context.windows, "To enable virus control in previous version of DOS",
                   "AUTOEXEC.DOS has to be modified. ") &&
-      !AddScannerToAutoexec(context)) {
+      !AddScannerToAutoexec(context, autoexec)) {
     context.failures.emplace_back("The scanner could not be added to AUTOEXEC.DOS.");
   }
 }
@@ -128,7 +140,8 @@ void RemoveSystemFileEdits(SetupContext& context) {
   if (!RemoveMonitorFromSystemIni(context, SystemIniPath())) {
     context.failures.emplace_back("The device driver could not be removed from SYSTEM.INI.");
   }
-  if (HasPreviousDos(context.dos) && !RemoveScannerFromAutoexec(context)) {
+  const AutoexecPaths autoexec(context.bootDrive);
+  if (HasPreviousDos(context.dos, autoexec) && !RemoveScannerFromAutoexec(context, autoexec)) {
     context.failures.emplace_back("The scanner could not be removed from AUTOEXEC.DOS.");
   }
 }

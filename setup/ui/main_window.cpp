@@ -77,7 +77,13 @@ std::optional<int> MainWindow::SelectDrive(const std::vector<int>& drives) {
   return RunDriveSelectDialog(*this, drives);
 }
 
-std::optional<std::string> MainWindow::AskSourceDirectory() { return RunSourceDirectoryDialog(*this); }
+std::optional<std::string> MainWindow::AskSourceDirectory() {
+  // The dialog would cover all but a strip of the gauge.
+  gauge_->hide();
+  std::optional<std::string> directory = RunSourceDirectoryDialog(*this);
+  gauge_->show();
+  return directory;
+}
 
 void MainWindow::CreateGauge() {
   gauge_ = std::make_unique<GaugeWindow>(this);

@@ -36,13 +36,15 @@ int SetupApp::WinMain() {
 }
 
 void SetupApp::PostCommand(SetupCommand command) {
-  QTimer::singleShot(0, &window_, [this, command] {
-    if (const std::optional<SetupCommand> next = program_.OnCommand(command)) {
-      PostCommand(*next);
-    } else {
-      exit();
-    }
-  });
+  QTimer::singleShot(0, &window_, [this, command] { WNDPROC(command); });
+}
+
+void SetupApp::WNDPROC(SetupCommand command) {
+  if (const std::optional<SetupCommand> next = program_.OnCommand(command)) {
+    PostCommand(*next);
+  } else {
+    exit();
+  }
 }
 
 }  // namespace kavalon::setup

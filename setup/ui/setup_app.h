@@ -21,6 +21,8 @@ class SetupApp : public DesktopApplication {
 
  private:
   void PostCommand(SetupCommand command);
+  // Handles a command that was posted to the main window.
+  void WNDPROC(SetupCommand command);
 
   std::unique_ptr<Dos> dos_;
   ProgramManager programManager_;
