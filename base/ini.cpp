@@ -5,8 +5,6 @@
 namespace kavalon {
 namespace {
 
-constexpr char END_OF_TEXT = '\x1A';
-
 std::string_view WithoutComment(std::string_view line, IniComments comments) {
   line = TrimLeft(line);
   const bool cut =

@@ -76,6 +76,15 @@ std::vector<std::string_view> SplitLines(std::string_view text) {
   return lines;
 }
 
+std::string WithDosLineEnds(std::string_view text) {
+  std::string converted;
+  for (const char c : text) {
+    if (c == '\n' && !converted.ends_with('\r')) converted += '\r';
+    converted += c;
+  }
+  return converted;
+}
+
 std::optional<int32_t> ParseNumber(std::string_view text) {
   if (!std::all_of(text.begin(), text.end(), IsDigit)) return std::nullopt;
   int32_t value = 0;

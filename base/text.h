@@ -9,6 +9,9 @@
 
 namespace kavalon {
 
+// Ctrl+Z, at which a DOS text file ends.
+constexpr char END_OF_TEXT = '\x1A';
+
 constexpr char ToUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 constexpr char ToLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 constexpr bool IsDigit(char c) { return c >= '0' && c <= '9'; }
@@ -32,6 +35,8 @@ std::string WithoutWhiteSpace(std::string_view text);
 std::vector<std::string_view> Split(std::string_view text, char separator);
 // The lines without their LF or CR LF. A last line needs no line end.
 std::vector<std::string_view> SplitLines(std::string_view text);
+// Every line feed that has no carriage return before it gets one.
+std::string WithDosLineEnds(std::string_view text);
 
 // The value of a text that is nothing but decimal digits and fits 31 bits.
 std::optional<int32_t> ParseNumber(std::string_view text);

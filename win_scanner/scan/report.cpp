@@ -3,6 +3,7 @@
 #include <cstdarg>
 
 #include "base/format.h"
+#include "base/text.h"
 #include "platform/dos/files.h"
 
 namespace kavalon::mirrow {
@@ -13,15 +14,6 @@ constexpr size_t SEPARATOR_LENGTH = 160;
 
 DosFile OpenToAppend(Dos& dos, std::string_view path) {
   return {dos, path, FileAccess::READ_WRITE, OpenAction::CREATE_IF_MISSING};
-}
-
-std::string WithDosLineEnds(std::string_view text) {
-  std::string converted;
-  for (const char c : text) {
-    if (c == '\n' && !converted.ends_with('\r')) converted += '\r';
-    converted += c;
-  }
-  return converted;
 }
 
 }  // namespace

@@ -14,35 +14,32 @@ SettingsList::iterator FindEntry(std::string_view text, SettingsList& list) {
                       [&](const std::string& entry) { return EqualsIgnoringCase(entry, text); });
 }
 
-std::optional<std::string> CheckReportPath(const Package& package, const std::string& path,
-                                           const char* complaint) {
-  // The readers move every report to the program's drive, so any other would be lost at the next start.
-  const int drive = package.paths.Drive();
-  if (DriveOf(path) != drive)
-    return Format("%s\nThe file must be on drive %c:", complaint, DriveLetter(drive));
-  if (!DosFile(package.dos, path, FileAccess::READ_WRITE, OpenAction::CREATE_IF_MISSING)) return complaint;
-  return std::nullopt;
-}
-
 }  // namespace
 
 Configuration::Configuration(const PackagePaths& paths)
     : scan{.reportFileName = paths.DefaultScanReport()},
       online{.reportFileName = paths.DefaultOnlineReport()} {}
 
-std::optional<std::string> ValidateReportFileNames(const Package& package, std::string_view scanReport,
-                                                   std::string_view onlineReport) {
+std::optional<std::string> ValidateReportFileNames(const Package& package, ReportOwner owner,
+                                                   std::string_view name, std::string_view otherName) {
   constexpr const char* SAME_NAMES = "The report file names for MIRROW and OSTREL\ncan't be same";
-  const std::string scanPath = package.paths.ReportPath(scanReport);
-  const std::string onlinePath = package.paths.ReportPath(onlineReport);
-  if (EqualsIgnoringCase(scanPath, onlinePath)) return SAME_NAMES;
-  if (auto fault = CheckReportPath(package, scanPath, "Mirrow scan report file name is invalid"))
-    return fault;
-  if (auto fault = CheckReportPath(package, onlinePath, "Ostrel scan report file name is invalid")) {
-    return fault;
-  }
-  // Only now that both exist does it show whether two spellings lead to one file.
-  if (package.dos.IsSameFile(scanPath, onlinePath)) return SAME_NAMES;
+  const bool isOnline = owner == ReportOwner::OSTREL;
+  const char* invalid =
+      isOnline ? "Ostrel scan report file name is invalid" : "Mirrow scan report file name is invalid";
+  const std::string path = package.paths.ReportPath(name);
+  const std::string otherPath = package.paths.ReportPath(otherName);
+  if (EqualsIgnoringCase(path, otherPath)) return SAME_NAMES;
+
+  // Neither would be read back: every report moves to the program's drive, and to the monitor a ';' begins a
+  // comment.
+  const int drive = package.paths.Drive();
+  if (DriveOf(path) != drive) return Format("%s\nThe file must be on drive %c:", invalid, DriveLetter(drive));
+  if (isOnline && path.find(';') != std::string::npos)
+    return Format("%s\nIt cannot hold a semicolon", invalid);
+
+  if (!DosFile(package.dos, path, FileAccess::READ_WRITE, OpenAction::CREATE_IF_MISSING)) return invalid;
+  // Only now that the file exists does it show whether two spellings lead to it.
+  if (package.dos.IsSameFile(path, otherPath)) return SAME_NAMES;
   return std::nullopt;
 }
 

@@ -10,6 +10,8 @@
 
 namespace kavalon::mirrow {
 
+constexpr int MIN_SCAN_REPORT_SIZE_IN_KB = 5;
+constexpr int MIN_ONLINE_REPORT_SIZE_IN_KB = 1;
 constexpr int MAX_REPORT_SIZE_IN_KB = 999;
 constexpr int MAX_REPORT_NAME_LENGTH = 199;
 constexpr int MAX_LIST_ENTRY_LENGTH = 255;
@@ -36,9 +38,13 @@ bool ReadOstrelIni(const Package& package, OnlineSettings& online);
 bool WriteMirrowIni(const Package& package, const ScanSettings& scan);
 bool WriteOstrelIni(const Package& package, const OnlineSettings& online);
 
-// What is wrong with this pair of names, or none when both files can be written. Creates them if need be.
-std::optional<std::string> ValidateReportFileNames(const Package& package, std::string_view scanReport,
-                                                   std::string_view onlineReport);
+enum class ReportOwner { MIRROW, OSTREL };
+
+// What is wrong with a new name for the owner's report, or none when it can be written and is not the other
+// report. Creates the file if need be. The other name need not be usable, so that two bad ones can be mended
+// one after the other.
+std::optional<std::string> ValidateReportFileNames(const Package& package, ReportOwner owner,
+                                                   std::string_view name, std::string_view otherName);
 
 // Entries are equal without regard to case. False, and no change, when the list has the entry already.
 bool AppendSettingsListEntry(std::string_view text, SettingsList& list);

@@ -9,9 +9,6 @@
 namespace kavalon::mirrow {
 namespace {
 
-constexpr int MIN_SCAN_REPORT_SIZE_IN_KB = 5;
-constexpr int MIN_ONLINE_REPORT_SIZE_IN_KB = 1;
-
 // One "Key = Value" line, and the ways to read its value.
 class SettingsToken {
  public:
@@ -40,8 +37,6 @@ class SettingsToken {
   }
 
  private:
-  static constexpr char END_OF_TEXT = '\x1A';
-
   const IniLine& line_;
   std::string_view written_;
 };

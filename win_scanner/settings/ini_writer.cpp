@@ -1,4 +1,5 @@
 #include "base/format.h"
+#include "base/text.h"
 #include "platform/dos/files.h"
 #include "win_scanner/settings/configuration.h"
 
@@ -6,23 +7,6 @@ namespace kavalon::mirrow {
 namespace {
 
 const char* YesNo(bool value) { return value ? "Yes" : "No"; }
-
-// The monitor's reader depends on the CR of each line end.
-std::string WithDosLineEnds(std::string_view text) {
-  std::string result;
-  for (const char c : text) {
-    if (c == '\n') result += '\r';
-    result += c;
-  }
-  return result;
-}
-
-bool WriteSettingsFile(Dos& dos, const std::string& path, std::string_view text) {
-  // The replacement would go through regardless of the attribute with which the user protects the file.
-  const std::optional<FileStatus> status = dos.Status(path);
-  if (status && (status->attributes & ATTRIBUTE_READ_ONLY)) return false;
-  return ReplaceWholeFile(dos, path, WithDosLineEnds(text));
-}
 
 }  // namespace
 
@@ -50,7 +34,7 @@ bool WriteMirrowIni(const Package& package, const ScanSettings& scan) {
     text += Format("   ExcludeFilePath = %s\n", entry.c_str());
   }
   if (!scan.excludeFilePaths.empty()) text += '\n';
-  return WriteSettingsFile(package.dos, package.paths.MirrowIni(), text);
+  return ReplaceWholeFile(package.dos, package.paths.MirrowIni(), WithDosLineEnds(text));
 }
 
 bool WriteOstrelIni(const Package& package, const OnlineSettings& online) {
@@ -63,7 +47,7 @@ bool WriteOstrelIni(const Package& package, const OnlineSettings& online) {
   text += Format("   GenerateReport = %s\n", YesNo(online.generateReport));
   text += Format("   ReportFileName = %s\n", online.reportFileName.c_str());
   text += Format("   ReportFileSizeInKB = %d\n\n", online.reportFileSizeInKb);
-  return WriteSettingsFile(package.dos, package.paths.OstrelIni(), text);
+  return ReplaceWholeFile(package.dos, package.paths.OstrelIni(), WithDosLineEnds(text));
 }
 
 }  // namespace kavalon::mirrow

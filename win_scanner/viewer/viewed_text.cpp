@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "base/text.h"
 #include "platform/dos/files.h"
 
 namespace kavalon::mirrow {
@@ -10,7 +11,6 @@ namespace {
 
 constexpr size_t MAX_ROW_LENGTH = 254;
 constexpr size_t CHUNK_BYTES = 16384;
-constexpr char END_OF_TEXT = '\x1A';
 
 // Reads a DOS text file: CR LF is one line end, and Ctrl+Z is the end of the file.
 class LineReader {

@@ -133,20 +133,28 @@ TEST_F(SettingsFiles, AFailedSaveIsReportedAndLeavesTheOldFile) {
   }
 }
 
-TEST_F(SettingsFiles, ReportNamesMustBeTwoWritableFiles) {
-  const auto fault = [&](const char* scan, const char* online) {
-    return ValidateReportFileNames(package, scan, online).value_or("none");
-  };
+TEST_F(SettingsFiles, AReportNameMustBeWritableItsOwnAndReadBack) {
+  using enum ReportOwner;
   const std::string same = "The report file names for MIRROW and OSTREL\ncan't be same";
+  const struct {
+    ReportOwner owner;
+    std::string name, otherName, fault;
+  } cases[] = {
+      {MIRROW, "a.log", "b.log", ""},
+      {MIRROW, "a;b.log", "E:\\NOWHERE\\B.LOG", ""},
+      {MIRROW, "a.log", "E:\\Kavalon\\A.LOG", same},
+      {OSTREL, "c.log", "..\\KAVALON\\C.LOG", same},
+      {MIRROW, "E:\\NOWHERE\\A.LOG", "b.log", "Mirrow scan report file name is invalid"},
+      {OSTREL, "E:\\KAVALON", "a.log", "Ostrel scan report file name is invalid"},
+      {OSTREL, "a;b.log", "a.log", "Ostrel scan report file name is invalid\nIt cannot hold a semicolon"},
+      {MIRROW, "C:\\A.LOG", "b.log", "Mirrow scan report file name is invalid\nThe file must be on drive E:"},
+  };
   machine.PutText("E:\\KAVALON\\A.LOG", "history");
-  EXPECT_EQ(fault("a.log", "b.log"), "none");
+  for (const auto& one : cases) {
+    EXPECT_EQ(ValidateReportFileNames(package, one.owner, one.name, one.otherName).value_or(""), one.fault)
+        << one.name;
+  }
   EXPECT_EQ(machine.GetText("E:\\KAVALON\\A.LOG"), "history");
-  EXPECT_EQ(fault("a.log", "E:\\Kavalon\\A.LOG"), same);
-  EXPECT_EQ(fault("c.log", "..\\KAVALON\\C.LOG"), same);
-  EXPECT_EQ(fault("E:\\NOWHERE\\A.LOG", "b.log"), "Mirrow scan report file name is invalid");
-  EXPECT_EQ(fault("a.log", "E:\\KAVALON"), "Ostrel scan report file name is invalid");
-  EXPECT_EQ(fault("C:\\A.LOG", "b.log"),
-            "Mirrow scan report file name is invalid\nThe file must be on drive E:");
 }
 
 TEST(CommandLine, TakesTheStartDirectoryInAnyCase) {

@@ -92,6 +92,24 @@ TEST_F(Configuring, APageThatRefusesAValueStoresNothing) {
   EXPECT_EQ(ToUpper(machine.GetText(MIRROW_INI)), ToUpper(shipped));
 }
 
+TEST_F(Configuring, TwoReportsWhoseDirectoryIsGoneCanBeMoved) {
+  machine.PutText(MIRROW_INI, "[Report]\r\nReportFileName = C:\\GONE\\A.LOG\r\n");
+  machine.PutText(OSTREL_INI, "[Report]\r\nReportFileName = C:\\GONE\\B.LOG\r\n");
+  Start();
+  Command(ID_CONFIGURE_REPORT);
+  user.At(SHEET, [](const Window& sheet) {
+    sheet.Type(IDC_REPORT_NAME, "A.LOG");
+    sheet.Type(IDC_REPORT_SIZE, "2");
+    sheet.SelectTab("Online Scanning");
+    sheet.Type(IDC_ONLINE_REPORT_NAME, "B.LOG");
+    sheet.Click(IDOK);
+  });
+  Save();
+  RunAndExit();
+  EXPECT_THAT(machine.GetText(MIRROW_INI), HasSubstr("= A.LOG\r\n   SizeLimitInKB = 5\r\n"));
+  EXPECT_THAT(machine.GetText(OSTREL_INI), HasSubstr("= B.LOG\r\n"));
+}
+
 TEST_F(Configuring, WithoutAReportItsNameAndSizeAreNeitherCheckedNorStored) {
   Start();
   Command(ID_CONFIGURE_REPORT);

@@ -1,6 +1,7 @@
 #include "win_scanner/ui/configure/pages.h"
 
 #include <QGridLayout>
+#include <algorithm>
 
 #include "platform/desktop/message_box.h"
 #include "win_scanner/ui/configure/report_group.h"
@@ -47,9 +48,9 @@ QGroupBox* NewChoiceGroup(const char* title, const std::vector<QAbstractButton*>
   return group;
 }
 
-bool AcceptReportNames(QWidget* page, const Package& package, std::string_view scanReport,
-                       std::string_view onlineReport) {
-  const std::optional<std::string> fault = ValidateReportFileNames(package, scanReport, onlineReport);
+bool AcceptReportName(QWidget* page, const Package& package, ReportOwner owner, std::string_view name,
+                      std::string_view otherName) {
+  const std::optional<std::string> fault = ValidateReportFileNames(package, owner, name, otherName);
   if (fault) ShowMessageBox(page, *fault, "File name error", MessageIcon::STOP);
   return !fault;
 }
@@ -83,9 +84,11 @@ bool ReportPage::OnApply() {
   if (!report) return false;
   ScanSettings& scan = configuration_.scan;
   if (report->generate) {
-    if (!AcceptReportNames(this, package_, report->name, configuration_.online.reportFileName)) return false;
+    const std::string& other = configuration_.online.reportFileName;
+    if (!AcceptReportName(this, package_, ReportOwner::MIRROW, report->name, other)) return false;
     scan.reportFileName = report->name;
-    scan.sizeLimitInKb = report->sizeInKb;
+    // Raised now as it would be at the next start, so that the page never shows a limit that does not last.
+    scan.sizeLimitInKb = std::max(report->sizeInKb, MIN_SCAN_REPORT_SIZE_IN_KB);
   }
   scan.generateReport = report->generate;
   scan.maintainHistory = maintainHistory_->isChecked();
@@ -116,7 +119,8 @@ bool OnLineScanPage::OnApply() {
   if (!report) return false;
   OnlineSettings& online = configuration_.online;
   if (report->generate) {
-    if (!AcceptReportNames(this, package_, configuration_.scan.reportFileName, report->name)) return false;
+    const std::string& other = configuration_.scan.reportFileName;
+    if (!AcceptReportName(this, package_, ReportOwner::OSTREL, report->name, other)) return false;
     // The monitor looks in \KAVALON only for a bare name, so it gets any other in full.
     const bool isBare = IsPlainFileName(report->name);
     online.reportFileName = isBare ? report->name : package_.paths.ReportPath(report->name);
