@@ -34,11 +34,11 @@ ModifiedAnswer DecideOnModification(const ScanContext& context) {
 
 void Reconstruct(const ScanContext& context, const KnownFile& file, ScanVerdict verdict) {
   const bool reconstructed = file.Reconstruct(FileTimeRule::RENEW);
-  if (reconstructed && verdict == ScanVerdict::CLEAN) ++context.run.reconstructed;
-  // That only took off what the cure left behind, and "cleaned" remains the file's story.
-  if (reconstructed && verdict == ScanVerdict::CURED) return;
-  context.run.actionText = reconstructed ? RECONSTRUCTED_TEXT : RECONSTRUCTION_ERROR_TEXT;
-  context.report.WriteResult(context.run.actionText);
+  const std::string_view result = reconstructed ? RECONSTRUCTED_TEXT : RECONSTRUCTION_ERROR_TEXT;
+  const bool isOwnEvent = verdict == ScanVerdict::CLEAN;
+  context.report.WriteResult(result);
+  if (isOwnEvent || !reconstructed) context.run.actionText = result;
+  if (isOwnEvent && reconstructed) ++context.run.reconstructed;
 }
 
 // Where a virus was found, the row keeps its name and what was done about it.
@@ -64,7 +64,8 @@ void CheckFileIntegrity(const ScanContext& context, ScanHost& host, KnownFile& f
   if (wasUnchanged && verdict == ScanVerdict::CLEAN) return;
   if (file.Compare() != FileCondition::CHANGED) return;
 
-  if (file.CanReconstruct()) {
+  // A record that the infected file still matched was made before its virus was known, and holds the virus.
+  if (!wasUnchanged && file.CanReconstruct()) {
     HandleReconstructable(context, file, verdict);
   } else if (IsFoundClean(verdict)) {
     file.Update();

@@ -87,7 +87,8 @@ TEST_F(IntegrityCheck, AFileThatIsStillInfectedOrWasNotScannedKeepsItsRecord) {
 TEST_F(IntegrityCheck, AVirusWithoutAVaccineGoesWithTheReconstruction) {
   RecordThenChange("D:\\A.COM", program, IncurableSpecimen(program));
   Scan();
-  EXPECT_THAT(rows, ElementsAre("D:\\A.COM|Test.NoVaccine|File is reconstructed."));
+  EXPECT_THAT(rows, ElementsAre("D:\\A.COM|Test.NoVaccine|Vaccine not available for this virus"));
+  EXPECT_THAT(LastReport(), HasSubstr("File is reconstructed."));
   EXPECT_EQ(machine.Get("D:\\A.COM"), program);
 }
 
@@ -96,6 +97,27 @@ TEST_F(IntegrityCheck, ACureThatGivesTheProgramBackIsNoModification) {
   Scan();
   EXPECT_THAT(rows, ElementsAre("D:\\A.COM|Test.Append|File is cleaned"));
   EXPECT_THAT(Counts(), ElementsAre(1, 1, 1, 0, 0));
+}
+
+TEST_F(IntegrityCheck, ARecordOfTheInfectedFileNeverUndoesItsCure) {
+  // This virus lies over the program's start, which it keeps at the end, so the cure leaves the size.
+  const std::string_view virus = "\xB8   KVL:Test.Cavity";
+  Bytes cured = program;
+  ByteSpan(cured).Put(program.size() - virus.size(), ByteView(program).Sub(0, virus.size()));
+  Bytes infected = cured;
+  ByteSpan(infected).Put(0, AsBytes(virus));
+  RecordThenChange("D:\\A.COM", infected, infected);
+
+  Know(DefinitionsFrom(
+      "[Virus]\nNumber = 1\nName = Test.Cavity\n"
+      "[Signature]\nEntry byte = B8\nCOM offset = 4\nEXE offset = 4\nBytes = \"KVL:Test.Cavity\"\n"
+      "[Cure]\nSeek origin = end\nSeek offset = -19\nRead count = 19\nWrite count = 19\n"));
+  settings.normalScanType = ScanType::ALL_FILES;
+  for (const int found : {1, 0}) {
+    Scan();
+    EXPECT_THAT(Counts(), ElementsAre(1, found, found, 0, 0));
+    EXPECT_EQ(machine.Get("D:\\A.COM"), cured);
+  }
 }
 
 TEST_F(IntegrityCheck, AFailedCutIsAnErrorAndChangesNothing) {
