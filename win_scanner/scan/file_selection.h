@@ -8,6 +8,7 @@
 namespace kavalon::mirrow {
 
 // '*' stands for any run of characters, and nothing else is special. An empty pattern matches nothing.
+// A name may end where the pattern has a star, so README*.* also matches README.
 bool WildcardMatch(std::string_view pattern, std::string_view name);
 
 // The name holds a program's or document's extension, anywhere. These are the files that the integrity

@@ -12,7 +12,7 @@
 namespace kavalon::mirrow {
 namespace {
 
-// Directories further below the start are left out.
+// Directories further below the start are left out, and reported like any that cannot be read.
 constexpr int MAX_WALK_DEPTH = 100;
 
 using Names = std::vector<std::string>;
@@ -22,13 +22,17 @@ class Walker {
   Walker(const ScanContext& context, ScanHost& host, IntegrityControlFile& controlFile)
       : context_(context), run_(context.run), host_(host), controlFile_(controlFile) {}
 
+  // The start directory could be read.
+  bool HasStarted() const { return started_; }
+
   std::optional<Names> ProcessDirectory(const WalkedDirectory& directory) {
-    if (directory.depth == 0) OpenDatabase(directory.path);
-    std::optional<DirectoryListing> listing = ListDirectory(context_.dos);
+    std::optional<DirectoryListing> listing =
+        directory.depth <= MAX_WALK_DEPTH ? ListDirectory(context_.dos) : std::nullopt;
     if (!listing) {
       context_.report.WriteMessageRecord(directory.path + ": Unable to read the directory.");
       return Names();
     }
+    if (!std::exchange(started_, true)) OpenDatabase(directory.path);
 
     if (database_) {
       database_->Directories().Enter(directory);
@@ -41,7 +45,7 @@ class Walker {
     const bool skipsDirectory = std::exchange(run_.skipDirectory, false);
     const bool skipsSubdirectories = std::exchange(run_.skipSubdirectories, false);
     if (run_.cancel) return std::nullopt;
-    if (skipsDirectory || skipsSubdirectories || directory.depth == MAX_WALK_DEPTH) return Names();
+    if (skipsDirectory || skipsSubdirectories) return Names();
     if (database_) database_->Directories().SyncSubdirectories(listing->subdirectories, directory.depth);
     return std::move(listing->subdirectories);
   }
@@ -96,6 +100,7 @@ class Walker {
   ScanHost& host_;
   IntegrityControlFile& controlFile_;
   std::optional<DriveDatabase> database_;
+  bool started_ = false;
 };
 
 }  // namespace
@@ -105,9 +110,9 @@ void WalkAndScan(const ScanContext& context, ScanHost& host, IntegrityControlFil
   if (!context.run.cancel) {
     Walker walker(context, host, controlFile);
     const auto visit = [&](const WalkedDirectory& directory) { return walker.ProcessDirectory(directory); };
-    const bool started = !start.empty() && WalkDirectories(context.dos, start, visit);
-    if (started && !context.run.cancel) return;
-    if (!started) context.window.ShowWarning("Couldn't start scanning. Scanning aborted");
+    if (!start.empty()) WalkDirectories(context.dos, start, visit);
+    if (walker.HasStarted() && !context.run.cancel) return;
+    if (!walker.HasStarted()) context.window.ShowWarning("Couldn't start scanning. Scanning aborted");
   }
   context.run.completionText = SCANNING_INTERRUPTED;
 }

@@ -6,10 +6,12 @@ namespace {
 
 TEST(FileSelection, OnlyTheStarIsSpecial) {
   const std::tuple<const char*, const char*, bool> cases[] = {
-      {"*.exe", "Game.EXE", true}, {"*", "README", true}, {"*.*", "README", false},
-      {"*X", "AX", true},          {"*X", "AXB", false},  {"A*B", "A", false},
-      {"A*", "A", true},           {"A*A", "A", false},   {"*.A*.B", "X.A.A.B", true},
-      {"?.COM", "A.COM", false},   {"", "", false},       {"A.COM", "a.com", true}};
+      {"*.exe", "Game.EXE", true}, {"*", "README", true},     {"*.*", "README", false},
+      {"*X", "AX", true},          {"*X", "AXB", false},      {"A*B", "A", true},
+      {"A*B", "AC", false},        {"*AB*C", "XAB", true},    {"*A*C", "XA", false},
+      {"**.BAK", "A.EXE", false},  {"A*", "A", true},         {"AB*B", "A", false},
+      {"*.A*.B", "X.A.A.B", true}, {"?.COM", "A.COM", false}, {"", "", false},
+      {"A.COM", "a.com", true}};
   for (const auto& [pattern, name, matches] : cases) {
     EXPECT_EQ(WildcardMatch(pattern, name), matches) << pattern << " " << name;
   }
@@ -67,16 +69,12 @@ TEST_P(Walker, GoesAHundredLevelsDown) {
   Put({"Y\\A.COM"});
   Scan();
   EXPECT_EQ(run.totalFiles, 102);
-}
-
-TEST_F(ScanFixture, ADirectoryThatCannotBeReadIsReported) {
-  machine.AddImageDrive('A', Bytes(1440 * 1024, 0x11));
-  Scan("A:\\");
-  EXPECT_THAT(LastReport(), HasSubstr("A:\\: Unable to read the directory."));
+  EXPECT_THAT(LastReport(), HasSubstr("\\X: Unable to read the directory."));
 }
 
 TEST_P(Walker, AScanThatCannotStartIsInterrupted) {
-  for (const char* start : {"D:\\MISSING", "Q:\\", ""}) {
+  machine.AddImageDrive('A', Bytes(1440 * 1024, 0x11));
+  for (const char* start : {"A:\\", "D:\\MISSING", "Q:\\", ""}) {
     warning.clear();
     Scan(start);
     EXPECT_EQ(warning, "Couldn't start scanning. Scanning aborted");
