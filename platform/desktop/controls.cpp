@@ -2,7 +2,10 @@
 
 #include <QPainter>
 #include <QRegularExpressionValidator>
+#include <QTextDocument>
+#include <QtMath>
 #include <algorithm>
+#include <memory>
 #include <utility>
 
 #include "platform/desktop/ansi_text.h"
@@ -14,7 +17,6 @@ constexpr int PANEL_PICTURE_PIXELS = 4 * GLYPH_PIXELS;
 constexpr int PANEL_MARGIN = 14;
 constexpr int MIN_BUTTON_WIDTH = 88;
 constexpr int BUTTON_PADDING = 12;
-constexpr int WRAPPING = Qt::TextWordWrap | Qt::TextWrapAnywhere;
 
 class AnsiValidator : public QValidator {
  public:
@@ -25,6 +27,15 @@ class AnsiValidator : public QValidator {
     return printable && ToAnsi(text) ? Acceptable : Invalid;
   }
 };
+
+// QPainter breaks a text either between words only, or anywhere at all; a document prefers words.
+std::unique_ptr<QTextDocument> WrappedText(const QLabel& label) {
+  auto document = std::make_unique<QTextDocument>(label.text());
+  document->setDefaultFont(label.font());
+  document->setDocumentMargin(0);
+  document->setTextWidth(label.width());
+  return document;
+}
 
 }  // namespace
 
@@ -50,11 +61,12 @@ void LineLabel::paintEvent(QPaintEvent* /*event*/) {
 
 WrappedLabel::WrappedLabel(std::string_view text, int width) : TextLabel(text) { setFixedWidth(width); }
 
-QSize WrappedLabel::sizeHint() const {
-  return {width(), fontMetrics().boundingRect(rect(), WRAPPING, text()).height()};
-}
+QSize WrappedLabel::sizeHint() const { return {width(), qCeil(WrappedText(*this)->size().height())}; }
 
-void WrappedLabel::paintEvent(QPaintEvent* /*event*/) { QPainter(this).drawText(rect(), WRAPPING, text()); }
+void WrappedLabel::paintEvent(QPaintEvent* /*event*/) {
+  QPainter painter(this);
+  WrappedText(*this)->drawContents(&painter);
+}
 
 TextEdit::TextEdit(int maxLength, std::string_view text) {
   // A longer text from a settings file is shown whole rather than cut.

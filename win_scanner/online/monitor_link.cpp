@@ -30,6 +30,9 @@ void MonitorLink::SetSettings(const OnlineSettings& settings) {
   Request(IOCTL_MONITOR_SET_SETTINGS, block.Encode());
 }
 
+// Any request but a read empties the queue; a read leaves what does not fit.
+void MonitorLink::ForgetEvents() { Request(IOCTL_MONITOR_OPEN); }
+
 std::vector<MonitorEventRecord> MonitorLink::ReadEvents() {
   return ParseMonitorEvents(Request(IOCTL_MONITOR_READ_EVENTS, {}, EVENT_BUFFER_BYTES));
 }

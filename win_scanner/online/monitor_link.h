@@ -26,6 +26,7 @@ class MonitorLink {
   void Resume();
   void ReloadIni();
   void SetSettings(const OnlineSettings& settings);
+  void ForgetEvents();
   // The detections since the last request of any kind.
   std::vector<MonitorEventRecord> ReadEvents();
 

@@ -17,7 +17,7 @@ class WithTheMonitor : public MirrowTest {
   void SetUp() override {
     SKIP_WITHOUT_FUSE();
     InstallMonitor(machine, {.prompt = false, .cure = true});
-    for (const char* path : {"C:\\BEFORE.EXE", "C:\\CURED.EXE", "C:\\DENIED.EXE", "D:\\GAME.EXE"}) {
+    for (const char* path : {"C:\\CURED.EXE", "C:\\DENIED.EXE", "D:\\GAME.EXE"}) {
       machine.Put(path, CurableSpecimen(program));
     }
     monitor.emplace(machine);
@@ -37,7 +37,14 @@ class WithTheMonitor : public MirrowTest {
 };
 
 TEST_F(WithTheMonitor, ItsDetectionsAppearAndAChangedSettingReachesIt) {
-  user.At(FRAME, [this](const Window&) { EXPECT_TRUE(Opens("C:\\BEFORE.EXE")); });
+  // More than one read of the queue can take.
+  user.At(FRAME, [this](const Window&) {
+    for (char letter = 'A'; letter <= 'Z'; ++letter) {
+      const std::string path = "C:\\" + std::string(100, letter) + ".EXE";
+      PutUnseen(machine, path, CurableSpecimen(program));
+      EXPECT_TRUE(Opens(path));
+    }
+  });
   Command(ID_VIEW_ONLINE);
   user.At(ONLINE_WINDOW, [this](const Window&) { EXPECT_TRUE(Opens("C:\\CURED.EXE")); });
   WhenRows(1, [](const Window& online) {
@@ -98,13 +105,17 @@ TEST_F(WithTheMonitor, AScanSuspendsItUntilItsWindowCloses) {
   RunAndExit();
 }
 
-TEST_F(WithTheMonitor, ASignalDuringAScanResumesItAndAnswersNoQuestion) {
+class SignalDuringAScan : public WithTheMonitor, public testing::WithParamInterface<int> {};
+
+INSTANTIATE_TEST_SUITE_P(Signals, SignalDuringAScan, testing::Values(SIGTERM, SIGKILL));
+
+TEST_P(SignalDuringAScan, ResumesTheMonitorAndAnswersNoQuestion) {
   ScanDrive("D:");
-  user.At(VIRUS_ALERT, [](const Window&) { std::raise(SIGTERM); });
+  user.At(VIRUS_ALERT, [](const Window&) { std::raise(GetParam()); });
   // The child is a plain fork, which shares this machine and this monitor.
   GTEST_FLAG_SET(death_test_style, "fast");
-  EXPECT_EXIT(Run(), testing::KilledBySignal(SIGTERM), "");
-  EXPECT_FALSE(monitor->IsSuspended());
+  EXPECT_EXIT(Run(), testing::KilledBySignal(GetParam()), "");
+  EXPECT_TRUE(WaitUntil([this] { return !monitor->IsSuspended(); }));
   monitor->Stop(SIGTERM);
   EXPECT_EQ(machine.Get("D:\\GAME.EXE"), CurableSpecimen(program));
 }

@@ -1,6 +1,8 @@
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QTimer>
 #include <QWidget>
+#include <ctime>
 
 #include "tests/win_scanner/ui/mirrow_fixture.h"
 
@@ -131,6 +133,7 @@ TEST_F(Scanning, ObeysItsButtons) {
       {click(IDC_SKIPFIL), "14 ", false},
       {click(IDC_SKIPSUB), "11 ", false},
       {click(IDC_SKIPDIR), "9 ", false},
+      {[](const Window& scan) { scan.Press(Qt::Key_Return); }, "16 ", false},
       {click(IDC_CANCEL), "1 ", true},
       {[](const Window& scan) { scan.Press(Qt::Key_Escape); }, "1 ", true},
       {[](const Window& scan) { scan.Close(); }, "1 ", true},
@@ -169,34 +172,80 @@ TEST_F(Scanning, KeysGoRoundTheFourButtons) {
   RunAndExit();
 }
 
-class PaintCounter : public QObject {
+// Calls back at each event of one type that a control gets.
+class Watcher : public QObject {
  public:
-  int paints = 0;
+  Watcher(QEvent::Type type, std::function<void()> onEvent) : type_(type), onEvent_(std::move(onEvent)) {}
+
+  void Watch(const Window& window, ControlId id) {
+    window.Widget().findChild<QWidget*>(QString::number(id))->installEventFilter(this);
+  }
 
  protected:
   bool eventFilter(QObject* /*watched*/, QEvent* event) override {
-    paints += event->type() == QEvent::Paint;
+    if (event->type() == type_) onEvent_();
     return false;
+  }
+
+ private:
+  QEvent::Type type_;
+  std::function<void()> onEvent_;
+};
+
+// The first file is infected, so that the user can take hold of the window at its alert.
+class LongScan : public Scanning {
+ protected:
+  void StartScanOf(int hundredsOfFiles) {
+    machine.Put("D:\\0.EXE", CurableSpecimen(program));
+    machine.Put("D:\\SAMPLE.BIN", program);
+    const std::filesystem::path root = machine.HostPath("D:\\");
+    for (int file = 0; file < hundredsOfFiles * 100; ++file) {
+      const std::filesystem::path directory = root / std::to_string(file / 100);
+      std::filesystem::create_directory(directory);
+      std::filesystem::create_hard_link(root / "SAMPLE.BIN", directory / (std::to_string(file) + ".EXE"));
+    }
+    Start();
+    ScanDrive("D:");
   }
 };
 
-TEST_F(Scanning, RepaintsAtMostThirtyTimesASecond) {
-  machine.Put("D:\\0.EXE", CurableSpecimen(program));
-  for (int file = 1; file <= 1000; ++file) {
-    WriteHostFile(machine.HostPath("D:\\") / (std::to_string(file) + ".EXE"), program);
-  }
-  PaintCounter counter;
+TEST_F(LongScan, RepaintsAtMostThirtyTimesASecond) {
+  int paints = 0;
+  Watcher counter(QEvent::Paint, [&] { ++paints; });
   QElapsedTimer elapsed;
-  Start();
-  ScanDrive("D:");
+  StartScanOf(10);
   AtNextVirus([&](const Window& scan) {
-    scan.Widget().findChild<QWidget*>(QString::number(IDC_PROGRESS))->installEventFilter(&counter);
+    counter.Watch(scan, IDC_PROGRESS);
     elapsed.start();
   });
   AfterScan([&](const Window& scan) {
     constexpr int AT_START_AND_END = 4;
     EXPECT_EQ(scan.Text(IDC_TOTAL_FILES), "1001 ");
-    EXPECT_LE(counter.paints, elapsed.elapsed() * 30 / 1000 + AT_START_AND_END);
+    EXPECT_LE(paints, elapsed.elapsed() * 30 / 1000 + AT_START_AND_END);
+  });
+  RunAndExit();
+}
+
+// In processor time, which a busy machine does not stretch.
+TEST_F(LongScan, CancelActsWithinATenthOfASecond) {
+  std::optional<Window> window;
+  std::clock_t pressed = 0, stopped = 0;
+  // The worst moment: the window has just had its turn, and the click has to wait for the next.
+  Watcher turn(QEvent::Paint, [&] {
+    if (pressed != 0 || window->Text(IDC_TOTAL_FILES) == "1 ") return;
+    pressed = std::clock();
+    QTimer::singleShot(10, &window->Widget(), [&] { window->Click(IDC_CANCEL); });
+  });
+  Watcher end(QEvent::Show, [&] { stopped = std::clock(); });
+  StartScanOf(200);
+  AtNextVirus([&](const Window& scan) {
+    window.emplace(scan);
+    turn.Watch(scan, IDC_PROGRESS);
+    end.Watch(scan, IDC_OK);
+  });
+  AfterScan([&](const Window& scan) {
+    EXPECT_THAT(scan.Text(IDC_PROGRESS), HasSubstr("Interrupted"));
+    EXPECT_LT((stopped - pressed) * 1000 / CLOCKS_PER_SEC, 100);
   });
   RunAndExit();
 }

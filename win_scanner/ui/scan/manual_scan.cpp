@@ -86,6 +86,8 @@ void CManualScan::AddButtons() {
   std::vector<QPushButton*> all = scanningButtons_;
   all.insert(all.end(), finishedButtons_.begin(), finishedButtons_.end());
   for (QPushButton* button : all) button->setMinimumWidth(BUTTON_WIDTH);
+  // An Enter too many at an alert must not leave files out of the scan.
+  for (QPushButton* button : scanningButtons_) button->setAutoDefault(false);
   AddButtonRow(all);
   for (QPushButton* button : finishedButtons_) button->hide();
   scanningButtons_.front()->setFocus();

@@ -31,7 +31,7 @@ COnlineDlg::COnlineDlg(QWidget* owner, const Package& package, MonitorLink& moni
   resize(WINDOW_SIZE);
 
   // What the monitor found while the window was closed belongs to its log alone.
-  monitor_.ReadEvents();
+  monitor_.ForgetEvents();
   auto* timer = WithId(IDT_ONLINE_POLL, new QTimer(this));
   connect(timer, &QTimer::timeout, this, &COnlineDlg::OnlineEventPoll);
   timer->start(POLL_MILLISECONDS);
