@@ -1,7 +1,9 @@
 #include "win_scanner/scan/scan_host.h"
 
+#include "base/format.h"
 #include "engine/cures/named_cure.h"
 #include "engine/profiles.h"
+#include "tests/support/engine/named_specimens.h"
 #include "tests/win_scanner/scan/scan_fixture.h"
 #include "tools/specimens/word_specimens.h"
 
@@ -83,8 +85,56 @@ TEST_F(FileScan, AFileCountsOnceAndAsCleanedOnlyWhenItEndsClean) {
   EXPECT_THAT(LastReport(), HasSubstr("Vaccination error.\r\n\t    Unable to write to the file."));
 }
 
-TEST_F(FileScan, AMacroVirusIsListedByItsOwnName) {
+// Mirrow lacks the last three routines, and cannot read what Necropolis keeps past a file's end.
+NamedCureResult ResultInMirrow(const NamedSpecimen& specimen) {
+  for (const char* name : {"FaxFree.2722", "BadSectors", "Finnish.709.A"}) {
+    if (specimen.virusName == name) return NAMED_CURE_NOT_THIS;
+  }
+  return specimen.slack.empty() || specimen.result == NAMED_CURE_NOT_THIS ? specimen.result
+                                                                          : NAMED_CURE_FAILED;
+}
+
+TEST_F(FileScan, EachNamedVirusIsCuredOrLeftWholeAndItsRowSaysWhich) {
+  constexpr FileAttributes ATTRIBUTES = ATTRIBUTE_READ_ONLY | ATTRIBUTE_HIDDEN;
+  const std::vector<NamedSpecimen>& specimens = NamedSpecimens();
+  const auto pathOf = [](size_t i) { return Format("D:\\%03zu.COM", i); };
+  std::vector<std::string> declined, attempted;
+  for (size_t i = 0; i < specimens.size(); ++i) {
+    machine.Put(pathOf(i), specimens[i].infected);
+    machine.TheDos().SetAttributes(pathOf(i), ATTRIBUTES);
+    const NamedCureResult result = ResultInMirrow(specimens[i]);
+    if (result == NAMED_CURE_NOT_THIS) continue;
+    const std::string row = pathOf(i) + "|" + specimens[i].virusName + "|";
+    declined.push_back(row + "Not Vaccinated - User Aborted.");
+    attempted.push_back(
+        row + (result == NAMED_CURE_CURED ? "File is cleaned" : "Vaccination Error : File is corrupt."));
+  }
+
+  settings.scanWithPause = true;
+  for (const bool cures : {false, true}) {
+    answer = [&] { run.alertAnswer = cures ? AlertAnswer::CURE : AlertAnswer::IGNORE; };
+    Scan();
+    EXPECT_THAT(rows, testing::ContainerEq(cures ? attempted : declined));
+    EXPECT_EQ(alerts.size(), rows.size());
+    for (size_t i = 0; i < specimens.size(); ++i) {
+      const NamedSpecimen& specimen = specimens[i];
+      const bool isCured = cures && ResultInMirrow(specimen) == NAMED_CURE_CURED;
+      EXPECT_TRUE(machine.Get(pathOf(i)) == (isCured ? specimen.afterwards : specimen.infected))
+          << specimen.virusName << " " << specimen.variant;
+      EXPECT_EQ(machine.TheDos().Status(pathOf(i))->attributes, ATTRIBUTES);
+    }
+  }
+}
+
+TEST_F(FileScan, AMacroVirusIsListedByItsOwnNameAndAFailedCureIsTriedAgain) {
   machine.Put("D:\\Letter to Ann.doc", MacroSpecimen());
+  beforeFile = [&](const std::string&) { dos->write.FailAt(1); };
+  settings.generateReport = false;
+  Scan();
+  EXPECT_THAT(Counts(), ElementsAre(1, 1, 0, 0, 0));
+  EXPECT_EQ(machine.Get("D:\\Letter to Ann.doc"), MacroSpecimen());
+
+  beforeFile = nullptr;
   Scan();
   EXPECT_THAT(rows, ElementsAre("D:\\Letter to Ann.doc|Test.Macro|File is cleaned"));
   EXPECT_THAT(machine.GetText("D:\\Letter to Ann.doc"),
