@@ -12,7 +12,12 @@ std::string OverwrittenFileName(std::string_view path) {
 }
 
 bool RenameOverwrittenFile(Dos& dos, std::string_view path) {
-  return MoveOver(dos, path, OverwrittenFileName(path));
+  const std::string newPath = OverwrittenFileName(path);
+  if (dos.ChangeExtension(path, ExtensionOf(newPath))) return true;
+  const DosError error = dos.LastError();
+  const bool fullNameRefused =
+      error == DosError::ALREADY_EXISTS || error == DosError::INVALID_NAME || error == DosError::DISK_FULL;
+  return fullNameRefused && MoveOver(dos, path, newPath);
 }
 
 }  // namespace kavalon

@@ -12,7 +12,8 @@ namespace kavalon {
 // itself, so a .VOM file gets .VXE.
 std::string OverwrittenFileName(std::string_view path);
 
-// Gives the closed file that name, in place of any file that has it. On failure both are as they were.
+// Gives the closed file that extension behind its full name, even if the path holds only an alias. Where that
+// is taken it gets the name above, in place of any file that has it. On failure both are as they were.
 bool RenameOverwrittenFile(Dos& dos, std::string_view path);
 
 }  // namespace kavalon

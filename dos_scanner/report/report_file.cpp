@@ -83,6 +83,7 @@ bool ReportFile::MergeWorkingReport(int32_t workingLength) {
   if (!reportSizeLimit_) reportSizeLimit_ = int64_t{settings_.reportFileSizeInKb} * 1024;
 
   bool replace = !report || (beginsPart_ && !settings_.maintainHistory);
+  if (report) dos_.CopyHostPermissions(reportPath_, workingReportPath_);
   if (!replace && beginsPart_ && report->size + workingLength > *reportSizeLimit_) {
     const std::string backupPath = BackupPathOf(reportPath_, ".BAK");
     replace = MoveOver(dos_, reportPath_, backupPath);

@@ -134,6 +134,7 @@ void DiskImage::NoticeChanges() {
   const ChangeStamp stamp(status);
   if (stamp_.VouchesFor(stamp)) return;
   stamp_ = stamp;
+  hostFile_ = FileIdentity::Of(status);
   size_ = status.st_size;
   ++edition_;
 }

@@ -36,6 +36,7 @@ class DiskImage : public SectorDisk {
   void BeginTurn(bool toWrite);
   void EndTurn();
 
+  FileIdentity HostFile() const { return hostFile_; }
   int64_t Size() const { return size_; }
   // Goes up whenever the bytes may have changed in some other way than by a Write that succeeded.
   uint64_t Edition() const { return edition_; }
@@ -63,6 +64,7 @@ class DiskImage : public SectorDisk {
   int volumeLocks_ = 0;
   bool hasWritten_ = false;
   ChangeStamp stamp_;
+  FileIdentity hostFile_;
   int64_t size_ = 0;
   uint64_t edition_ = 1;
 };

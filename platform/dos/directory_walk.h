@@ -22,8 +22,9 @@ struct WalkedDirectory {
 // Called with the directory current. Answers the subdirectories to enter, in order, or none to end the walk.
 using DirectoryVisitor = std::function<std::optional<std::vector<std::string>>(const WalkedDirectory&)>;
 
-// False when the start cannot be entered. A subdirectory that cannot be entered, or whose name is not a
-// plain one, is passed over. The current drive and directories are put back afterwards.
+// False when the start cannot be entered. A subdirectory that has gone, or whose name is not a plain one, is
+// passed over; one that cannot be read is visited, and then cannot be listed.
+// The current drive and directories are put back afterwards.
 bool WalkDirectories(Dos& dos, std::string_view start, const DirectoryVisitor& visit);
 
 struct DirectoryListing {

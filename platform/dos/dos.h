@@ -52,11 +52,10 @@ enum class DosError {
   SECTOR_NOT_FOUND,
   WRITE_FAULT,
   READ_FAULT,
-  GENERAL_FAILURE,
 };
 
 struct CriticalError {
-  int code;  // DOS's own number: 0 write-protect error ... 7 unknown media type ... 12 general failure
+  int code;  // DOS's own number: 0 write-protect error ... 7 unknown media type ... 11 read fault
   int drive;
 };
 // After IGNORE the operation fails.
@@ -106,12 +105,19 @@ class Dos {
   virtual std::optional<std::vector<FindRecord>> Find(std::string_view pattern,
                                                       FileAttributes attributes) = 0;
   virtual std::optional<FileStatus> Status(std::string_view path) = 0;
-  // Whether both paths lead to one existing file or directory, however they are spelt.
+  // Whether both paths lead to one existing file or directory, however they are spelt and by whichever
+  // drive letters.
   virtual bool IsSameFile(std::string_view path, std::string_view otherPath) = 0;
 
   virtual bool SetAttributes(std::string_view path, FileAttributes attributes) = 0;
+  // For a file that is to take another's place: gives it the other's owner and rights on the host, of which
+  // DOS knows nothing. Its attributes stay.
+  virtual bool CopyHostPermissions(std::string_view fromPath, std::string_view toPath) = 0;
   // Never replaces a file, and stays on one drive.
   virtual bool Rename(std::string_view path, std::string_view newPath) = 0;
+  // A rename that keeps the rest of the file's full name, also where the program knows only an alias. The
+  // extension is such as ".BAK".
+  virtual bool ChangeExtension(std::string_view path, std::string_view extension) = 0;
   // Refuses a read-only file.
   virtual bool Delete(std::string_view path) = 0;
   virtual bool MakeDirectory(std::string_view path) = 0;

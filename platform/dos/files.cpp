@@ -94,7 +94,9 @@ std::optional<std::string> ReadWholeFile(Dos& dos, std::string_view path) {
 }
 
 bool MoveOver(Dos& dos, std::string_view source, std::string_view target) {
-  if (!PathExists(dos, target) || dos.IsSameFile(source, target)) return dos.Rename(source, target);
+  if (!PathExists(dos, target)) return dos.Rename(source, target);
+  // Another spelling of one name is a plain rename; another link to one file is replaced like any file.
+  if (dos.IsSameFile(source, target) && dos.Rename(source, target)) return true;
   if (IsDirectory(dos, target) || !PathExists(dos, source)) return false;
 
   const std::string aside = UnusedNameBeside(dos, target);
@@ -123,6 +125,7 @@ bool ReplaceWholeFile(Dos& dos, std::string_view path, std::string_view contents
 
   const std::string temporary = UnusedNameBeside(dos, path);
   if (!WriteNewFile(dos, temporary, contents)) return false;
+  if (former) dos.CopyHostPermissions(path, temporary);
   if (!MoveOver(dos, temporary, path)) {
     dos.Delete(temporary);
     return false;

@@ -52,7 +52,8 @@ bool MoveOver(Dos& dos, std::string_view source, std::string_view target);
 // The path of an 8.3 name in that directory that no file has. It begins with up to three letters of the
 // prefix.
 std::string UnusedFileName(Dos& dos, std::string_view directory, std::string_view prefix);
-// Writes through a temporary file, so that on failure the old contents stay. Refuses a read-only file.
+// Writes through a temporary file, so that on failure the old contents stay. The file keeps its attributes
+// and its permissions on the host. Refuses a read-only file.
 bool ReplaceWholeFile(Dos& dos, std::string_view path, std::string_view contents);
 
 // The name that a log or report is rotated to: the path with this extension, and never the path itself.

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "platform/dos/names/entry.h"
 #include "platform/dos/result.h"
 #include "platform/posix/change_stamp.h"
+#include "platform/posix/file_identity.h"
 
 namespace kavalon {
 
@@ -39,6 +41,21 @@ struct OpenedFile {
   ChangeStamp stamp;  // where the volume can tell that a file has not changed
 };
 
+// The same for a file or directory on whichever drive it is seen.
+struct EntryIdentity {
+  FileIdentity hostFile;
+  uint64_t placeInImage = 0;
+
+  bool operator==(const EntryIdentity&) const = default;
+};
+
+// Who owns a host file and who may use it.
+struct HostPermissions {
+  uint32_t owner = 0;
+  uint32_t group = 0;
+  uint32_t mode = 0;
+};
+
 class Directory;
 using DirectoryPointer = std::shared_ptr<Directory>;
 
@@ -55,6 +72,13 @@ class Directory {
 
   virtual Result<FileStatus> Status(const Entry& entry) = 0;
   virtual DosError SetAttributes(const Entry& entry, FileAttributes attributes) = 0;
+  virtual Result<EntryIdentity> Identity(const Entry& entry) = 0;
+  // The files of an image have none.
+  virtual std::optional<HostPermissions> Permissions(const Entry& /*entry*/) { return std::nullopt; }
+  // Whether the file is read-only stays as it is.
+  virtual DosError SetPermissions(const Entry& /*entry*/, const HostPermissions& /*permissions*/) {
+    return DosError::NONE;
+  }
 
   // Refuses to open a read-only file for writing.
   virtual Result<OpenedFile> Open(const Entry& entry, FileAccess access) = 0;
@@ -84,6 +108,7 @@ class Volume {
 
   // There is one even when the file system cannot be read.
   virtual DirectoryPointer Root() = 0;
+  virtual Result<EntryIdentity> RootIdentity() = 0;
   // Empty when there is none.
   virtual Result<std::string> Label() = 0;
   virtual Result<int64_t> FreeBytes() = 0;

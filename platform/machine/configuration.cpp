@@ -21,6 +21,9 @@ namespace fs = std::filesystem;
 // Empty when all is well.
 using Complaint = std::string;
 
+// Some editors put it in front of a text.
+constexpr std::string_view BYTE_ORDER_MARK = "\xEF\xBB\xBF";
+
 struct PathWithOptions {
   fs::path path;
   std::set<std::string> options;
@@ -56,11 +59,13 @@ class Reader {
     if (Complaint complaint = SetUpNewMachine(configuration_.folder); !complaint.empty()) return complaint;
     std::ifstream stream(file, std::ios::binary);
     if (!stream) return file.string() + ": cannot be read";
-    std::ostringstream text;
-    text << stream.rdbuf();
+    std::ostringstream contents;
+    contents << stream.rdbuf();
+    std::string_view text = contents.view();
+    if (text.starts_with(BYTE_ORDER_MARK)) text.remove_prefix(BYTE_ORDER_MARK.size());
 
     if (Complaint complaint = ReadOverrides(); !complaint.empty()) return complaint;
-    for (const IniLine& line : ParseIni(text.str(), IniComments::WHOLE_LINE)) {
+    for (const IniLine& line : ParseIni(text, IniComments::WHOLE_LINE)) {
       const Complaint complaint = ReadLine(line);
       if (!complaint.empty()) return Format("%s, line %d: %s", file.c_str(), line.number, complaint.c_str());
     }

@@ -14,7 +14,7 @@ constexpr int64_t COARSE_STEP = 2'020'000'000;
 }  // namespace
 
 ChangeStamp::ChangeStamp(const struct stat& status)
-    : marks_{status.st_dev, status.st_ino, status.st_size, Nanoseconds(status.st_mtim),
+    : marks_{FileIdentity::Of(status), status.st_size, Nanoseconds(status.st_mtim),
              Nanoseconds(status.st_ctim)} {
   const int64_t age = Nanoseconds(ReadHostClock(CLOCK_REALTIME_COARSE)) - marks_.changed;
   settled_ = std::abs(age) > (status.st_ctim.tv_nsec == 0 ? COARSE_STEP : FINE_STEP);

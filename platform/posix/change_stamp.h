@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "platform/posix/file_identity.h"
+
 namespace kavalon {
 
 class ChangeStamp {
@@ -23,8 +25,7 @@ class ChangeStamp {
 
  private:
   struct Marks {
-    uint64_t device = 0;
-    uint64_t inode = 0;
+    FileIdentity file;
     int64_t size = 0;
     int64_t modified = 0;
     int64_t changed = 0;

@@ -94,6 +94,19 @@ TEST_P(AnyDrive, AFileReplacedByItsShortNameKeepsItsLongOne) {
   }
 }
 
+TEST_P(AnyDrive, KnowsOneFileUnderTwoLetters) {
+  machine.PutText("WORK\\F", "same");
+  machine.PutText("WORK\\G", "same");
+  machine.MapDrive('D', machine.TheMachine().Drives().front().hostPath);
+  Dos& both = machine.TheDos();
+  for (const std::string path : {"\\", "\\WORK", "\\WORK\\F"}) {
+    EXPECT_TRUE(both.IsSameFile("C:" + path, "D:" + path)) << path;
+    EXPECT_FALSE(both.IsSameFile("C:" + path, "D:\\WORK\\G")) << path;
+  }
+  EXPECT_FALSE(MoveOver(both, "C:\\WORK\\F", "D:\\WORK\\F"));
+  EXPECT_EQ(ReadWholeFile(both, "C:\\WORK\\F"), "same");
+}
+
 TEST_P(AnyDrive, ProtectsReadOnlyFilesAndExistingNames) {
   machine.PutText("WORK\\A", "a");
   machine.PutText("WORK\\B", "b");

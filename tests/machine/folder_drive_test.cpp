@@ -180,6 +180,26 @@ TEST_F(FolderDrive, ACureLeavesModeAttributesAndTimeExactlyAsTheyWere) {
   }
 }
 
+TEST_F(FolderDrive, AReplacedFileKeepsItsModeAndOwner) {
+  Add("private.ini");
+  chmod((root / "private.ini").c_str(), 0710);
+  if (geteuid() == 0) {
+    ASSERT_EQ(chown((root / "private.ini").c_str(), 1234, 5678), 0);
+  }
+  const struct stat before = HostStatus("private.ini");
+  ASSERT_TRUE(ReplaceWholeFile(dos, "PRIVATE.INI", "new"));
+  const struct stat after = HostStatus("private.ini");
+  EXPECT_EQ(std::tie(after.st_mode, after.st_uid, after.st_gid),
+            std::tie(before.st_mode, before.st_uid, before.st_gid));
+}
+
+TEST_F(FolderDrive, AFileMovesOverAnotherLinkToItself) {
+  Add("ONE");
+  fs::create_hard_link(root / "ONE", root / "TWO");
+  EXPECT_TRUE(MoveOver(dos, "ONE", "TWO"));
+  EXPECT_THAT(ListDirectory(dos).value().files, ElementsAre("TWO"));
+}
+
 TEST_F(FolderDrive, ReadingOrAReadOnlyDriveChangesNothing) {
   Add("sub/file");
   const auto state = [&] {

@@ -1,6 +1,7 @@
-#include <gtest/gtest.h>
+#include <gmock/gmock.h>
 
 #include "hosting/overwritten_files.h"
+#include "platform/dos/directory_walk.h"
 #include "platform/dos/files.h"
 #include "tests/support/machine/faults.h"
 #include "tests/support/machine/temp_machine.h"
@@ -16,7 +17,7 @@ TEST(OverwrittenFiles, GetANameThatIsNeverTheirOwn) {
 }
 
 TEST(OverwrittenFiles, ReplaceAnOlderOneOrLeaveBothAsTheyWere) {
-  for (const int failingRename : {1, 2, 3}) {
+  for (const int failingRename : {1, 2, 3, 4}) {
     TempMachine machine;
     machine.PutText("GAMES\\X.EXE", "new");
     machine.PutText("GAMES\\X.VXE", "old");
@@ -29,6 +30,35 @@ TEST(OverwrittenFiles, ReplaceAnOlderOneOrLeaveBothAsTheyWere) {
     EXPECT_EQ(machine.GetText("GAMES\\X.VXE"), renamed ? "new" : "old");
     EXPECT_EQ(dos.Find("GAMES\\*.*", ATTRIBUTE_NORMAL)->size(), renamed ? 1 : 2);
   }
+}
+
+void RenameEveryProgram(Dos& dos) {
+  const DirectoryListing programs = ListDirectory(dos, "D:\\*.EXE").value();
+  for (const std::string& name : programs.files)
+    EXPECT_TRUE(RenameOverwrittenFile(dos, "D:\\" + name)) << name;
+}
+
+TEST(OverwrittenFiles, KeepTheFullNameThatAnAliasStandsFor) {
+  TempMachine machine;
+  const std::filesystem::path root = machine.AddFolderDrive('D');
+  for (const char* name : {"Space race 2.exe", "игра.exe", "A.EXE", "a.exe"}) WriteHostFile(root / name, {});
+  RenameEveryProgram(machine.TheDos());
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(root))
+    names.push_back(entry.path().filename());
+  EXPECT_THAT(names, testing::UnorderedElementsAre("Space race 2.VXE", "игра.VXE", "A.VXE",
+                                                   testing::MatchesRegex("A~.....\\.VXE")));
+}
+
+TEST(OverwrittenFiles, DoNotReplaceAStrangerWhoseShortNameIsAlike) {
+  TempMachine machine;
+  const TestImage image = machine.AddImageDrive('D', DiskFormat::HARD_DISK_10MB);
+  image.Put("Space race 1.VXE", AsBytes("1"));
+  image.Put("Space race 2.exe", AsBytes("2"));
+  RenameEveryProgram(machine.TheDos());
+  EXPECT_EQ(ByteView(image.Get("Space race 1.VXE")).AsText(), "1");
+  EXPECT_EQ(ByteView(image.Get("Space race 2.VXE")).AsText(), "2");
+  EXPECT_EQ(image.Faults(), "");
 }
 
 }  // namespace

@@ -175,18 +175,22 @@ TEST_F(ImageDrive, AFileWithADamagedChainIsReadAsFarAsItGoesAndNeverChanged) {
   }
 }
 
-TEST_F(ImageDrive, AWalkEndsInADirectoryThatContainsItselfAndReachesOddNames) {
+TEST_F(ImageDrive, AWalkMeetsDamagedDirectoriesAsUnreadableOnesAndReachesOddNames) {
   const TestImage image = machine.AddImageDrive('A', DiskFormat::DISKETTE_1440);
-  image.Tool("mmd", {"::TOP", "::TOP/SELF", "::TOP/ROOT", "::TOP/ODD"});
+  image.Tool("mmd", {"::TOP", "::TOP/SELF", "::TOP/ROOT", "::TOP/ODD", "::TOP/LOST"});
   PatchHostFile(image.Path(), DISKETTE_DATA + 2 * 32 + 0x1A, Bytes{2, 0});
   PatchHostFile(image.Path(), DISKETTE_DATA + 3 * 32 + 0x1A, Bytes{0, 0});
   PatchHostFile(image.Path(), DISKETTE_DATA + 4 * 32, AsBytes("..\\*\x01"));
-  std::vector<std::string> visited;
+  PatchHostFile(image.Path(), DISKETTE_DATA + 5 * 32 + 0x1A, Bytes{0xF0, 0x0F});
+  std::vector<std::string> listed;
+  std::vector<std::string> unreadable;
   WalkDirectories(machine.TheDos(), "A:\\", [&](const WalkedDirectory& directory) {
-    visited.push_back(directory.path);
-    return ListDirectory(machine.TheDos()).value().subdirectories;
+    const std::optional<DirectoryListing> listing = ListDirectory(machine.TheDos());
+    (listing ? listed : unreadable).push_back(directory.path);
+    return listing.value_or(DirectoryListing()).subdirectories;
   });
-  EXPECT_THAT(visited, ElementsAre("A:\\", "A:\\TOP", testing::StartsWith("A:\\TOP\\~")));
+  EXPECT_THAT(listed, ElementsAre("A:\\", "A:\\TOP", testing::StartsWith("A:\\TOP\\~")));
+  EXPECT_THAT(unreadable, ElementsAre("A:\\TOP\\SELF", "A:\\TOP\\ROOT", "A:\\TOP\\LOST"));
 }
 
 TEST_F(ImageDrive, AnImageThatIsCutShortNeverGrows) {

@@ -57,6 +57,23 @@ TEST(MachineFolder, NamesWhatIsWrongInItsSettings) {
   }
 }
 
+TEST(MachineFolder, TakesSettingsFromAWindowsEditorAndOddPaths) {
+  const TempMachine machine;
+  const fs::path games = machine.Folder() / "old games, remote copies; a=b";
+  WriteHostFile(games / "disk 1, side 2.img", Bytes(SECTOR_SIZE));
+  WriteHostFile(machine.Folder() / "machine.ini",
+                AsBytes("\xEF\xBB\xBF; mine\r\n[Drives]\r\n"
+                        "a = old games, remote copies; a=b/disk 1, side 2.img ,ReadOnly \r\n\r\n"
+                        "\tD=old games, remote copies; a=b/, remote\r\n"));
+  std::string error;
+  const std::unique_ptr<Machine> opened = Machine::Open({.machineFolder = machine.Folder()}, error);
+  ASSERT_TRUE(opened) << error;
+  const std::vector<DriveMapping>& drives = opened->Drives();
+  EXPECT_TRUE(drives.at(0).isImage && drives.at(0).readOnly);
+  EXPECT_TRUE(drives.at(1).type == DriveType::REMOTE && !drives.at(1).readOnly);
+  EXPECT_EQ(opened->DosPathOf(drives.at(0).hostPath, NameStyle::LONG), "D:\\disk 1, side 2.img");
+}
+
 TEST(Memory, OfACleanMachineHasAChainOfBlocksUpTo640KB) {
   TempMachine machine;
   const RealMemory memory = machine.TheMachine().Memory();

@@ -39,9 +39,7 @@ Result<Entry> FatDirectory::Lookup(std::string_view name, NameStyle style) {
 }
 
 Result<DirectoryPointer> FatDirectory::Enter(const Entry& entry) {
-  const Result<FatListing*> listing = fileSystem_.Enter(Listing(), entry.place);
-  if (!listing) return listing.Error();
-  return std::make_shared<FatDirectory>(fileSystem_, listing);
+  return std::make_shared<FatDirectory>(fileSystem_, fileSystem_.Enter(Listing(), entry.place));
 }
 
 Result<FileStatus> FatDirectory::Status(const Entry& entry) {
@@ -55,6 +53,12 @@ DosError FatDirectory::SetAttributes(const Entry& entry, FileAttributes attribut
   FatSlot slot = Listing().SlotAt(entry.place);
   slot.SetAttributes((slot.Attributes() & ~CHANGEABLE_ATTRIBUTES) | attributes);
   return Listing().Update(entry.place, slot);
+}
+
+Result<EntryIdentity> FatDirectory::Identity(const Entry& entry) {
+  // Place 0 of the image is its root.
+  const uint64_t slot = uint64_t{Listing().FirstCluster()} << 32 | entry.place;
+  return EntryIdentity{fileSystem_.Store().image.HostFile(), slot + 1};
 }
 
 Result<OpenedFile> FatDirectory::Open(const Entry& entry, FileAccess access) {

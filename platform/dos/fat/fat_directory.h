@@ -8,7 +8,8 @@ namespace kavalon {
 
 class FatDirectory : public Directory {
  public:
-  // Only a root may lack its listing. It then has no entries, and gives the error wherever it is needed.
+  // One that cannot be read can still be entered, so that a walk learns of it and does not pass it over. It
+  // gives the error wherever an entry is needed.
   FatDirectory(FatFileSystem& fileSystem, Result<FatListing*> listing)
       : fileSystem_(fileSystem), listing_(listing) {}
 
@@ -18,6 +19,7 @@ class FatDirectory : public Directory {
 
   Result<FileStatus> Status(const Entry& entry) override;
   DosError SetAttributes(const Entry& entry, FileAttributes attributes) override;
+  Result<EntryIdentity> Identity(const Entry& entry) override;
 
   Result<OpenedFile> Open(const Entry& entry, FileAccess access) override;
   Result<OpenedFile> Create(const Entry& newEntry) override;

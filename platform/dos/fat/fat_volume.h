@@ -14,6 +14,9 @@ class FatVolume : public Volume {
   void End() override { fileSystem_.Store().image.EndTurn(); }
 
   DirectoryPointer Root() override;
+  Result<EntryIdentity> RootIdentity() override {
+    return EntryIdentity{fileSystem_.Store().image.HostFile()};
+  }
   Result<std::string> Label() override;
   Result<int64_t> FreeBytes() override;
 

@@ -89,6 +89,23 @@ DosError FolderDirectory::SetAttributes(const Entry& entry, FileAttributes attri
                 : status.Error();
 }
 
+Result<EntryIdentity> FolderDirectory::Identity(const Entry& entry) {
+  const Result<struct stat> status = HostStatus(entry);
+  if (!status) return status.Error();
+  return EntryIdentity{FileIdentity::Of(*status)};
+}
+
+std::optional<HostPermissions> FolderDirectory::Permissions(const Entry& entry) {
+  const Result<struct stat> status = HostStatus(entry);
+  if (!status) return std::nullopt;
+  return HostPermissions{status->st_uid, status->st_gid, status->st_mode & ACCESSPERMS};
+}
+
+DosError FolderDirectory::SetPermissions(const Entry& entry, const HostPermissions& permissions) {
+  const Result<struct stat> status = HostStatus(entry);
+  return status ? WriteHostPermissions(descriptor_, entry.storedName, *status, permissions) : status.Error();
+}
+
 Result<OpenedFile> FolderDirectory::Open(const Entry& entry, FileAccess access) {
   if (access == FileAccess::READ) return OpenHostFile(entry, O_RDONLY);
   // The host would let root write to a read-only file.
@@ -154,8 +171,8 @@ Result<OpenedFile> FolderDirectory::OpenHostFile(const Entry& entry, int flags) 
 bool FolderDirectory::StillLeadsTo(const Entry& entry, const FolderDirectory& child) const {
   const Result<struct stat> named = HostStatus(entry);
   struct stat held {};
-  return named && fstat(child.descriptor_.Get(), &held) == 0 && held.st_dev == named->st_dev &&
-         held.st_ino == named->st_ino;
+  return named && fstat(child.descriptor_.Get(), &held) == 0 &&
+         FileIdentity::Of(held) == FileIdentity::Of(*named);
 }
 
 }  // namespace kavalon

@@ -32,6 +32,9 @@ class FolderDirectory : public Directory {
 
   Result<FileStatus> Status(const Entry& entry) override;
   DosError SetAttributes(const Entry& entry, FileAttributes attributes) override;
+  Result<EntryIdentity> Identity(const Entry& entry) override;
+  std::optional<HostPermissions> Permissions(const Entry& entry) override;
+  DosError SetPermissions(const Entry& entry, const HostPermissions& permissions) override;
 
   Result<OpenedFile> Open(const Entry& entry, FileAccess access) override;
   Result<OpenedFile> OpenAsLastSeen(std::string_view name, NameStyle style) override;

@@ -18,6 +18,7 @@ class FolderVolume : public Volume {
   void End() override {}
 
   DirectoryPointer Root() override { return root_; }
+  Result<EntryIdentity> RootIdentity() override { return root_->Identity({.storedName = "."}); }
   Result<std::string> Label() override { return std::string(); }
   Result<int64_t> FreeBytes() override;
 

@@ -49,7 +49,7 @@ DosError ChangeMode(const Descriptor& folder, const std::string& name, mode_t fr
 
 template <typename Notes, typename Value>
 void AddNote(Notes& notes, const struct stat& status, const Value& value) {
-  notes.push_front({status.st_dev, status.st_ino, value});
+  notes.push_front({FileIdentity::Of(status), value});
   if (notes.size() > MAX_NOTES) notes.pop_back();
 }
 
@@ -61,6 +61,15 @@ FileAttributes ReadHostAttributes(const Descriptor& folder, const std::string& n
                                   const struct stat& status) {
   return BitsOf(ReadExtended(PathIn(folder, name))) | (status.st_mode & S_IWUSR ? 0 : ATTRIBUTE_READ_ONLY) |
          (S_ISDIR(status.st_mode) ? ATTRIBUTE_DIRECTORY : 0);
+}
+
+DosError WriteHostPermissions(const Descriptor& folder, const std::string& name, const struct stat& status,
+                              const HostPermissions& permissions) {
+  for (const uid_t owner : {permissions.owner, status.st_uid}) {
+    if (fchownat(folder.Get(), name.c_str(), owner, permissions.group, AT_SYMLINK_NOFOLLOW) == 0) break;
+  }
+  return ChangeMode(folder, name, status.st_mode & ALLPERMS,
+                    (permissions.mode & ~S_IWUSR) | (status.st_mode & S_IWUSR));
 }
 
 DosError HostDetails::WriteAttributes(const Descriptor& folder, const std::string& name,

@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/dos/result.h"
+#include "platform/dos/volume.h"
 #include "platform/posix/descriptor.h"
 
 namespace kavalon {
@@ -18,6 +18,9 @@ DosTimestamp DosTimeOf(const timespec& moment);
 // The entry has been looked at with this status. None of these opens it.
 FileAttributes ReadHostAttributes(const Descriptor& folder, const std::string& name,
                                   const struct stat& status);
+// Owner and group change only as far as the host lets this user give a file away.
+DosError WriteHostPermissions(const Descriptor& folder, const std::string& name, const struct stat& status,
+                              const HostPermissions& permissions);
 
 class HostDetails {
  public:
@@ -32,13 +35,10 @@ class HostDetails {
  private:
   template <typename Value>
   struct Note {
-    dev_t device;
-    ino_t inode;
+    FileIdentity file;
     Value value;
 
-    bool IsAbout(const struct stat& status) const {
-      return device == status.st_dev && inode == status.st_ino;
-    }
+    bool IsAbout(const struct stat& status) const { return file == FileIdentity::Of(status); }
   };
   using ExtendedAttribute = std::optional<std::string>;
 

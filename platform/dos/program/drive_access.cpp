@@ -10,7 +10,6 @@ std::optional<int> CriticalCodeOf(DosError error) {
     case DosError::SECTOR_NOT_FOUND: return 8;
     case DosError::WRITE_FAULT: return 10;
     case DosError::READ_FAULT: return 11;
-    case DosError::GENERAL_FAILURE: return 12;
     default: return std::nullopt;
   }
 }

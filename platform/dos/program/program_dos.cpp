@@ -96,15 +96,15 @@ std::optional<FileStatus> ProgramDos::Status(std::string_view path) {
 }
 
 bool ProgramDos::IsSameFile(std::string_view path, std::string_view otherPath) {
-  const auto identify = [this](Volume& volume, const AbsolutePath& parsed) -> Result<AbsolutePath> {
-    if (parsed.names.empty()) return parsed;
+  const auto identify = [this](Volume& volume, const AbsolutePath& parsed) -> Result<EntryIdentity> {
+    if (parsed.names.empty()) return volume.RootIdentity();
     const Result<Place> place = LocateEntry(volume, parsed, style_);
     if (!place) return place.Error();
-    return place->Path(style_);
+    return place->directory->Identity(*place->entry);
   };
-  const Result<AbsolutePath> first = OnPath(path, Intent::LOOK, identify);
+  const Result<EntryIdentity> first = OnPath(path, Intent::LOOK, identify);
   if (!first) return false;
-  const Result<AbsolutePath> second = OnPath(otherPath, Intent::LOOK, identify);
+  const Result<EntryIdentity> second = OnPath(otherPath, Intent::LOOK, identify);
   return second && *first == *second;
 }
 

@@ -37,7 +37,9 @@ class ProgramDos : public Dos {
   bool IsSameFile(std::string_view path, std::string_view otherPath) override;
 
   bool SetAttributes(std::string_view path, FileAttributes attributes) override;
+  bool CopyHostPermissions(std::string_view fromPath, std::string_view toPath) override;
   bool Rename(std::string_view path, std::string_view newPath) override;
+  bool ChangeExtension(std::string_view path, std::string_view extension) override;
   bool Delete(std::string_view path) override;
   bool MakeDirectory(std::string_view path) override;
   bool RemoveDirectory(std::string_view path) override;

@@ -1,3 +1,4 @@
+#include "base/text.h"
 #include "platform/dos/names/name_rules.h"
 #include "platform/dos/program/program_dos.h"
 
@@ -11,6 +12,19 @@ bool DifferOnlyInCase(const Entry& one, const Entry& other) {
   return one.storedName != other.storedName && !folded(one).empty() && folded(one) == folded(other);
 }
 
+Result<Entry> EntryWithExtension(const Place& place, std::string_view extension) {
+  const Entry renamed = {.storedName =
+                             std::string(SplitName(place.entry->storedName).stem).append(extension)};
+  if (renamed.storedName.size() > MAX_LONG_NAME_LENGTH) return DosError::INVALID_NAME;
+  // No path need spell that name, so it cannot be looked up.
+  const Result<std::vector<Entry>> neighbours = place.directory->List();
+  if (!neighbours) return neighbours.Error();
+  for (const Entry& neighbour : *neighbours) {
+    if (EqualsIgnoringCase(neighbour.storedName, renamed.storedName)) return DosError::ALREADY_EXISTS;
+  }
+  return renamed;
+}
+
 }  // namespace
 
 bool ProgramDos::SetAttributes(std::string_view path, FileAttributes attributes) {
@@ -19,6 +33,21 @@ bool ProgramDos::SetAttributes(std::string_view path, FileAttributes attributes)
     return place ? place->directory->SetAttributes(*place->entry, attributes & CHANGEABLE_ATTRIBUTES)
                  : place.Error();
   }));
+}
+
+bool ProgramDos::CopyHostPermissions(std::string_view fromPath, std::string_view toPath) {
+  std::optional<HostPermissions> permissions;
+  const auto read = [&](Volume& volume, const AbsolutePath& parsed) {
+    const Result<Place> place = LocateEntry(volume, parsed, style_);
+    if (place) permissions = place->directory->Permissions(*place->entry);
+    return place.Error();
+  };
+  const auto write = [&](Volume& volume, const AbsolutePath& parsed) {
+    const Result<Place> place = LocateEntry(volume, parsed, style_);
+    return place ? place->directory->SetPermissions(*place->entry, *permissions) : place.Error();
+  };
+  return !Failed(OnPath(fromPath, Intent::LOOK, read)) &&
+         (!permissions || !Failed(OnPath(toPath, Intent::CHANGE, write)));
 }
 
 bool ProgramDos::Rename(std::string_view path, std::string_view newPath) {
@@ -30,6 +59,15 @@ bool ProgramDos::Rename(std::string_view path, std::string_view newPath) {
     if (!source) return source.Error();
     const Result<Place> target = Locate(volume, *newParsed, style_);
     return target ? Move(*source, *target) : target.Error();
+  }));
+}
+
+bool ProgramDos::ChangeExtension(std::string_view path, std::string_view extension) {
+  return !Failed(OnPath(path, Intent::CHANGE, [&](Volume& volume, const AbsolutePath& parsed) {
+    const Result<Place> place = LocateEntry(volume, parsed, style_);
+    if (!place) return place.Error();
+    const Result<Entry> renamed = EntryWithExtension(*place, extension);
+    return renamed ? place->directory->Move(*place->entry, *place->directory, *renamed) : renamed.Error();
   }));
 }
 

@@ -66,6 +66,12 @@ class FaultyDos : public Dos {
   bool Rename(std::string_view path, std::string_view newPath) override {
     return Passes(rename) && dos_.Rename(path, newPath);
   }
+  bool ChangeExtension(std::string_view path, std::string_view extension) override {
+    return Passes(rename) && dos_.ChangeExtension(path, extension);
+  }
+  bool CopyHostPermissions(std::string_view fromPath, std::string_view toPath) override {
+    return dos_.CopyHostPermissions(fromPath, toPath);
+  }
   bool Delete(std::string_view path) override { return Passes(remove) && dos_.Delete(path); }
   bool MakeDirectory(std::string_view path) override { return dos_.MakeDirectory(path); }
   bool RemoveDirectory(std::string_view path) override { return dos_.RemoveDirectory(path); }
