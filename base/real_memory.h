@@ -23,6 +23,18 @@ struct FarPointer {
 // The word of the BIOS data area that holds the size of conventional memory in KB.
 constexpr FarPointer BIOS_MEMORY_SIZE = {0x0040, 0x0013};
 
+constexpr uint16_t PARAGRAPHS_PER_KILOBYTE = 64;
+
+// The paragraph in front of each of DOS's memory blocks.
+namespace block_header {
+constexpr uint16_t KIND = 0;
+constexpr uint16_t OWNER = 1;
+constexpr uint16_t PARAGRAPHS = 3;
+// The kinds.
+constexpr uint8_t MORE_FOLLOW = 'M';
+constexpr uint8_t LAST = 'Z';
+}  // namespace block_header
+
 constexpr FarPointer InterruptVector(uint8_t interrupt) { return {0, static_cast<uint16_t>(interrupt * 4)}; }
 
 // A view of memory that something else owns. Addresses beyond its end read as zeros and take no writes.

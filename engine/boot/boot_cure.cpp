@@ -9,6 +9,12 @@ bool Transfer(const BootCure& cure, DiskCommand command, SectorAddress address, 
                                               cure.engine.scan.cureErrorText);
 }
 
+// A diskette's image can be given a hard disk's letter. Its first sector is then its only boot sector, and a
+// master boot record in that place would put every file out of reach.
+bool WouldLoseVolume(const Sector& infected, const Sector& replacement) {
+  return HasParameterBlock(infected) && !HasParameterBlock(replacement) && PartitionsOf(replacement).empty();
+}
+
 }  // namespace
 
 bool BootCure::Read(SectorAddress address, ByteSpan sectors) const {
@@ -31,7 +37,9 @@ bool BootCure::ReadLogical(uint32_t logicalSector, Sector& sector) const {
 void BootCure::ResetDrive() const { Sectors().ResetDiskDrive(BiosDrive(), engine.scan.cureErrorText); }
 
 bool BootCure::WriteBack(Sector sector) const {
-  if (!IsDiskette() && !EndsInBootMark(sector)) return Fail(INVALID_PARTITION_TABLE_TEXT);
+  if (!IsDiskette() && (!EndsInBootMark(sector) || WouldLoseVolume(bootSectorBuffer, sector))) {
+    return Fail(INVALID_PARTITION_TABLE_TEXT);
+  }
   return Write(FIRST_SECTOR, sector);
 }
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "base/boot_record.h"
 #include "base/bytes.h"
 #include "base/disk_types.h"
 #include "engine/boot/boot_host.h"
@@ -18,12 +19,8 @@ namespace kavalon {
 constexpr SectorAddress FIRST_SECTOR = {.head = 0, .cylinder = 0, .sector = 1};
 constexpr SectorAddress OnFirstTrack(int sector) { return {.head = 0, .cylinder = 0, .sector = sector}; }
 
-constexpr size_t PARTITION_TABLE_OFFSET = 446;
-constexpr size_t PARTITION_TABLE_SIZE = 64;
-// Some routines take the first byte of the 55 AA behind the table for a part of it.
+// Some routines take the first byte of the 55 AA behind the partition table for a part of it.
 constexpr size_t PARTITION_TABLE_AND_MARK_SIZE = PARTITION_TABLE_SIZE + 1;
-
-constexpr bool EndsInBootMark(ByteView sector) { return sector.U16(SECTOR_SIZE - 2) == 0xAA55; }
 
 constexpr std::string_view INVALID_PARTITION_TABLE_TEXT = "Error : Partition table is invalid.";
 constexpr std::string_view INVALID_DISK_FORMAT_TEXT = "Invalid disk format.";
@@ -48,7 +45,8 @@ struct BootCure {
   void ResetDrive() const;
 
   // Make the sector the disk's first, and its volume's first. The way to it led through bytes of the
-  // infected sector, so it can be anything: a hard disk takes none that does not end in 55 AA.
+  // infected sector, so it can be anything: a hard disk takes none that does not end in 55 AA, and one
+  // without partitions none that lacks a parameter block.
   bool WriteBack(Sector sector) const;
   bool WriteBackLogical(const Sector& sector) const;
 

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "base/dos_path.h"
 #include "base/format.h"
 #include "engine/boot/disk_errors.h"
 #include "engine/boot/sector_check.h"
@@ -32,11 +33,12 @@ SectorRead ReadBootSector(const BootCure& disk, Sector& sector) {
   return SectorRead::FAILED;
 }
 
-std::string BootSectorTitle(int drive) { return Format("Boot sector of drive %c", 'A' + drive); }
+SectorCheck BootSectorCheck(const BootCure& disk) {
+  return {disk, Format("Boot sector of drive %c", DriveLetter(disk.drive)), disk.drive == DRIVE_C};
+}
 
 // Reads and matches the sector for as long as a pass cures it. None when there is no such disk.
-std::optional<BootScanResult> CheckSector(const BootCure& disk, SectorReader read, const std::string& title) {
-  SectorCheck check(disk, title);
+std::optional<BootScanResult> CheckSector(const BootCure& disk, SectorReader read, SectorCheck check) {
   Sector sector{};
   do {
     const SectorRead outcome = read(disk, sector);
@@ -47,15 +49,25 @@ std::optional<BootScanResult> CheckSector(const BootCure& disk, SectorReader rea
   return BootScanResult::DONE;
 }
 
-BootScanResult ScanPartitionTables(Engine& engine, DiskOperations& disks, BootOperations& host) {
+// Each letter is a disk of its own, which was the first in the PC that it came from. So the scanned drive's
+// disk is checked as the first one is, wherever it stands.
+BootScanResult ScanPartitionTables(Engine& engine, DiskOperations& disks, BootOperations& host,
+                                   int scannedDrive) {
+  const auto checkDisk = [&](int drive) {
+    const BootCure disk = {engine, disks, host, drive};
+    return CheckSector(disk, ReadPartitionTable,
+                       {disk, Format("Partition table of drive %c", DriveLetter(drive)),
+                        drive == DRIVE_C || drive == scannedDrive});
+  };
+
   engine.output.ShowScanHeading(PARTITION_HEADING_ROW, "*** Scanning partition table ***");
-  for (int index = 0; index < CHECKED_HARD_DISKS; ++index) {
-    const int drive = DosDriveOf(FIRST_HARD_DISK + index);
-    const std::optional<BootScanResult> result = CheckSector(
-        {engine, disks, host, drive}, ReadPartitionTable, Format("Partition table of drive %c", 'A' + drive));
-    if (result != BootScanResult::DONE) return result.value_or(BootScanResult::DONE);
+  int drive = DRIVE_C;
+  for (; drive < DRIVE_C + CHECKED_HARD_DISKS; ++drive) {
+    const std::optional<BootScanResult> result = checkDisk(drive);
+    if (!result) break;
+    if (*result != BootScanResult::DONE) return *result;
   }
-  return BootScanResult::DONE;
+  return scannedDrive < drive ? BootScanResult::DONE : checkDisk(scannedDrive).value_or(BootScanResult::DONE);
 }
 
 }  // namespace
@@ -66,18 +78,18 @@ BootScanResult ScanBootSectorsAndPartitions(Engine& engine, DiskOperations& disk
   if (disks.IsDriveRemote(dosDrive)) return BootScanResult::DONE;
 
   if (!IsDisketteDrive(dosDrive)) {
-    const BootScanResult result = ScanPartitionTables(engine, disks, host);
+    const BootScanResult result = ScanPartitionTables(engine, disks, host, dosDrive);
     if (result != BootScanResult::DONE) return result;
   }
   engine.output.ShowScanHeading(BOOT_HEADING_ROW, "*** Scanning boot sector ***");
-  return CheckSector({engine, disks, host, dosDrive}, ReadBootSector, BootSectorTitle(dosDrive))
-      .value_or(BootScanResult::FAILED);
+  const BootCure disk = {engine, disks, host, dosDrive};
+  return CheckSector(disk, ReadBootSector, BootSectorCheck(disk)).value_or(BootScanResult::FAILED);
 }
 
 BootPassResult MatchBootSector(Engine& engine, DiskOperations& disks, BootOperations& host, int dosDrive,
                                const Sector& sector) {
   const BootCure disk = {engine, disks, host, dosDrive};
-  SectorCheck check(disk, BootSectorTitle(dosDrive));
+  SectorCheck check = BootSectorCheck(disk);
   BootPassResult pass = check.MatchBootSector(sector);
   // What a cure brings back may be infected too.
   while (pass.bootSectorCured) {

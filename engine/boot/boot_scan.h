@@ -13,8 +13,8 @@ enum class BootScanResult {
   FAILED,       // a disk error or no memory, which the user has been told of
 };
 
-// For a hard disk the partition tables of the first two disks, then for any drive its boot sector. Each is
-// checked again after every cure. A remote drive is not checked.
+// For a hard disk the partition tables of the first two disks and its own, then for any drive its boot
+// sector. Each is checked again after every cure. A remote drive is not checked.
 BootScanResult ScanBootSectorsAndPartitions(Engine& engine, DiskOperations& disks, BootOperations& host,
                                             int dosDrive);
 

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "base/dos_path.h"
 #include "base/format.h"
 #include "engine/boot/disk_probe.h"
 #include "engine/boot/saved_address.h"
@@ -87,7 +88,8 @@ const SystemFiles* FindSystemFiles(const BootCure& cure, const CleanBootTemplate
 
 bool IsNovellDos(FileOperations& files, int dosDrive) {
   constexpr int32_t MARK_FROM_END = 13232;
-  const FileHandle file = files.HostOpenFile(Format("%c:\\IBMBIO.COM", 'A' + dosDrive), FileAccess::READ);
+  const FileHandle file =
+      files.HostOpenFile(Format("%c:\\IBMBIO.COM", DriveLetter(dosDrive)), FileAccess::READ);
   if (file == NO_FILE) return false;
   Sector block{};
   const bool read = files.HostSeekFile(file, -MARK_FROM_END, SeekOrigin::END) >= 0 &&
@@ -114,6 +116,23 @@ Sector WithParameterBlock(Sector image, const CleanBootTemplate& format) {
   return image;
 }
 
+// A diskette of a standard size can still be laid out in its own way, and most viruses leave the parameter
+// block that says so. One that names another medium came with the virus, and says nothing.
+bool HasOwnLayout(ByteView infected, const CleanBootTemplate& format) {
+  using namespace parameter_block;
+  const Sector standardSector = WithParameterBlock({}, format);
+  const ByteView standard(standardSector);
+  const auto same = [&](size_t first, size_t end) {
+    return infected.Matches(first, standard.Sub(first, end - first));
+  };
+  const bool isOfThisDiskette =
+      HasParameterBlock(infected) && same(MEDIA, SECTORS_PER_FAT) && same(SECTORS_PER_TRACK, HIDDEN_SECTORS);
+  // A virus may have taken sectors off the volume, but never adds any.
+  return isOfThisDiskette &&
+         (!same(SECTORS_PER_CLUSTER, TOTAL_SECTORS) || !same(SECTORS_PER_FAT, SECTORS_PER_TRACK) ||
+          infected.U16(TOTAL_SECTORS) > standard.U16(TOTAL_SECTORS));
+}
+
 Sector NovellBootSector(const Sector& image, const CleanBootTemplate& format) {
   Sector sector = WithParameterBlock(image, format);
   sector[JUMP_DISTANCE_OFFSET] = NOVELL_JUMP_DISTANCE;
@@ -133,7 +152,9 @@ Sector DosBootSector(const Sector& image, const CleanBootTemplate& format, const
 
 bool BuildCleanBootSector(const BootCure& cure) {
   const CleanBootTemplate* format = cure.IsDiskette() ? ProbeFormat(cure) : nullptr;
-  if (format == nullptr || FatContradicts(cure, *format)) return cure.Fail(INVALID_DISK_FORMAT_TEXT);
+  if (format == nullptr || FatContradicts(cure, *format) || HasOwnLayout(cure.bootSectorBuffer, *format)) {
+    return cure.Fail(INVALID_DISK_FORMAT_TEXT);
+  }
 
   const auto& images = cure.engine.data.BootTables();
   const SystemFiles* names = FindSystemFiles(cure, *format);

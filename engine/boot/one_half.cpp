@@ -194,7 +194,10 @@ bool RestoreSavedMbr(const BootCure& cure, const OneHalfLayout& layout) {
 bool CureOneHalfHardDisk(const BootCure& cure) {
   const std::optional<OneHalfLayout> layout = cure.IsDiskette() ? std::nullopt : ReadLayout(cure);
   if (!layout) return false;
-  if (!EndsInBootMark(layout->savedRecord)) return cure.Fail(INVALID_PARTITION_TABLE_TEXT);
+  // Writing the infected record back would reset its counter, and the next cure would encrypt the disk.
+  if (layout->savedSector == FIRST_SECTOR.sector || !EndsInBootMark(layout->savedRecord)) {
+    return cure.Fail(INVALID_PARTITION_TABLE_TEXT);
+  }
   // The key is only reachable through the infected record, so that is replaced last.
   return DecryptOneHalfDisk(cure, *layout) && RestoreSavedMbr(cure, *layout);
 }

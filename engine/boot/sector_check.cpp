@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "base/dos_path.h"
 #include "base/format.h"
 #include "engine/boot/boot_cure_table.h"
 #include "engine/boot/clean_boot_sector.h"
@@ -12,7 +13,6 @@
 namespace kavalon {
 namespace {
 
-constexpr int FIRST_HARD_DRIVE = DosDriveOf(FIRST_HARD_DISK);
 // More than any real pile of boot viruses, each of which has saved the one before it.
 constexpr int MAX_CURED_PASSES = 8;
 
@@ -24,7 +24,7 @@ constexpr std::pair<size_t, size_t> TWIN_RECORDS[] = {{3, 15}, {15, 3}, {7, 32},
 BootPassResult SectorCheck::MatchBootSector(const Sector& sector) {
   cure_.bootSectorBuffer = sector;
   pass_ = {};
-  if (cure_.drive == FIRST_HARD_DRIVE) RunPartitionSpecials();
+  if (withPartitionSpecials_) RunPartitionSpecials();
 
   const std::vector<BootSignatureRecord>& signatures = engine_.data.BootTables().signatures;
   std::vector<bool> foundFlags(signatures.size());
@@ -116,7 +116,7 @@ bool SectorCheck::AttemptCure(const BootCureRecord& cureRecord) {
 }
 
 bool SectorCheck::WriteCleanBootSector() {
-  PrintAndReport(engine_, Format("  Creating clean boot sector for %c:", 'A' + cure_.drive));
+  PrintAndReport(engine_, Format("  Creating clean boot sector for %c:", DriveLetter(cure_.drive)));
   cleanSectorWritten_ = BuildCleanBootSector(cure_);
   PrintAndReport(
       engine_, cleanSectorWritten_ ? "  Clean boot sector created." : "  Clean boot sector creation failed.");

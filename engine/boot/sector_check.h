@@ -17,8 +17,11 @@ namespace kavalon {
 // that are repeated for as long as they cure come to an end.
 class SectorCheck {
  public:
-  SectorCheck(const BootCure& cure, std::string sectorTitle)
-      : engine_(cure.engine), cure_(cure), sectorTitle_(std::move(sectorTitle)) {}
+  SectorCheck(const BootCure& cure, std::string sectorTitle, bool withPartitionSpecials)
+      : engine_(cure.engine),
+        cure_(cure),
+        sectorTitle_(std::move(sectorTitle)),
+        withPartitionSpecials_(withPartitionSpecials) {}
 
   BootPassResult MatchBootSector(const Sector& sector);
 
@@ -34,6 +37,7 @@ class SectorCheck {
   Engine& engine_;
   BootCure cure_;
   std::string sectorTitle_;
+  bool withPartitionSpecials_;
   BootPassResult pass_;
 
   std::optional<size_t> lastCuredBootRecord_;

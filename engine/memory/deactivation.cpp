@@ -6,7 +6,6 @@
 namespace kavalon {
 namespace {
 
-constexpr int PARAGRAPHS_PER_KILOBYTE = 64;
 constexpr uint8_t FAR_JUMP_OPCODE = 0xEA;
 constexpr size_t FAR_JUMP_SIZE = 5;
 // Within a signature, the bytes that are zeroed so that the same copy is not found again.

@@ -3,14 +3,9 @@
 namespace kavalon {
 namespace {
 
-constexpr uint16_t KIND_OFFSET = 0;
-constexpr uint16_t SIZE_OFFSET = 3;
-constexpr uint8_t MORE_FOLLOW = 'M';
-constexpr uint8_t LAST_BLOCK = 'Z';
-
 // Segments only rise and never wrap, so every walk ends.
 std::optional<uint16_t> NextMemoryBlock(RealMemory memory, uint16_t block) {
-  const uint32_t next = uint32_t{block} + memory.PeekRealWord({block, SIZE_OFFSET}) + 1;
+  const uint32_t next = uint32_t{block} + memory.PeekRealWord({block, block_header::PARAGRAPHS}) + 1;
   return next <= UINT16_MAX ? std::optional<uint16_t>(next) : std::nullopt;
 }
 
@@ -18,9 +13,9 @@ std::vector<uint16_t> AllMemoryBlocks(MemoryOperations& operations) {
   const RealMemory memory = operations.HostRealMemory();
   std::vector<uint16_t> blocks;
   for (auto block = operations.FirstMemoryBlock(); block; block = NextMemoryBlock(memory, *block)) {
-    const uint8_t kind = memory.PeekRealByte({*block, KIND_OFFSET});
-    if (kind == MORE_FOLLOW || kind == LAST_BLOCK) blocks.push_back(*block);
-    if (kind != MORE_FOLLOW) break;
+    const uint8_t kind = memory.PeekRealByte({*block, block_header::KIND});
+    if (kind == block_header::MORE_FOLLOW || kind == block_header::LAST) blocks.push_back(*block);
+    if (kind != block_header::MORE_FOLLOW) break;
   }
   return blocks;
 }
@@ -36,7 +31,8 @@ std::vector<uint16_t> MemoryBlocksAfterFirst(MemoryOperations& memory) {
 std::optional<uint16_t> BeyondLastMemoryBlock(MemoryOperations& memory) {
   const std::vector<uint16_t> blocks = AllMemoryBlocks(memory);
   const RealMemory real = memory.HostRealMemory();
-  if (blocks.empty() || real.PeekRealByte({blocks.back(), KIND_OFFSET}) != LAST_BLOCK) return std::nullopt;
+  if (blocks.empty() || real.PeekRealByte({blocks.back(), block_header::KIND}) != block_header::LAST)
+    return std::nullopt;
   return NextMemoryBlock(real, blocks.back());
 }
 

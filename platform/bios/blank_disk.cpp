@@ -7,8 +7,6 @@ namespace {
 
 constexpr DiskGeometry DISKETTE = {.cylinders = 80, .heads = 2, .sectorsPerTrack = 18};
 constexpr DiskGeometry HARD_DISK = {.cylinders = 1024, .heads = 16, .sectorsPerTrack = 63};
-constexpr size_t BOOT_MARK_OFFSET = 510;
-constexpr uint16_t BOOT_MARK = 0xAA55;
 
 }  // namespace
 

@@ -32,14 +32,8 @@ class DiskImage::Turn {
 
 std::unique_ptr<DiskImage> DiskImage::Open(const std::filesystem::path& path, bool isDiskette,
                                            bool readOnly) {
-  struct stat status {};
-  // The host would let root write to a file that its owner has protected.
-  const bool mayWrite =
-      !readOnly && stat(path.c_str(), &status) == 0 && (status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH));
-  Descriptor file = mayWrite ? OpenQuietly(AT_FDCWD, path.c_str(), O_RDWR) : Descriptor();
-  const bool isWriteProtected = !file;
-  if (isWriteProtected) file = OpenQuietly(AT_FDCWD, path.c_str(), O_RDONLY);
-  return file ? std::make_unique<DiskImage>(std::move(file), isDiskette, isWriteProtected) : nullptr;
+  auto [file, isWritable] = OpenWritableIfAllowed(path.c_str(), !readOnly);
+  return file ? std::make_unique<DiskImage>(std::move(file), isDiskette, !isWritable) : nullptr;
 }
 
 DiskGeometry DiskImage::Geometry() {

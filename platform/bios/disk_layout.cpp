@@ -4,8 +4,6 @@
 #include <cstdlib>
 #include <vector>
 
-#include "platform/bios/parameter_block.h"
-
 namespace kavalon {
 namespace {
 
@@ -18,42 +16,11 @@ constexpr DisketteFormat DISKETTE_FORMATS[] = {
 constexpr int MAX_EXTRA_CYLINDERS = 4;
 constexpr int MAX_CYLINDERS = 1024;
 constexpr int MAX_TRACK_SECTORS = 63;
-constexpr uint8_t LOWEST_MEDIA_BYTE = 0xF0;
 
 constexpr DiskGeometry USUAL_TRACKS = {.heads = 16, .sectorsPerTrack = MAX_TRACK_SECTORS};
 constexpr DiskGeometry TRANSLATED_TRACKS = {.heads = 255, .sectorsPerTrack = MAX_TRACK_SECTORS};
 
-constexpr size_t PARTITION_TABLE = 0x1BE;
-constexpr size_t PARTITION_ROWS = 4;
-constexpr size_t PARTITION_ROW_LENGTH = 16;
-constexpr uint8_t ACTIVE = 0x80;
 constexpr uint8_t FAT_TYPES[] = {0x01, 0x04, 0x06, 0x0E, 0x11, 0x14, 0x16, 0x1E};
-
-struct Partition {
-  uint8_t type;
-  SectorAddress start;
-  SectorAddress end;
-  VolumeExtent extent;
-};
-
-SectorAddress UnpackAddress(ByteView packed) {
-  return {.head = packed.U8(0),
-          .cylinder = (packed.U8(1) & 0xC0) << 2 | packed.U8(2),
-          .sector = packed.U8(1) & 0x3F};
-}
-
-std::vector<Partition> PartitionsOf(ByteView sector) {
-  std::vector<Partition> partitions;
-  for (size_t index = 0; index < PARTITION_ROWS; ++index) {
-    const ByteView row = sector.Sub(PARTITION_TABLE + index * PARTITION_ROW_LENGTH, PARTITION_ROW_LENGTH);
-    const Partition partition = {
-        row.U8(4), UnpackAddress(row.Sub(1)), UnpackAddress(row.Sub(5)), {row.U32(8), row.U32(12)}};
-    const bool isUsed =
-        partition.type != 0 && partition.extent.firstSector > 0 && partition.extent.sectorCount > 0;
-    if (isUsed && (row.U8(0) & ~ACTIVE) == 0) partitions.push_back(partition);
-  }
-  return partitions;
-}
 
 // A partition gives its bounds both as addresses and as sector numbers, and only the right tracks agree.
 std::optional<DiskGeometry> TracksOf(const Partition& partition) {
@@ -110,7 +77,7 @@ DiskGeometry DisketteGeometry(int64_t sectorCount, ByteView bootSector) {
     if (SectorCountOf(geometry) == sectorCount && extra >= 0 && extra <= MAX_EXTRA_CYLINDERS) return geometry;
   }
   const DiskGeometry stated = {.heads = bootSector.U16(parameter_block::HEADS),
-                               .sectorsPerTrack = bootSector.U16(parameter_block::TRACK_SECTORS)};
+                               .sectorsPerTrack = bootSector.U16(parameter_block::SECTORS_PER_TRACK)};
   if (stated.heads >= 1 && stated.heads <= 2 && stated.sectorsPerTrack >= 1 &&
       stated.sectorsPerTrack <= MAX_TRACK_SECTORS) {
     return Covering(sectorCount, stated);
@@ -144,11 +111,6 @@ std::optional<VolumeExtent> FirstFatPartition(int64_t sectorCount, ByteView part
     if (isFat && partition.extent.firstSector < sectorCount) return partition.extent;
   }
   return std::nullopt;
-}
-
-bool HasParameterBlock(ByteView sector) {
-  return sector.U16(parameter_block::SECTOR_LENGTH) == SECTOR_SIZE &&
-         sector.U8(parameter_block::MEDIA_BYTE) >= LOWEST_MEDIA_BYTE;
 }
 
 }  // namespace kavalon

@@ -37,7 +37,5 @@ bool HasReservedCylinder(const DiskGeometry& geometry, ByteView partitionSector)
 
 // The first primary FAT12 or FAT16 partition that starts on the disk.
 std::optional<VolumeExtent> FirstFatPartition(int64_t sectorCount, ByteView partitionSector);
-// Whether the sector has the looks of a volume's own first one, as on a disk without partitions.
-bool HasParameterBlock(ByteView sector);
 
 }  // namespace kavalon

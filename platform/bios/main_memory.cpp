@@ -1,6 +1,5 @@
 #include "platform/bios/main_memory.h"
 
-#include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 
@@ -16,18 +15,12 @@ namespace {
 constexpr size_t ADDRESS_SPACE = FarPointer{0xFFFF, 0xFFFF}.Linear() + 1;
 constexpr uint32_t SEGMENT_COUNT = 0x10000;
 constexpr uint16_t CONVENTIONAL_KB = 640;
-constexpr uint16_t PARAGRAPHS_PER_KB = 64;
 // Below it lie the vector table and the BIOS's data.
 constexpr uint16_t FIRST_DOS_SEGMENT = 0x50;
 
 constexpr int VECTOR_COUNT = 256;
 constexpr FarPointer IDLE_HANDLER = {0xF000, 0xFF53};
 constexpr uint8_t IRET = 0xCF;
-
-constexpr uint16_t BLOCK_OWNER = 1;
-constexpr uint16_t BLOCK_SIZE = 3;
-constexpr uint8_t MORE_BLOCKS = 'M';
-constexpr uint8_t LAST_BLOCK = 'Z';
 
 struct CleanBlock {
   uint16_t segment;
@@ -48,10 +41,11 @@ void WriteBlockChain(RealMemory memory) {
   for (size_t index = 0; index < std::size(CLEAN_BLOCKS); ++index) {
     const CleanBlock& block = CLEAN_BLOCKS[index];
     const bool isLast = index + 1 == std::size(CLEAN_BLOCKS);
-    const uint16_t end = isLast ? CONVENTIONAL_KB * PARAGRAPHS_PER_KB : CLEAN_BLOCKS[index + 1].segment;
-    memory.PokeRealByte({block.segment, 0}, isLast ? LAST_BLOCK : MORE_BLOCKS);
-    memory.PokeRealWord({block.segment, BLOCK_OWNER}, block.owner);
-    memory.PokeRealWord({block.segment, BLOCK_SIZE}, end - block.segment - 1);
+    const uint16_t end = isLast ? CONVENTIONAL_KB * PARAGRAPHS_PER_KILOBYTE : CLEAN_BLOCKS[index + 1].segment;
+    memory.PokeRealByte({block.segment, block_header::KIND},
+                        isLast ? block_header::LAST : block_header::MORE_FOLLOW);
+    memory.PokeRealWord({block.segment, block_header::OWNER}, block.owner);
+    memory.PokeRealWord({block.segment, block_header::PARAGRAPHS}, end - block.segment - 1);
   }
 }
 
@@ -67,12 +61,12 @@ MainMemory MainMemory::Clean() {
 }
 
 std::optional<MainMemory> MainMemory::OfDump(const std::filesystem::path& dump, bool readOnly) {
-  const Descriptor file = OpenQuietly(AT_FDCWD, dump.c_str(), (readOnly ? O_RDONLY : O_RDWR) | O_NONBLOCK);
+  const auto [file, isWritable] = OpenWritableIfAllowed(dump.c_str(), !readOnly);
   struct stat status {};
   if (!file || fstat(file.Get(), &status) != 0) return std::nullopt;
   const size_t size = std::min<size_t>(status.st_size, ADDRESS_SPACE);
   void* address =
-      mmap(nullptr, size, PROT_READ | PROT_WRITE, readOnly ? MAP_PRIVATE : MAP_SHARED, file.Get(), 0);
+      mmap(nullptr, size, PROT_READ | PROT_WRITE, isWritable ? MAP_SHARED : MAP_PRIVATE, file.Get(), 0);
   if (address == MAP_FAILED) return std::nullopt;
   return MainMemory({static_cast<uint8_t*>(address), [size](uint8_t* bytes) { munmap(bytes, size); }}, size);
 }
@@ -82,11 +76,11 @@ std::optional<uint16_t> MainMemory::FirstMemoryBlock() const {
   std::vector<bool> reachesLastBlock(SEGMENT_COUNT);
   std::optional<uint16_t> lowest;
   for (uint16_t segment = SEGMENT_COUNT - 1; segment >= FIRST_DOS_SEGMENT; --segment) {
-    const uint8_t mark = memory.PeekRealByte({segment, 0});
-    const uint32_t next = segment + 1U + memory.PeekRealWord({segment, BLOCK_SIZE});
-    if (mark == LAST_BLOCK) reachesLastBlock[segment] = next <= SEGMENT_COUNT;
+    const uint8_t mark = memory.PeekRealByte({segment, block_header::KIND});
+    const uint32_t next = segment + 1U + memory.PeekRealWord({segment, block_header::PARAGRAPHS});
+    if (mark == block_header::LAST) reachesLastBlock[segment] = next <= SEGMENT_COUNT;
     // A last block on its own is no chain: any paragraph of code may begin with that letter.
-    if (mark != MORE_BLOCKS || next >= SEGMENT_COUNT || !reachesLastBlock[next]) continue;
+    if (mark != block_header::MORE_FOLLOW || next >= SEGMENT_COUNT || !reachesLastBlock[next]) continue;
     reachesLastBlock[segment] = true;
     lowest = segment;
   }

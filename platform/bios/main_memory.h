@@ -13,7 +13,8 @@ namespace kavalon {
 class MainMemory {
  public:
   static MainMemory Clean();
-  // Changes go to the file unless it is read-only. None, with errno set, when it cannot be mapped.
+  // Changes go to the file unless it is read-only or cannot be written. None, with errno set, when it cannot
+  // be mapped.
   static std::optional<MainMemory> OfDump(const std::filesystem::path& dump, bool readOnly);
 
   RealMemory View() const { return RealMemory({bytes_.get(), size_}); }

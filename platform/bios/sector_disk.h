@@ -4,16 +4,11 @@
 #include <cstdint>
 #include <optional>
 
+#include "base/boot_record.h"
 #include "base/bytes.h"
 #include "base/disk_types.h"
 
 namespace kavalon {
-
-// The sectors of a disk that hold its volume.
-struct VolumeExtent {
-  int64_t firstSector = 0;
-  int64_t sectorCount = 0;
-};
 
 class SectorDisk {
  public:

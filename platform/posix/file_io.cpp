@@ -1,6 +1,7 @@
 #include "platform/posix/file_io.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 
@@ -18,6 +19,14 @@ Descriptor OpenQuietly(int folder, const char* name, int flags) {
   // Only a file's owner may ask for that.
   if (number < 0 && errno == EPERM) number = openat(folder, name, flags, NEW_FILE_MODE);
   return Descriptor(number);
+}
+
+MaybeWritable OpenWritableIfAllowed(const char* path, bool wantsToWrite) {
+  struct stat status {};
+  if (wantsToWrite && stat(path, &status) == 0 && (status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH))) {
+    if (Descriptor file = OpenQuietly(AT_FDCWD, path, O_RDWR)) return {std::move(file), true};
+  }
+  return {OpenQuietly(AT_FDCWD, path, O_RDONLY), false};
 }
 
 int64_t ReadFully(const Descriptor& file, int64_t position, ByteSpan buffer) {

@@ -11,6 +11,14 @@ namespace kavalon {
 // Like openat, but leaves the file's access time alone where the system allows that. errno tells a failure.
 Descriptor OpenQuietly(int folder, const char* name, int flags);
 
+// Opens for writing too, if that is wanted and the file's mode and the host allow it. The host alone would
+// let root write to a file that its owner has protected.
+struct MaybeWritable {
+  Descriptor file;
+  bool isWritable = false;
+};
+MaybeWritable OpenWritableIfAllowed(const char* path, bool wantsToWrite);
+
 // The count read, short only at the end of the file; -1 with errno set.
 int64_t ReadFully(const Descriptor& file, int64_t position, ByteSpan buffer);
 // False with errno set.

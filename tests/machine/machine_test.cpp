@@ -90,13 +90,15 @@ TEST(Memory, OfADumpIsChangedInPlaceUnlessReadOnly) {
   for (const auto& [segment, mark] :
        {std::pair{0x100, 'Z'}, {0x200, 'M'}, {0x300, 'M'}, {0x301, 'M'}, {0x302, 'Z'}})
     dump[segment * 16] = mark;
-  for (const bool readOnly : {false, true}) {
+  enum { WRITABLE, READ_ONLY_BY_OPTION, READ_ONLY_BY_MODE };
+  for (const auto kind : {WRITABLE, READ_ONLY_BY_OPTION, READ_ONLY_BY_MODE}) {
     TempMachine machine;
-    const fs::path file = machine.SetMemory(dump, readOnly ? "readonly" : "");
+    const fs::path file = machine.SetMemory(dump, kind == READ_ONLY_BY_OPTION ? "readonly" : "");
+    if (kind == READ_ONLY_BY_MODE) fs::permissions(file, fs::perms::owner_read);
     EXPECT_EQ(machine.TheMachine().FirstMemoryBlock(), 0x300);
     machine.TheMachine().Memory().PokeRealByte({0x302, 0}, 0);
     EXPECT_EQ(machine.TheMachine().FirstMemoryBlock(), std::nullopt);
-    EXPECT_EQ(ReadHostFile(file) == dump, readOnly);
+    EXPECT_EQ(ReadHostFile(file) == dump, kind != WRITABLE);
   }
 }
 

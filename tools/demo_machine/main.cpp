@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/boot_record.h"
 #include "base/dos_path.h"
 #include "platform/dos/files.h"
 #include "platform/machine/machine.h"
@@ -57,7 +58,7 @@ Bytes BlankDiskette() {
   const ByteSpan image(bytes);
   image.Put(0, START);
   image.Put(CODE_OFFSET, HALT);
-  image.SetU16(SECTOR_SIZE - 2, 0xAA55);
+  image.SetU16(BOOT_MARK_OFFSET, BOOT_MARK);
   for (const size_t sector : {size_t{1}, 1 + SECTORS_PER_FAT}) image.Put(sector * SECTOR_SIZE, EMPTY_FAT);
   return bytes;
 }

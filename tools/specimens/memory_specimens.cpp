@@ -6,7 +6,6 @@ namespace kavalon {
 namespace {
 
 constexpr uint16_t CONVENTIONAL_KILOBYTES = 640;
-constexpr uint16_t PARAGRAPHS_PER_KILOBYTE = 64;
 constexpr uint16_t HIDDEN_SEGMENT = 0x9000;
 constexpr uint16_t SAVED_HANDLER_OFFSET = 0x20;
 constexpr uint16_t HANDLER_OFFSET = 0x40;
@@ -21,10 +20,10 @@ uint16_t TakeTopKilobyte(RealMemory memory) {
   return kilobytes * PARAGRAPHS_PER_KILOBYTE;
 }
 
-void PutBlockHeader(RealMemory memory, uint16_t segment, char kind, uint16_t owner, uint16_t nextSegment) {
-  memory.PokeRealByte({segment, 0}, kind);
-  memory.PokeRealWord({segment, 1}, owner);
-  memory.PokeRealWord({segment, 3}, nextSegment - segment - 1);
+void PutBlockHeader(RealMemory memory, uint16_t segment, uint8_t kind, uint16_t owner, uint16_t nextSegment) {
+  memory.PokeRealByte({segment, block_header::KIND}, kind);
+  memory.PokeRealWord({segment, block_header::OWNER}, owner);
+  memory.PokeRealWord({segment, block_header::PARAGRAPHS}, nextSegment - segment - 1);
 }
 
 }  // namespace
@@ -47,8 +46,9 @@ Bytes InfectedMemoryDump(MemorySpecimen specimen) {
   const RealMemory memory(dump);
   memory.PokeRealWord(BIOS_MEMORY_SIZE, CONVENTIONAL_KILOBYTES);
   PlantInMemory(memory, specimen);
-  PutBlockHeader(memory, DOS_BLOCK, 'M', OWNED_BY_DOS, FREE_BLOCK);
-  PutBlockHeader(memory, FREE_BLOCK, 'Z', 0, memory.PeekRealWord(BIOS_MEMORY_SIZE) * PARAGRAPHS_PER_KILOBYTE);
+  PutBlockHeader(memory, DOS_BLOCK, block_header::MORE_FOLLOW, OWNED_BY_DOS, FREE_BLOCK);
+  PutBlockHeader(memory, FREE_BLOCK, block_header::LAST, 0,
+                 memory.PeekRealWord(BIOS_MEMORY_SIZE) * PARAGRAPHS_PER_KILOBYTE);
   return dump;
 }
 

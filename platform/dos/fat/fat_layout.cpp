@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <bit>
 
+#include "base/boot_record.h"
 #include "platform/bios/disk_layout.h"
-#include "platform/bios/parameter_block.h"
 #include "platform/dos/fat/fat_slot.h"
 
 namespace kavalon {
@@ -26,14 +26,14 @@ struct Measures {
 
 std::optional<Measures> StatedMeasures(ByteView boot) {
   using namespace parameter_block;
-  if (boot.U16(SECTOR_LENGTH) != SECTOR_SIZE) return std::nullopt;
+  if (boot.U16(BYTES_PER_SECTOR) != SECTOR_SIZE) return std::nullopt;
   return Measures{
-      .clusterSectors = boot.U8(CLUSTER_SECTORS),
+      .clusterSectors = boot.U8(SECTORS_PER_CLUSTER),
       .reservedSectors = boot.U16(RESERVED_SECTORS),
-      .tableCount = boot.U8(TABLE_COUNT),
-      .tableSectors = boot.U16(TABLE_SECTORS),
+      .tableCount = boot.U8(FATS),
+      .tableSectors = boot.U16(SECTORS_PER_FAT),
       .rootEntries = boot.U16(ROOT_ENTRIES),
-      .sectorCount = boot.U16(SECTOR_COUNT) != 0 ? boot.U16(SECTOR_COUNT) : boot.U32(LARGE_SECTOR_COUNT)};
+      .sectorCount = boot.U16(TOTAL_SECTORS) != 0 ? boot.U16(TOTAL_SECTORS) : boot.U32(LARGE_TOTAL_SECTORS)};
 }
 
 // A table begins with the media byte and two bytes of FFh.

@@ -49,6 +49,14 @@ TEST(BootScan, CuresTheSameVirusOnBothHardDisks) {
   }
 }
 
+TEST(BootScan, ChecksThePartitionTableOfTheScannedDriveWhateverItsLetter) {
+  TestDisk disk('F', SMALL_HARD_DISK);
+  InfectPartitionTable(disk.image);
+  BootRig rig(ShippedDefinitions(), {disk});
+  EXPECT_EQ(rig.Scan('F'), BootScanResult::DONE);
+  EXPECT_THAT(rig.Report(), ElementsAre("Partition table of drive F", testing::_, REMOVED));
+}
+
 TEST(BootScan, PeelsOffOneVirusAfterAnother) {
   TestDisk disk('C', SMALL_HARD_DISK);
   const Bytes original = disk.First().ToBytes();

@@ -12,10 +12,12 @@ constexpr size_t PARAMETER_BLOCK_OFFSET = 11;
 constexpr size_t PARAMETER_BLOCK_SIZE = 19;
 
 // Formatted and filled by mtools.
-TestDisk Diskette(int kilobytes, const Files& files) {
+TestDisk Diskette(int kilobytes, const Files& files, const std::string& rootSectors = "") {
   const TempFolder folder;
   const std::string path = folder.Path() / "disk.img";
-  RunTool({{"mformat", "-C", "-f", std::to_string(kilobytes), "-i", path, "::"}});
+  std::vector<std::string> format = {"mformat", "-C", "-f", std::to_string(kilobytes), "-i", path, "::"};
+  if (!rootSectors.empty()) format.insert(format.begin() + 1, {"-r", rootSectors});
+  RunTool({format});
   for (const auto& [name, bytes] : files) {
     WriteHostFile(folder.Path() / name, bytes);
     RunTool({{"mcopy", "-i", path, folder.Path() / name, "::"}});
@@ -92,6 +94,28 @@ TEST(CleanBootImage, IsNotWrittenToAnUnknownFormat) {
                                        "  Error: Invalid disk format. ", "  Virus not removed."}));
     EXPECT_TRUE(rig.Image('A') == disk.image);
   }
+}
+
+TEST(CleanBootImage, IsNotWrittenOverAParameterBlockWithALayoutOfItsOwn) {
+  for (const bool standard : {true, false}) {
+    TestDisk disk = Diskette(1440, {}, standard ? "" : "4");
+    Mark(disk.First(), "Virus");
+    BootRig rig(CuredBy(17), {disk});
+    rig.Scan('A');
+    EXPECT_EQ(rig.Report().back(), standard ? "  Virus removed successfully." : "  Virus not removed.");
+    EXPECT_EQ(rig.Image('A') != disk.image, standard);
+  }
+}
+
+TEST(DisketteAsHardDisk, KeepsItsParameterBlock) {
+  TestDisk disk = Diskette(360, {});
+  disk.letter = 'D';
+  disk.First().Sub(PARTITION_TABLE_OFFSET, PARTITION_TABLE_SIZE).Fill(0);
+  Mark(disk.First(), "Virus");
+  BootRig rig(BootDefinitions({"Virus"}, {{.hardDisk = {0, 0, 1, 10}}}), {disk});
+  rig.Scan('D');
+  EXPECT_EQ(rig.Report().back(), "  Virus not removed.");
+  EXPECT_TRUE(rig.Image('D') == disk.image);
 }
 
 }  // namespace

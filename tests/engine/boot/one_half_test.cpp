@@ -140,6 +140,8 @@ TEST_F(OneHalf, WritesNothingWhenDeclinedOrItsNumbersAreWrong) {
   disk.First().SetU16(41, FIRST_CYLINDER);
   disk.At(OnFirstTrack(ONE_HALF_SAVED_SECTOR)).SetU8(510, 0);
   ExpectUntouched("  Error: Error : Partition table is invalid. ");
+  disk.At(OnFirstTrack(disk.First().U8(28) + 4)).SetU8(25, 1);  // the saved record is the infected one
+  ExpectUntouched("  Error: Error : Partition table is invalid. ");
 }
 
 TEST_F(OneHalf, DoesNotGuessWhenTheVirusWentOnAfterAPowerOff) {

@@ -73,6 +73,13 @@ TEST_P(PartitionSpecials, RestoreTheRecordOnlyWhenAskedTo) {
   EXPECT_TRUE(rig.Image('C') == cured);
 }
 
+TEST_P(PartitionSpecials, AreFoundOnAnotherDiskWhenItsDriveIsScanned) {
+  disk.letter = 'D';
+  BootRig rig(ShippedDefinitions(), {disk});
+  rig.Scan('D');
+  EXPECT_TRUE(rig.Image('D') == cured);
+}
+
 TEST_P(PartitionSpecials, RefuseACopyWithAnotherTable) {
   Saved().SetU8(PARTITION_TABLE_OFFSET, 0);
   BootRig rig(ShippedDefinitions(), {disk});
