@@ -64,6 +64,7 @@ bool WriteNewSystemIni(SetupContext& context, const std::string& path, std::stri
 
 bool SwitchToNewSystemIni(Dos& dos, const std::string& path) {
   const std::string backup = CompanionOf(path, ".OLD");
+  dos.CopyHostPermissions(path, CompanionOf(path, ".NEW"));
   if (!RotateFiles(dos, {CompanionOf(path, ".NEW"), path, backup})) return false;
   dos.SetAttributes(backup, ATTRIBUTE_NORMAL);
   return true;
@@ -91,6 +92,7 @@ bool RemoveMonitorFromSystemIni(SetupContext& context, const std::string& path) 
 bool ReplaceAutoexec(Dos& dos, const AutoexecPaths& paths, std::string_view text) {
   const std::optional<FileStatus> former = dos.Status(paths.current);
   if (!WriteFreshFile(dos, paths.fresh, text)) return false;
+  if (former) dos.CopyHostPermissions(paths.current, paths.fresh);
   if ((former && !dos.SetAttributes(paths.fresh, former->attributes)) ||
       !RotateFiles(dos, {paths.fresh, paths.current, paths.backup, paths.olderBackup})) {
     DeleteFileForced(dos, paths.fresh);
