@@ -3,7 +3,6 @@
 #include <utility>
 
 #include "base/dos_path.h"
-#include "base/format.h"
 #include "dos_scanner/report/date_text.h"
 
 namespace kavalon::tarnby {
@@ -15,6 +14,11 @@ constexpr std::string_view WORKING_REPORT_TEMPLATE = "KVXXXXXX";
 constexpr std::string_view LINE_BREAK = "\r\n";
 constexpr int PATH_LINE_WIDTH = 60;
 constexpr char RULE = '\xC4';
+constexpr std::string_view TITLE = "Report for the scan done on ";
+
+std::string ReportLine(std::string_view text) {
+  return std::string(LINE_BREAK).append(" ").append(text).append(" ");
+}
 
 }  // namespace
 
@@ -23,6 +27,14 @@ ReportFile::ReportFile(Dos& dos, const DosScannerSettings& settings, const Packa
       settings_(settings),
       paths_(paths),
       reportPath_(JoinPath(paths.reportDirectory, settings.reportFileName)) {}
+
+int32_t ReportFile::PreviousReportStart() const {
+  if (previousReportStart_) return *previousReportStart_;
+  const std::string partBeginning =
+      ReportLine(std::string(FULL_RULE, RULE)) + std::string(LINE_BREAK) + " " + std::string(TITLE);
+  const size_t start = ReadWholeFile(dos_, reportPath_).value_or("").rfind(partBeginning);
+  return start == std::string::npos ? 0 : static_cast<int32_t>(start + LINE_BREAK.size());
+}
 
 void ReportFile::OpenWorkingReport() {
   if (!settings_.generateReport) return;
@@ -47,15 +59,14 @@ void ReportFile::MarkPreviousReportStart() {
 void ReportFile::WriteReportTitle(const DosDate& today) {
   beginsPart_ = true;
   ReportRule();
-  ReportPrintf(Format("Report for the scan done on %s", LongDate(today).c_str()));
+  ReportPrintf(std::string(TITLE) + LongDate(today));
   ReportRule();
 }
 
 void ReportFile::ReportPrintf(std::string_view line) {
   if (!workingReport_) return;
-  const std::string text = std::string(LINE_BREAK).append(" ").append(line).append(" ");
   // A part with lines missing must not take the place of a whole one.
-  if (!workingReport_.Append(AsBytes(text))) beginsPart_ = false;
+  if (!workingReport_.Append(AsBytes(ReportLine(line)))) beginsPart_ = false;
 }
 
 void ReportFile::ReportPrintfWithPath(std::string_view name, std::string_view line, bool& pathLineWritten) {

@@ -20,8 +20,8 @@ class ReportFile {
   ReportFile(Dos& dos, const DosScannerSettings& settings, const PackagePaths& paths);
 
   const std::string& GetReportPath() const { return reportPath_; }
-  // Where the last scan's part of the report begins.
-  int32_t PreviousReportStart() const { return previousReportStart_; }
+  // Where the last scan's part of the report begins, also when an earlier run wrote it.
+  int32_t PreviousReportStart() const;
 
   // Does nothing while reporting is off. Lines that have no working report to go to are dropped.
   void OpenWorkingReport();
@@ -55,8 +55,8 @@ class ReportFile {
   std::string workingReportPath_;
   DosFile workingReport_;
   bool beginsPart_ = false;
-  int32_t previousReportStart_ = 0;
-  std::optional<int64_t> reportSizeLimit_;  // keeps its first value for the whole run
+  std::optional<int32_t> previousReportStart_;  // none until this run has reported something
+  std::optional<int64_t> reportSizeLimit_;      // keeps its first value for the whole run
 };
 
 }  // namespace kavalon::tarnby

@@ -60,6 +60,12 @@ TEST_F(Viewers, ThePreviousReportBeginsAtTheLastScan) {
   user.Type("dd<Enter><Enter>").Expect("Scanning type").Then([&] { EXPECT_FALSE(user.Shows("long ago")); });
   user.Type("<Esc><Left><Left>f").Expect("long ago").Type("<Esc><Esc>");
   Run();
+
+  // Also when that scan was made by an earlier run, as a scheduled one always is.
+  Run({"C:\\KAVALON"});
+  User().Type("<Left><Left>p").Expect("Report for the scan done on").Expect("All files in C:\\KAVALON");
+  User().Type("<Esc><Esc>");
+  Run();
 }
 
 TEST_F(Viewers, OnlyTheDosEditionWithItsMonitorOffersTheLog) {
