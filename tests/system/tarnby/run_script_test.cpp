@@ -1,0 +1,67 @@
+// scripts/run on a folder or an image, in a checkout whose build is already done.
+#include "tests/support/tarnby/tarnby_test.h"
+
+namespace kavalon::tarnby {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::AllOf;
+using testing::HasSubstr;
+using testing::Not;
+
+class RunScript : public testing::Test {
+ protected:
+  RunScript() {
+    for (const char* folder : {"scripts", "build/machine/c/KAVALON", "old games, 1"}) {
+      fs::create_directories(root / folder);
+    }
+    fs::copy(RUN_SCRIPT, root / "scripts");
+    fs::create_symlink("/bin/true", root / "scripts/build");
+    fs::create_symlink(KAVALON_BUILD_FOLDER "/package", root / "build/package");
+    WriteHostFile(game, infected);
+  }
+
+  CommandResult Run(const std::string& path) const {
+    return RunCommand({.arguments = {root / "scripts/run", path},
+                       .environment = {"KAVALON_MACHINE"},
+                       .workingDirectory = root});
+  }
+
+  TempFolder temp;
+  const fs::path root = temp.Path();
+  const fs::path game = root / "old games, 1/game.com";
+  const Bytes program = SampleProgram(ProgramKind::COM);
+  const Bytes infected = CurableSpecimen(program);
+};
+
+TEST_F(RunScript, PrintsTheReportOfAFolderAndCuresItOnlyByTheSavedSettings) {
+  const CommandResult result = Run("old games, 1");
+  EXPECT_EQ(result.exitCode, 0) << result.errors;
+  EXPECT_THAT(result.output, AllOf(HasSubstr(" D:\\GAME.COM \n   Infected by Test.Append virus."),
+                                   Not(HasSubstr("Vaccinate"))));
+  EXPECT_EQ(ReadHostFile(game), infected);
+
+  WriteHostFile(
+      root / "build/machine/c/KAVALON/TARNBY.INI",
+      AsBytes("[Vaccination]\r\nScanWithPause = No\r\n[Report]\r\nGenerateReport = No\r\n\x1AToday-1234"));
+  EXPECT_THAT(Run("old games, 1").output, HasSubstr("Virus removed successfully."));
+  EXPECT_EQ(ReadHostFile(game), program);
+}
+
+TEST_F(RunScript, FailsOnWhatItCouldNotScan) {
+  WriteHostFile(root / "ruined.img", Bytes(1440 * 1024, 0x11));
+  const struct {
+    const char *path, *message;
+    int exitCode;
+  } cases[] = {{"nowhere", "there is no program, folder or disk image", 2},
+               {"old games, 1/game.com", "give its folder", 2},
+               {"ruined.img", "Unknown media type in A :", 1}};
+  for (const auto& c : cases) {
+    const CommandResult result = Run(c.path);
+    EXPECT_EQ(result.exitCode, c.exitCode) << c.path;
+    EXPECT_THAT(result.errors, HasSubstr(c.message));
+  }
+}
+
+}  // namespace
+}  // namespace kavalon::tarnby
