@@ -30,7 +30,8 @@ class AnsiValidator : public QValidator {
 
 // QPainter breaks a text either between words only, or anywhere at all; a document prefers words.
 std::unique_ptr<QTextDocument> WrappedText(const QLabel& label) {
-  auto document = std::make_unique<QTextDocument>(label.text());
+  // A space without width makes each name of a path a word.
+  auto document = std::make_unique<QTextDocument>(label.text().replace("\\", "\\\u200B"));
   document->setDefaultFont(label.font());
   document->setDocumentMargin(0);
   document->setTextWidth(label.width());

@@ -36,7 +36,7 @@ class LineLabel : public TextLabel {
   void paintEvent(QPaintEvent* event) override;
 };
 
-// A text of a fixed width that is always shown whole: a path without blanks is broken where the line ends.
+// A text of a fixed width that is always shown whole: a path is broken between its names if it can be.
 class WrappedLabel : public TextLabel {
  public:
   WrappedLabel(std::string_view text, int width);
