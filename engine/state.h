@@ -60,6 +60,7 @@ struct MacroState {
   bool isDocument = false;      // the file is a compound document
   bool macroScanState = false;  // the question is about suspicious macros
   bool templateConverted = false;
+  bool virusCheckSkipped = false;  // the settings kept a compound document from being checked for viruses
 };
 
 }  // namespace kavalon

@@ -70,7 +70,8 @@ void PutHeadAndTail(ByteSpan samples, int32_t fileSize, const ReconstructionBloc
 
 bool MatchesHeadAndTail(const FileChecksums& checksums, const ReconstructionBlock& block,
                         const ChecksumFunctions& sums) {
-  return SumHeadAndTail(block, checksums.lengths, sums) == checksums.headTailSums;
+  const auto [sumA, sumB] = SumHeadAndTail(block, checksums.lengths, sums);
+  return sumA == checksums.headTailSumA && sumB == checksums.headTailSumB;
 }
 
 std::optional<FileSnapshot> ComputeFileChecksums(const DosFile& file, const ChecksumFunctions& sums) {
@@ -82,11 +83,9 @@ std::optional<FileSnapshot> ComputeFileChecksums(const DosFile& file, const Chec
 
   const SampleLengths lengths = SampleLengths::ForSize(fileSize);
   const ReconstructionBlock block = HeadAndTailOf(*samples, fileSize);
-  return FileSnapshot{.checksums = {.headTailSums = SumHeadAndTail(block, lengths, sums),
-                                    .sampleSums = sums.samples(*samples),
-                                    .lengths = lengths,
-                                    .fileSize = fileSize},
-                      .block = block};
+  const auto [headTailSumA, headTailSumB] = SumHeadAndTail(block, lengths, sums);
+  const auto [sampleSumA, sampleSumB] = sums.samples(*samples);
+  return FileSnapshot{{headTailSumA, headTailSumB, sampleSumA, sampleSumB, lengths, fileSize}, block};
 }
 
 FileCondition CompareWithChecksums(const DosFile& file, const FileChecksums& checksums,

@@ -70,8 +70,10 @@ struct SampleLengths {
 };
 
 struct FileChecksums {
-  ChecksumPair<uint16_t> headTailSums;
-  ChecksumPair<uint32_t> sampleSums;
+  uint16_t headTailSumA = 0;
+  uint16_t headTailSumB = 0;
+  uint32_t sampleSumA = 0;
+  uint32_t sampleSumB = 0;
   SampleLengths lengths;
   int32_t fileSize = 0;
 

@@ -26,7 +26,8 @@ IntegrityFileRecord NewHeader(const DatabaseFormat& format) {
   header.recordOffset = FIRST_RECORD;
   header.name = CLOSED_MARK;
   header.state = RECORD_HEADER;
-  header.checksums.headTailSums = {format.version, format.revision};
+  header.checksums.headTailSumA = format.version;
+  header.checksums.headTailSumB = format.revision;
   return header;
 }
 
@@ -47,8 +48,8 @@ std::optional<DatabaseHeader> IntegrityDatabase::OpenFiles() {
   if (!OpenAll(OpenAction::EXISTING)) return std::nullopt;
   const IntegrityFileRecord header = files_.Peek(FIRST_RECORD).value_or(IntegrityFileRecord());
   return DatabaseHeader{.mark = header.name,
-                        .version = header.checksums.headTailSums.sumA,
-                        .revision = header.checksums.headTailSums.sumB};
+                        .version = header.checksums.headTailSumA,
+                        .revision = header.checksums.headTailSumB};
 }
 
 bool IntegrityDatabase::Understands(const DatabaseHeader& header) const {
@@ -61,7 +62,7 @@ bool IntegrityDatabase::Adopt(const DatabaseHeader& header) {
     return false;
   }
   if (header.revision == format_.revision) return true;
-  stored->checksums.headTailSums.sumB = format_.revision;
+  stored->checksums.headTailSumB = format_.revision;
   return fileRecords_.PlainWrite(FIRST_RECORD, files_.Encode(*stored));
 }
 
@@ -102,7 +103,7 @@ bool IntegrityDatabase::WriteMark(std::string_view mark) {
 }
 
 std::vector<IntegrityDirRecord> IntegrityDatabase::SubdirectoriesOf(RecordOffset directory) {
-  const std::optional<IntegrityDirRecord> parent = ReadDirectory(directory);
+  const std::optional<IntegrityDirRecord> parent = ReadDirRecord(directory);
   if (!parent) return {};
   std::vector<IntegrityDirRecord> chain = directories_.ReadChain(parent->firstChild);
   // With every record below the one parent that it names, the tree cannot run into itself either.
@@ -113,7 +114,7 @@ std::vector<IntegrityDirRecord> IntegrityDatabase::SubdirectoriesOf(RecordOffset
 }
 
 std::vector<IntegrityFileRecord> IntegrityDatabase::FilesOf(RecordOffset directory) {
-  const std::optional<IntegrityDirRecord> parent = ReadDirectory(directory);
+  const std::optional<IntegrityDirRecord> parent = ReadDirRecord(directory);
   if (!parent) return {};
   std::vector<IntegrityFileRecord> chain = files_.ReadChain(parent->firstFile);
   const auto isInvalid = [&](const IntegrityFileRecord& record) {
@@ -124,6 +125,27 @@ std::vector<IntegrityFileRecord> IntegrityDatabase::FilesOf(RecordOffset directo
   if (std::none_of(chain.begin(), chain.end(), isInvalid)) return chain;
   guard_.Report(Damage::FILE_CHAIN);
   return {};
+}
+
+RecordChain<IntegrityDirRecord> IntegrityDatabase::DirectoryChainOf(RecordOffset directory) {
+  return {directories_, SubdirectoriesOf(directory)};
+}
+
+RecordChain<IntegrityFileRecord> IntegrityDatabase::FileChainOf(RecordOffset directory) {
+  return {files_, FilesOf(directory)};
+}
+
+void IntegrityDatabase::SetFirstChild(RecordOffset directory, RecordOffset first) {
+  directories_.Modify(directory, [first](IntegrityDirRecord& record) { record.firstChild = first; });
+}
+
+void IntegrityDatabase::SetFirstFile(RecordOffset directory, RecordOffset first) {
+  directories_.Modify(directory, [first](IntegrityDirRecord& record) { record.firstFile = first; });
+}
+
+void IntegrityDatabase::ReleaseFilesOf(RecordOffset directory) {
+  FileChainOf(directory).Store(UnmetRecords::RELEASED,
+                               [&](RecordOffset first) { SetFirstFile(directory, first); });
 }
 
 std::optional<ReconstructionBlock> IntegrityDatabase::ReadReconstructionBlock(
@@ -146,7 +168,7 @@ bool IntegrityDatabase::OpenAll(OpenAction action) {
   return true;
 }
 
-std::optional<IntegrityDirRecord> IntegrityDatabase::ReadDirectory(RecordOffset directory) {
+std::optional<IntegrityDirRecord> IntegrityDatabase::ReadDirRecord(RecordOffset directory) {
   if (directory == NO_RECORD || !IsSound()) return std::nullopt;
   return directories_.Read(directory);
 }

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "integrity/record_file.h"
+#include "integrity/record_chain.h"
 
 namespace kavalon {
 
@@ -58,12 +58,19 @@ class IntegrityDatabase {
 
   Dos& TheDos() const { return dos_; }
   const DatabaseFormat& Format() const { return format_; }
-  RecordFile<IntegrityDirRecord>& Directories() { return directories_; }
-  RecordFile<IntegrityFileRecord>& Files() { return files_; }
 
   // The chains of a directory, every record checked. Nothing for NO_RECORD.
   std::vector<IntegrityDirRecord> SubdirectoriesOf(RecordOffset directory);
-  std::vector<IntegrityFileRecord> FilesOf(RecordOffset directory);
+  RecordChain<IntegrityDirRecord> DirectoryChainOf(RecordOffset directory);
+  RecordChain<IntegrityFileRecord> FileChainOf(RecordOffset directory);
+  void SetFirstChild(RecordOffset directory, RecordOffset first);
+  void SetFirstFile(RecordOffset directory, RecordOffset first);
+  void ReleaseFilesOf(RecordOffset directory);
+
+  // The first free record, off its list and in use; else an empty one without an offset.
+  IntegrityDirRecord TakeFreeDirRecord() { return directories_.TakeFreeRecord(); }
+  IntegrityFileRecord TakeFreeFileRecord() { return files_.TakeFreeRecord(); }
+  void WriteFileRecord(const IntegrityFileRecord& record) { files_.Write(record); }
 
   std::optional<ReconstructionBlock> ReadReconstructionBlock(const IntegrityFileRecord& record) const;
   // Over the record's block, or appended when it has none, which the record then notes.
@@ -72,7 +79,8 @@ class IntegrityDatabase {
  private:
   std::array<DatabaseFile*, 3> AllFiles() { return {&fileRecords_, &blocks_, &directoryRecords_}; }
   bool OpenAll(OpenAction action);
-  std::optional<IntegrityDirRecord> ReadDirectory(RecordOffset directory);
+  std::optional<IntegrityDirRecord> ReadDirRecord(RecordOffset directory);
+  std::vector<IntegrityFileRecord> FilesOf(RecordOffset directory);
   bool HoldsBlockAt(int32_t offset) const;
 
   Dos& dos_;

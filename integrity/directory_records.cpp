@@ -1,7 +1,5 @@
 #include "integrity/directory_records.h"
 
-#include "integrity/record_chain.h"
-
 namespace kavalon {
 namespace {
 
@@ -9,9 +7,7 @@ namespace {
 class Subdirectories {
  public:
   Subdirectories(IntegrityDatabase& database, RecordOffset parent)
-      : database_(database),
-        parent_(parent),
-        chain_(database.Directories(), database.SubdirectoriesOf(parent)) {}
+      : database_(database), parent_(parent), chain_(database.DirectoryChainOf(parent)) {}
 
   // The record of each name, found or made, once the chain is stored.
   std::vector<RecordOffset> Sync(const std::vector<std::string>& names, int depth, UnmetRecords unmet) {
@@ -20,9 +16,7 @@ class Subdirectories {
     std::vector<const IntegrityDirRecord*> records;
     records.reserve(names.size());
     for (const std::string& name : names) records.push_back(MeetOrAdd(name, depth));
-    chain_.Store(unmet, [&](RecordOffset first) {
-      database_.Directories().Modify(parent_, [&](IntegrityDirRecord& parent) { parent.firstChild = first; });
-    });
+    chain_.Store(unmet, [&](RecordOffset first) { database_.SetFirstChild(parent_, first); });
     for (size_t i = 0; i < names.size(); ++i) {
       if (records[i] && database_.IsSound()) offsets[i] = records[i]->recordOffset;
     }
@@ -36,7 +30,7 @@ class Subdirectories {
     if (const IntegrityDirRecord* known = chain_.Meet(name)) return known;
     if (!database_.IsSound() || !database_.Format().layout.CanHold(name)) return nullptr;
     IntegrityDirRecord record;
-    record.recordOffset = database_.Directories().TakeFreeRecord().recordOffset;
+    record.recordOffset = database_.TakeFreeDirRecord().recordOffset;
     record.name = name;
     record.parent = parent_;
     record.depth = static_cast<uint8_t>(depth);
@@ -61,19 +55,20 @@ bool DirectoryRecords::DescendInto(std::string_view name, int depth) {
 }
 
 void DirectoryRecords::Enter(const WalkedDirectory& directory) {
-  levels_.resize(directory.depth);
-  if (levels_.empty()) {
+  checksumStack_.resize(directory.depth);
+  if (checksumStack_.empty()) {
     current_ = start_;
   } else {
-    current_ = directory.index < levels_.back().size() ? levels_.back()[directory.index] : NO_RECORD;
+    current_ =
+        directory.index < checksumStack_.back().size() ? checksumStack_.back()[directory.index] : NO_RECORD;
   }
-  levels_.emplace_back();
+  checksumStack_.emplace_back();
 }
 
 void DirectoryRecords::SyncSubdirectories(const std::vector<std::string>& names, int depth) {
   const bool freed = vanished_ == VanishedDirectories::FREED;
   Subdirectories subdirectories(database_, current_);
-  levels_.back() =
+  checksumStack_.back() =
       subdirectories.Sync(names, depth, freed ? UnmetRecords::RELEASED : UnmetRecords::KEPT_BEHIND);
   if (!freed) ReleaseFilesBelow(subdirectories.Unmet());
 }
@@ -85,11 +80,7 @@ void DirectoryRecords::ReleaseFilesBelow(std::vector<IntegrityDirRecord> directo
     for (IntegrityDirRecord& child : database_.SubdirectoriesOf(directory)) {
       directories.push_back(std::move(child));
     }
-    std::vector<IntegrityFileRecord> files = database_.FilesOf(directory);
-    if (files.empty()) continue;
-    database_.Directories().Modify(directory,
-                                   [](IntegrityDirRecord& record) { record.firstFile = NO_RECORD; });
-    database_.Files().Release(std::move(files));
+    database_.ReleaseFilesOf(directory);
   }
 }
 

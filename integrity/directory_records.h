@@ -42,7 +42,7 @@ class DirectoryRecords {
   RecordOffset start_ = FIRST_RECORD;
   RecordOffset current_ = FIRST_RECORD;
   // For each directory from the start down to the current one, the records of its subdirectories.
-  std::vector<std::vector<RecordOffset>> levels_{1};
+  std::vector<std::vector<RecordOffset>> checksumStack_{1};
 };
 
 }  // namespace kavalon

@@ -44,20 +44,25 @@ bool KnownFile::Update() {
   const std::optional<FileSnapshot> snapshot = TakeSnapshot(database_, Name());
   if (!snapshot) return false;
   Remember(database_, record_, *snapshot);
-  database_.Files().Write(record_);
+  database_.WriteFileRecord(record_);
   return database_.IsSound();
 }
 
-FileRecords::FileRecords(IntegrityDatabase& database, RecordOffset directory)
-    : database_(database), directory_(directory), chain_(database.Files(), database.FilesOf(directory)) {}
+void KnownFile::Forget() {
+  record_.checksums = {};
+  database_.WriteFileRecord(record_);
+}
 
-std::optional<KnownFile> FileRecords::Meet(std::string_view name) {
+FileRecords::FileRecords(IntegrityDatabase& database, RecordOffset directory)
+    : database_(database), directory_(directory), chain_(database.FileChainOf(directory)) {}
+
+std::optional<KnownFile> FileRecords::FindFileRecord(std::string_view name) {
   IntegrityFileRecord* record = database_.IsSound() ? chain_.Meet(name) : nullptr;
   // A record without an offset was added in this very step: the directory lists the name twice.
   if (!record || record->recordOffset == NO_RECORD) return std::nullopt;
   if (record->name != name) {
     record->name = name;
-    database_.Files().Write(*record);
+    database_.WriteFileRecord(*record);
   }
   return KnownFile(database_, *record);
 }
@@ -66,16 +71,14 @@ void FileRecords::Add(std::string_view name) {
   if (directory_ == NO_RECORD || !database_.IsSound() || !database_.Format().layout.CanHold(name)) return;
   const std::optional<FileSnapshot> snapshot = TakeSnapshot(database_, name);
   if (!snapshot) return;
-  IntegrityFileRecord record = database_.Files().TakeFreeRecord();
+  IntegrityFileRecord record = database_.TakeFreeFileRecord();
   record.name = name;
   Remember(database_, record, *snapshot);
   chain_.Add(std::move(record));
 }
 
 void FileRecords::Finish(UnmetRecords unmet) {
-  chain_.Store(unmet, [&](RecordOffset first) {
-    database_.Directories().Modify(directory_, [&](IntegrityDirRecord& record) { record.firstFile = first; });
-  });
+  chain_.Store(unmet, [&](RecordOffset first) { database_.SetFirstFile(directory_, first); });
 }
 
 }  // namespace kavalon

@@ -6,7 +6,6 @@
 
 #include "integrity/database.h"
 #include "integrity/reconstruction.h"
-#include "integrity/record_chain.h"
 
 namespace kavalon {
 
@@ -25,6 +24,10 @@ class KnownFile {
 
   // The file as it is now becomes the reference. False, and the record stays, when it cannot be read.
   bool Update();
+  // For a record that was made before the file's virus was known, and would hide the virus or put it back. It
+  // becomes that of an empty file: the file counts as changed until the next Update, and is not
+  // reconstructed.
+  void Forget();
 
  private:
   IntegrityDatabase& database_;
@@ -36,9 +39,10 @@ class FileRecords {
  public:
   FileRecords(IntegrityDatabase& database, RecordOffset directory);
 
-  // Files are met in the order that the chain is to have. A known one takes on this spelling of its name.
-  std::optional<KnownFile> Meet(std::string_view name);
-  // Records a file that Meet did not know, unless it cannot be read.
+  // Files are looked up in the order that the chain is to have. A known one takes on this spelling of its
+  // name.
+  std::optional<KnownFile> FindFileRecord(std::string_view name);
+  // Records a file that was not found, unless it cannot be read.
   void Add(std::string_view name);
   // Writes the chain. Nothing else may be called afterwards.
   void Finish(UnmetRecords unmet);

@@ -42,7 +42,8 @@ bool IsReconstructable(const DosFile& file, const FileSnapshot& recorded, const 
   const std::optional<ByteSpan> samples = ReadSamples(file, checksums.fileSize, integrityBuffer);
   if (!samples) return false;
   PutHeadAndTail(*samples, checksums.fileSize, recorded.block);
-  return sums.samples(*samples) == checksums.sampleSums;
+  const auto [sumA, sumB] = sums.samples(*samples);
+  return sumA == checksums.sampleSumA && sumB == checksums.sampleSumB;
 }
 
 bool ReconstructFile(Dos& dos, std::string_view path, const FileSnapshot& recorded,

@@ -90,8 +90,10 @@ IntegrityFileRecord IntegrityFileRecord::Decode(const RecordLayout& layout, Byte
   const ByteView fields = DecodeIdentity(record, layout, stored);
   record.prev = fields.S32(PREV);
   record.next = fields.S32(NEXT);
-  record.checksums = {.headTailSums = {fields.U16(HEAD_TAIL_SUM_A), fields.U16(HEAD_TAIL_SUM_B)},
-                      .sampleSums = {fields.U32(SAMPLE_SUM_A), fields.U32(SAMPLE_SUM_B)},
+  record.checksums = {.headTailSumA = fields.U16(HEAD_TAIL_SUM_A),
+                      .headTailSumB = fields.U16(HEAD_TAIL_SUM_B),
+                      .sampleSumA = fields.U32(SAMPLE_SUM_A),
+                      .sampleSumB = fields.U32(SAMPLE_SUM_B),
                       .lengths = {.headLength = fields.S16(HEAD_LENGTH),
                                   .tailLength = fields.S16(TAIL_LENGTH),
                                   .firstSampleLength = fields.S16(FIRST_SAMPLE_LENGTH),
@@ -108,10 +110,10 @@ void IntegrityFileRecord::Encode(const RecordLayout& layout, ByteSpan stored) co
   const ByteSpan fields = EncodeIdentity(*this, layout, stored, ' ');
   fields.SetU32(PREV, prev);
   fields.SetU32(NEXT, next);
-  fields.SetU16(HEAD_TAIL_SUM_A, checksums.headTailSums.sumA);
-  fields.SetU16(HEAD_TAIL_SUM_B, checksums.headTailSums.sumB);
-  fields.SetU32(SAMPLE_SUM_A, checksums.sampleSums.sumA);
-  fields.SetU32(SAMPLE_SUM_B, checksums.sampleSums.sumB);
+  fields.SetU16(HEAD_TAIL_SUM_A, checksums.headTailSumA);
+  fields.SetU16(HEAD_TAIL_SUM_B, checksums.headTailSumB);
+  fields.SetU32(SAMPLE_SUM_A, checksums.sampleSumA);
+  fields.SetU32(SAMPLE_SUM_B, checksums.sampleSumB);
   fields.SetU16(HEAD_LENGTH, checksums.lengths.headLength);
   fields.SetU16(TAIL_LENGTH, checksums.lengths.tailLength);
   fields.SetU16(FIRST_SAMPLE_LENGTH, checksums.lengths.firstSampleLength);

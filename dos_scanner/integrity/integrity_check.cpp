@@ -8,26 +8,31 @@
 namespace kavalon::tarnby {
 
 void IntegrityCheck::ScanTrackedFile(FileRecords& records, std::string_view name) {
-  if (std::optional<KnownFile> known = records.Meet(name)) {
+  if (std::optional<KnownFile> known = records.FindFileRecord(name)) {
     CheckFileIntegrity(*known);
     return;
   }
   // Even a cured file waits for the next walk, which shows whether it stays clean.
-  const uint32_t infectedBefore = tools_.scan.infectedFileCount;
-  if (ScanWithEngine(name) && tools_.scan.infectedFileCount == infectedBefore) records.Add(name);
+  const Verdict verdict = ScanWithEngine(name);
+  if (verdict.isClean && !verdict.wasInfected) records.Add(name);
 }
 
 void IntegrityCheck::CheckFileIntegrity(KnownFile& file) {
   const FileCondition condition = file.Compare();
-  if (condition == FileCondition::INVALID_SIZE) ReportInvalidSize();
-  const bool isRescanned = condition == FileCondition::INTACT && forceRescan_;
-  if (condition != FileCondition::CHANGED && !isRescanned) return;
+  if (condition == FileCondition::INVALID_SIZE) return ReportInvalidSize();
+  if (condition == FileCondition::INTACT && !forceRescan_) return;
 
-  // The record of a file that is still infected holds its only clean head and tail.
-  if (!ScanWithEngine(file.Name())) return;
-  if (isRescanned && !tools_.scan.fileCured) return;
-  if (file.Compare() != FileCondition::CHANGED) return;
+  // The engine also reports a file that cannot be opened.
+  const Verdict verdict = ScanWithEngine(file.Name());
+  if (condition == FileCondition::INTACT) {
+    if (!verdict.wasInfected) return;
+    file.Forget();
+  }
+  // The record of a file that is still infected may hold its only clean head and tail.
+  if (verdict.isClean && file.Compare() == FileCondition::CHANGED) HandleModification(file);
+}
 
+void IntegrityCheck::HandleModification(KnownFile& file) {
   Choice choice = Choice::UPDATE;
   if (file.CanReconstruct()) {
     ReportModification(file.Name());
@@ -37,12 +42,15 @@ void IntegrityCheck::CheckFileIntegrity(KnownFile& file) {
   if (choice == Choice::UPDATE) file.Update();
 }
 
-bool IntegrityCheck::ScanWithEngine(std::string_view name) {
+IntegrityCheck::Verdict IntegrityCheck::ScanWithEngine(std::string_view name) {
   const ScanState& scan = tools_.scan;
+  const uint32_t infectedBefore = scan.infectedFileCount;
   tools_.prompts.cureRefused = false;
   ScanFileForViruses(tools_.engine, name);
   tools_.output.ShowScanStatistics();
-  return !(tools_.prompts.cureRefused || scan.stillInfected || scan.stopRescan || scan.scanOpenFailed);
+  const bool virusLeft = tools_.prompts.cureRefused || scan.stillInfected || scan.stopRescan;
+  const bool examined = !scan.scanOpenFailed && !tools_.macro.virusCheckSkipped;
+  return {.wasInfected = scan.infectedFileCount != infectedBefore, .isClean = examined && !virusLeft};
 }
 
 void IntegrityCheck::ReportInvalidSize() {

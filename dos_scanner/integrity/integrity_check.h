@@ -23,9 +23,14 @@ class IntegrityCheck {
   // In the order of the buttons.
   enum class Choice { RECONSTRUCT, UPDATE, SKIP };
 
+  struct Verdict {
+    bool wasInfected;
+    bool isClean;  // now, and no check was left out
+  };
+
   void CheckFileIntegrity(KnownFile& file);
-  // False when a virus may be left in the file.
-  bool ScanWithEngine(std::string_view name);
+  void HandleModification(KnownFile& file);
+  Verdict ScanWithEngine(std::string_view name);
   void ReportInvalidSize();
   void ReportModification(const std::string& name);
   Choice AskAboutModification(const std::string& name);

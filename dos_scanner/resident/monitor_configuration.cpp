@@ -41,7 +41,7 @@ FilePermissions LoadFilePermissions(Dos& dos) {
 }
 
 bool SaveMonitorSettings(Dos& dos, const MonitorSettingsFile& settings) {
-  return WriteProtectedFile(dos, SETTINGS_PATH, ByteView(settings.Stored()).AsText());
+  return WriteProtectedFile(dos, SETTINGS_PATH, ByteView(settings.ChecksumAndScramble()).AsText());
 }
 
 bool SaveFilePermissions(Dos& dos, const FilePermissions& entries) {

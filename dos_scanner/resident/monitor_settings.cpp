@@ -69,7 +69,7 @@ std::optional<MonitorSettingsFile> MonitorSettingsFile::Parse(std::array<uint8_t
   return settings;
 }
 
-Bytes MonitorSettingsFile::Stored() const {
+Bytes MonitorSettingsFile::ChecksumAndScramble() const {
   Bytes stored = Header();
   stored.resize(SIZE);
   const ByteSpan record(stored);

@@ -25,8 +25,8 @@ struct MonitorSettingsFile {
 
   // None unless the header and the checksum are right. A value that cannot be chosen gets its default.
   static std::optional<MonitorSettingsFile> Parse(std::array<uint8_t, SIZE> stored);
-  // Summed and scrambled.
-  Bytes Stored() const;
+  // The bytes of the file.
+  Bytes ChecksumAndScramble() const;
   // From the responses to the beep, as both the file and the control block have them.
   Bytes OptionBytes() const;
 

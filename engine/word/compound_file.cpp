@@ -81,12 +81,13 @@ std::optional<ByteView> FindWordDocumentEntry(ByteView directory) {
   return std::nullopt;
 }
 
-// Of the stream that the directory entry describes. `locate` gives the file position of a sector, or none.
+// `locate` gives the file position of a sector, or none.
 template <typename Locate>
-StreamLayout LayOut(ByteView entry, const AllocationTable& table, int64_t sectorSize, Locate locate) {
-  StreamLayout layout = {.size = entry.U32(ENTRY_STREAM_SIZE), .sectorSize = sectorSize};
+StreamLayout LayOut(uint32_t start, uint32_t size, const AllocationTable& table, int64_t sectorSize,
+                    Locate locate) {
+  StreamLayout layout = {.size = size, .sectorSize = sectorSize};
   const auto sectorCount = static_cast<size_t>((layout.size + sectorSize - 1) / sectorSize);
-  for (const uint32_t sector : table.FollowChain(entry.U32(ENTRY_START), sectorCount)) {
+  for (const uint32_t sector : table.FollowChain(start, sectorCount)) {
     const std::optional<int64_t> position = locate(sector);
     if (!position) break;
     layout.sectorPositions.push_back(*position);
@@ -107,17 +108,24 @@ std::optional<StreamLayout> LocateWordDocument(Tracer file) {
   const ByteView header = headerBytes;
   const AllocationTable fat = ReadFat(file, header);
 
-  const Bytes directory = ReadSectors(file, fat.FollowChain(header.U32(HEADER_DIRECTORY_START)));
+  const uint32_t directoryStart = header.U32(HEADER_DIRECTORY_START);
+  const Bytes directory = ReadSectors(file, fat.FollowChain(directoryStart));
   const ByteView root = ByteView(directory).Sub(0, ENTRY_SIZE);
   const std::optional<ByteView> entry = IsRootEntry(root) ? FindWordDocumentEntry(directory) : std::nullopt;
   if (!entry) return std::nullopt;
-  if (entry->U32(ENTRY_STREAM_SIZE) >= MINI_STREAM_CUT_OFF) {
-    return LayOut(*entry, fat, FILE_SECTOR_SIZE, PositionOfSector);
+  const uint32_t wordDocumentStart = entry->U32(ENTRY_START);
+  const uint32_t wordDocumentSize = entry->U32(ENTRY_STREAM_SIZE);
+  if (wordDocumentSize >= MINI_STREAM_CUT_OFF) {
+    return LayOut(wordDocumentStart, wordDocumentSize, fat, FILE_SECTOR_SIZE, PositionOfSector);
   }
 
-  const StreamLayout miniStream = LayOut(root, fat, FILE_SECTOR_SIZE, PositionOfSector);
-  const AllocationTable miniFat(ReadSectors(file, fat.FollowChain(header.U32(HEADER_MINI_FAT_START))));
-  return LayOut(*entry, miniFat, MINI_SECTOR_SIZE,
+  const uint32_t miniStreamStart = root.U32(ENTRY_START);
+  const uint32_t miniStreamSize = root.U32(ENTRY_STREAM_SIZE);
+  const uint32_t miniFatStart = header.U32(HEADER_MINI_FAT_START);
+  const StreamLayout miniStream =
+      LayOut(miniStreamStart, miniStreamSize, fat, FILE_SECTOR_SIZE, PositionOfSector);
+  const AllocationTable miniFat(ReadSectors(file, fat.FollowChain(miniFatStart)));
+  return LayOut(wordDocumentStart, wordDocumentSize, miniFat, MINI_SECTOR_SIZE,
                 [&](uint32_t sector) { return miniStream.StreamToFilePosition(sector * MINI_SECTOR_SIZE); });
 }
 

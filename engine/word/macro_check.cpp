@@ -18,7 +18,9 @@ NamedCureResult ConvertTemplateToDocument(NamedCure& cure, WordTemplate& file) {
 
 NamedCureResult CheckWordMacros(NamedCure& cure) {
   const EngineSettings& settings = cure.engine.settings;
-  if (settings.noMacroCheck || !IsCompoundFile(cure.Trace())) return NAMED_CURE_NOT_THIS;
+  if (!IsCompoundFile(cure.Trace())) return NAMED_CURE_NOT_THIS;
+  cure.engine.macro.virusCheckSkipped = settings.noMacroCheck || settings.fixDocuments;
+  if (settings.noMacroCheck) return NAMED_CURE_NOT_THIS;
   cure.engine.macro.isDocument = true;
 
   std::optional<WordTemplate> file = WordTemplate::Open(cure);

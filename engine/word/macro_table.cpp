@@ -58,7 +58,8 @@ class TableCursor {
 
 std::vector<Macro> ReadMacros(TableCursor& cursor) {
   std::vector<Macro> macros;
-  for (int left = cursor.Word(); left > 0; --left) {
+  const size_t macroCount = cursor.Word();
+  while (macros.size() < macroCount) {
     const int64_t position = cursor.Position();
     const Bytes bytes = cursor.Take(DESCRIPTOR_SIZE);
     if (!cursor.Ok()) break;
@@ -73,7 +74,8 @@ std::vector<Macro> ReadMacros(TableCursor& cursor) {
 
 std::vector<MacroName> ReadNames(TableCursor& cursor) {
   std::vector<MacroName> names;
-  for (int left = cursor.Word(); left > 0; --left) {
+  const size_t macroNameCount = cursor.Word();
+  while (names.size() < macroNameCount) {
     MacroName name;
     name.id = cursor.Word();
     name.length = cursor.Byte();

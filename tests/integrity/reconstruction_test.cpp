@@ -66,8 +66,10 @@ TEST_F(Reconstruction, SamplesTheStartTheEndAndTheMiddle) {
     Append(ends, file.Sub(size - lengths.tailLength));
 
     const FileSnapshot snapshot = Record(bytes);
-    EXPECT_EQ(snapshot.checksums, (FileChecksums{SUMS.headTail(ends), SUMS.samples(samples), lengths,
-                                                 static_cast<int32_t>(size)}));
+    const auto [endsA, endsB] = SUMS.headTail(ends);
+    const auto [samplesA, samplesB] = SUMS.samples(samples);
+    EXPECT_EQ(snapshot.checksums,
+              (FileChecksums{endsA, endsB, samplesA, samplesB, lengths, static_cast<int32_t>(size)}));
     EXPECT_EQ(snapshot.block, ByteView(ends).Array<255>(0));
   }
 }

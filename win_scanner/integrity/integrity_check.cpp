@@ -61,11 +61,13 @@ void CheckFileIntegrity(const ScanContext& context, ScanHost& host, KnownFile& f
   // The scan also reports a file that cannot be opened or has no valid size.
   const ScanVerdict verdict = host.ScanFoundFile(file.Name());
   if (verdict == ScanVerdict::NOT_SCANNED || verdict == ScanVerdict::REMOVED) return;
-  if (wasUnchanged && verdict == ScanVerdict::CLEAN) return;
+  if (wasUnchanged) {
+    if (verdict == ScanVerdict::CLEAN) return;
+    file.Forget();
+  }
   if (file.Compare() != FileCondition::CHANGED) return;
 
-  // A record that the infected file still matched was made before its virus was known, and holds the virus.
-  if (!wasUnchanged && file.CanReconstruct()) {
+  if (file.CanReconstruct()) {
     HandleReconstructable(context, file, verdict);
   } else if (IsFoundClean(verdict)) {
     file.Update();
@@ -76,7 +78,7 @@ void CheckFileIntegrity(const ScanContext& context, ScanHost& host, KnownFile& f
 
 void ScanTrackedFile(const ScanContext& context, ScanHost& host, FileRecords& records,
                      std::string_view name) {
-  if (std::optional<KnownFile> known = records.Meet(name)) {
+  if (std::optional<KnownFile> known = records.FindFileRecord(name)) {
     CheckFileIntegrity(context, host, *known);
   } else if (IsFoundClean(host.ScanFoundFile(name))) {
     records.Add(name);

@@ -80,6 +80,19 @@ TEST_F(ChangedFile, KeepsItsRecordWhileItIsInfected) {
   }
 }
 
+TEST_F(ChangedFile, IsReportedWhenItCannotBeOpened) {
+  RecordThenChange(program);
+  MemoryConsole& user = User();
+  user.onPoll = [&] {
+    // The database is open by the first poll on the drive, and the file is listed once its turn has come.
+    Faults().open.Clear();
+    if (user.Shows("D:\\") && !user.Shows("X.COM")) Faults().open.FailFrom(1);
+  };
+  Scan();
+  EXPECT_THAT(Report(), testing::ContainsRegex("X.COM.*Unable to open"));
+  EXPECT_EQ(RecordedSize(), program.size());
+}
+
 TEST_F(ChangedFile, StaysAsItIsWhenTheCutFails) {
   RecordThenChange(tampered);
   User().Then([&] { Faults().cut.FailAt(1); }).Type("<Enter>");

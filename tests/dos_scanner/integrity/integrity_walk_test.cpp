@@ -1,4 +1,5 @@
 #include "tests/dos_scanner/integrity/integrity_fixture.h"
+#include "tools/specimens/word_specimens.h"
 
 namespace kavalon::tarnby {
 namespace {
@@ -63,6 +64,29 @@ TEST_F(IntegrityWalk, AnUnchangedTreeCostsNoWriteAndNoScanUnlessOneIsAskedFor) {
   Configure("ScanWithPause = No\nNormalScanType = All");
   Scan();
   EXPECT_EQ(Count("Infected"), 2);
+}
+
+TEST_F(IntegrityWalk, AVirusFoundInAnUnchangedFileIsFoundByEveryScanFromThenOn) {
+  RecordUnknownViruses({"D:\\A.COM"});
+  for (const std::string type : {"All", "Modified", "Modified"}) {
+    Configure("ScanWithPause = No\nNormalScanType = " + type);
+    Scan();
+    EXPECT_EQ(Count("Infected"), 1) << type;
+  }
+}
+
+TEST_F(IntegrityWalk, ADocumentWhoseMacrosWereNotCheckedIsNotVouchedFor) {
+  for (const char* option : {"/NOMACRO", "/FIXDOC"}) {
+    machine.PutText("D:\\KNOWN.DOT", "Not yet a template.");
+    Scan();
+    for (const char* name : {"D:\\KNOWN.DOT", "D:\\NEW.DOT"}) machine.Put(name, MacroSpecimen());
+    machine.Put("D:\\NEW.COM", program);
+    Run({"/NOMEM", option, "D:\\"});
+    EXPECT_THAT(Stored().files, ElementsAre("D:\\KNOWN.DOT", "D:\\NEW.COM")) << option;
+    Scan();
+    EXPECT_EQ(Count("Cleaned"), 2) << option;
+    std::filesystem::remove(machine.HostPath("D:\\NEW.DOT"));
+  }
 }
 
 TEST_F(IntegrityWalk, ListedFilesAreScannedAndNeitherTheyNorInfectedOnesRecorded) {

@@ -113,6 +113,12 @@ TEST_F(IntegrityCheck, ARecordOfTheInfectedFileNeverUndoesItsCure) {
       "[Signature]\nEntry byte = B8\nCOM offset = 4\nEXE offset = 4\nBytes = \"KVL:Test.Cavity\"\n"
       "[Cure]\nSeek origin = end\nSeek offset = -19\nRead count = 19\nWrite count = 19\n"));
   settings.normalScanType = ScanType::ALL_FILES;
+  settings.vaccinate = false;
+  Scan();
+
+  // Once found, it is found by a Normal scan too.
+  settings.normalScanType = ScanType::MODIFIED_FILES;
+  settings.vaccinate = true;
   for (const int found : {1, 0}) {
     Scan();
     EXPECT_THAT(Counts(), ElementsAre(1, found, found, 0, 0));
