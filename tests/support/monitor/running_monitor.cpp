@@ -24,8 +24,10 @@ bool IsFuseAvailable() { return access("/dev/fuse", R_OK | W_OK) == 0; }
 
 void InstallMonitor(TempMachine& machine, const MonitorOptions& options) {
   machine.Put("C:\\KAVALON\\KAVALON.CTL", WriteVirusData(ShippedDefinitions()));
-  fs::copy_file(MONITOR_PROGRAM, machine.HostPath("C:\\KAVALON\\Ostrel.VxD"),
-                fs::copy_options::overwrite_existing);
+  const fs::path program = machine.HostPath("C:\\KAVALON\\Ostrel.VxD");
+  // A process of the last monitor may still be running from the old file, which then takes no writes.
+  fs::remove(program);
+  fs::copy_file(MONITOR_PROGRAM, program);
   WriteMonitorOptions(machine, options);
   machine.PutText("C:\\WINDOWS\\SYSTEM.INI", "[386Enh]\r\nDevice=C:\\KAVALON\\Ostrel.VxD\r\n");
 }
