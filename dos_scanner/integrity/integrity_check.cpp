@@ -19,7 +19,10 @@ void IntegrityCheck::ScanTrackedFile(FileRecords& records, std::string_view name
 
 void IntegrityCheck::CheckFileIntegrity(KnownFile& file) {
   const FileCondition condition = file.Compare();
-  if (condition == FileCondition::INVALID_SIZE) return ReportInvalidSize();
+  if (condition == FileCondition::INVALID_SIZE) {
+    ReportInvalidSize(file.Name());
+    return;
+  }
   if (condition == FileCondition::INTACT && !forceRescan_) return;
 
   // The engine also reports a file that cannot be opened.
@@ -53,10 +56,13 @@ IntegrityCheck::Verdict IntegrityCheck::ScanWithEngine(std::string_view name) {
   return {.wasInfected = scan.infectedFileCount != infectedBefore, .isClean = examined && !virusLeft};
 }
 
-void IntegrityCheck::ReportInvalidSize() {
+void IntegrityCheck::ReportInvalidSize(const std::string& name) {
   OutputOperations& output = tools_.output;
+  // The engine has not seen this file, so the flag is still that of the one before.
+  tools_.scan.pathLineWritten = false;
+  PrintPathLine(tools_.engine, name);
   output.WindowPrintf("\n Scanning error: File is corrupt (Too Big)");
-  output.ReportPrintf(INVALID_SIZE_TEXT);
+  output.ReportPrintfWithPath(name, INVALID_SIZE_TEXT);
 }
 
 void IntegrityCheck::ReportModification(const std::string& name) {

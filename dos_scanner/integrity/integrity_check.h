@@ -31,7 +31,7 @@ class IntegrityCheck {
   void CheckFileIntegrity(KnownFile& file);
   void HandleModification(KnownFile& file);
   Verdict ScanWithEngine(std::string_view name);
-  void ReportInvalidSize();
+  void ReportInvalidSize(const std::string& name);
   void ReportModification(const std::string& name);
   Choice AskAboutModification(const std::string& name);
   void Reconstruct(const KnownFile& file);

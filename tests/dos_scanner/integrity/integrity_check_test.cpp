@@ -93,6 +93,15 @@ TEST_F(ChangedFile, IsReportedWhenItCannotBeOpened) {
   EXPECT_EQ(RecordedSize(), program.size());
 }
 
+TEST_F(ChangedFile, IsNamedInTheReportWhenItHasGrownTooBig) {
+  RecordThenChange(program);
+  machine.Put("D:\\BEFORE.COM", infected);
+  std::filesystem::resize_file(machine.HostPath(PATH), uint64_t{1} << 31);
+  Scan();
+  EXPECT_THAT(Report(), testing::ContainsRegex("X.COM[[:space:]]*Error: Invalid file size"));
+  EXPECT_EQ(RecordedSize(), program.size());
+}
+
 TEST_F(ChangedFile, StaysAsItIsWhenTheCutFails) {
   RecordThenChange(tampered);
   User().Then([&] { Faults().cut.FailAt(1); }).Type("<Enter>");
