@@ -23,9 +23,9 @@ Monitor::Monitor(Machine& machine, const Clock& clock, MessageScreen& screen)
       alerts_(screen),
       events_(*dos_, clock, settings_, queue_, alerts_),
       prompt_(settings_, alerts_, clock),
-      files_(host_, *dos_, prompt_, events_),
+      files_(host_, *dos_, openFiles_, prompt_, events_),
       host_(machine, *dos_, installDirectory_, settings_, alerts_, files_),
       diskettes_(host_, settings_, alerts_, events_),
-      hook_(interfaces_.MonitoringSuspended(), settings_, clock, host_, files_, diskettes_) {}
+      hook_(interfaces_.MonitoringSuspended(), settings_, clock, host_, openFiles_, files_, diskettes_) {}
 
 }  // namespace kavalon::ostrel

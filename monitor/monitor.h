@@ -28,6 +28,7 @@ class Monitor {
   Alerts alerts_;
   EventRecorder events_;
   CurePrompt prompt_;
+  OpenFileTable openFiles_;
   FileScanner files_;
   EngineHost host_;
   DisketteCheck diskettes_;

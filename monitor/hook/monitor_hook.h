@@ -17,11 +17,12 @@ namespace kavalon::ostrel {
 class MonitorHook {
  public:
   MonitorHook(const std::atomic<bool>& monitoringSuspended, const SettingsStore& settings, const Clock& clock,
-              const EngineHost& host, FileScanner& files, DisketteCheck& diskettes)
+              const EngineHost& host, OpenFileTable& openFiles, FileScanner& files, DisketteCheck& diskettes)
       : monitoringSuspended_(monitoringSuspended),
         settings_(settings),
         clock_(clock),
         host_(host),
+        openFiles_(openFiles),
         files_(files),
         diskettes_(diskettes) {}
 
@@ -47,11 +48,11 @@ class MonitorHook {
   const SettingsStore& settings_;
   const Clock& clock_;
   const EngineHost& host_;
+  OpenFileTable& openFiles_;
   FileScanner& files_;
   DisketteCheck& diskettes_;
 
   ScanSemaphore scanSemaphore_;
-  OpenFileTable openFiles_;
   std::atomic<bool> fileScanActive_ = false;
   std::array<Diskette, 2> disketteDrives_;
 };

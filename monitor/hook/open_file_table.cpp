@@ -1,8 +1,14 @@
 #include "monitor/hook/open_file_table.h"
 
 #include <algorithm>
+#include <chrono>
 
 namespace kavalon::ostrel {
+namespace {
+
+constexpr std::chrono::seconds LONGEST_CLOSE_DELAY{1};
+
+}  // namespace
 
 void OpenFileTable::RememberOpenFile(SystemFileNumber sfn, std::string path) {
   const std::lock_guard lock(mutex_);
@@ -13,11 +19,21 @@ std::optional<std::string> OpenFileTable::ForgetOpenFile(SystemFileNumber sfn) {
   const std::lock_guard lock(mutex_);
   auto entry = paths_.extract(sfn);
   if (entry.empty()) return std::nullopt;
+  closed_.notify_all();
   return std::move(entry.mapped());
 }
 
 bool OpenFileTable::IsOpen(const std::string& path) const {
   const std::lock_guard lock(mutex_);
+  return Holds(path);
+}
+
+bool OpenFileTable::AwaitLastClose(const std::string& path) const {
+  std::unique_lock lock(mutex_);
+  return closed_.wait_for(lock, LONGEST_CLOSE_DELAY, [&] { return !Holds(path); });
+}
+
+bool OpenFileTable::Holds(const std::string& path) const {
   return std::any_of(paths_.begin(), paths_.end(), [&](const auto& entry) { return entry.second == path; });
 }
 

@@ -2,6 +2,7 @@
 // Safe on any thread.
 #pragma once
 
+#include <condition_variable>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -17,9 +18,15 @@ class OpenFileTable {
   // Gives the path that was remembered, if any.
   std::optional<std::string> ForgetOpenFile(SystemFileNumber sfn);
   bool IsOpen(const std::string& path) const;
+  // A close reaches the hook a moment after its program has gone on, so this waits that long. False when the
+  // file stays open.
+  bool AwaitLastClose(const std::string& path) const;
 
  private:
+  bool Holds(const std::string& path) const;
+
   mutable std::mutex mutex_;
+  mutable std::condition_variable closed_;
   std::unordered_map<SystemFileNumber, std::string> paths_;
 };
 

@@ -30,10 +30,11 @@ ScanVerdict FileScanner::ScanFileOnAccess(const std::string& path, ScanOccasion 
   for (int passes = 0; passes < MOST_PASSES; ++passes) {
     if (!OpenScanFile(host_.TheEngine(), path)) return verdict;
     pass_ = {path, occasion};
-    const ScanResult result = MonitorScanFile();
+    ScanResult result = MonitorScanFile();
     CloseScanFile(host_.TheEngine());
     if (result == SCAN_NOTHING_FOUND) return verdict;
     if (pass_.fileChanged) continue;
+    if (pass_.fileInUse) result = SCAN_NOT_CURED;
 
     RecordDetection(result);
     verdict = {result, pass_.decision.answer};
@@ -84,6 +85,8 @@ bool FileScanner::WantsCure(const std::string& virusName) {
   const std::optional<FileStatus> before = dos_.Status(pass_.path);
   pass_.decision = prompt_.AskVaccinate(pass_.path, virusName, pass_.occasion);
   if (pass_.decision.answer != ANSWER_CLEAN) return false;
+  pass_.fileInUse = !openFiles_.AwaitLastClose(pass_.path);
+  if (pass_.fileInUse) return false;
   pass_.fileChanged = !AreAlike(before, dos_.Status(pass_.path));
   return !pass_.fileChanged;
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "monitor/events/event_recorder.h"
+#include "monitor/hook/open_file_table.h"
 #include "monitor/scan/cure_prompt.h"
 #include "monitor/scan/engine_host.h"
 
@@ -33,8 +34,9 @@ struct ScanVerdict {
 class FileScanner : public FindingOperations {
  public:
   // It only keeps the references, so the host may be built afterwards, with this as its findings.
-  FileScanner(EngineHost& host, Dos& dos, CurePrompt& prompt, EventRecorder& events)
-      : host_(host), dos_(dos), prompt_(prompt), events_(events) {}
+  FileScanner(EngineHost& host, Dos& dos, const OpenFileTable& openFiles, CurePrompt& prompt,
+              EventRecorder& events)
+      : host_(host), dos_(dos), openFiles_(openFiles), prompt_(prompt), events_(events) {}
 
   // Scans again after each cure, since one virus may have hidden another.
   ScanVerdict ScanFileOnAccess(const std::string& path, ScanOccasion occasion);
@@ -51,6 +53,8 @@ class FileScanner : public FindingOperations {
     Decision decision;
     // While the question waited, so that what was found is no longer what is there.
     bool fileChanged = false;
+    // Another program has it open for writing, so that a cure could ruin it.
+    bool fileInUse = false;
   };
 
   ScanResult MonitorScanFile();
@@ -61,6 +65,7 @@ class FileScanner : public FindingOperations {
 
   EngineHost& host_;
   Dos& dos_;
+  const OpenFileTable& openFiles_;
   CurePrompt& prompt_;
   EventRecorder& events_;
   Pass pass_;

@@ -159,6 +159,19 @@ TEST_F(FileScan, AWrittenFileIsScannedWhenItsLastWriterHasClosedIt) {
   EXPECT_EQ(machine.Get(GAME), clean);
 }
 
+TEST_F(FileScan, AnOpenDoesNotCureAFileThatIsStillBeingWritten) {
+  machine.Put(GAME, clean);
+  Start(SILENT_CURE);
+  ASSERT_TRUE(OpenForWriting(GAME, 4));
+  machine.Put(GAME, infected);
+  EXPECT_FALSE(Open(GAME));
+  EXPECT_EQ(machine.Get(GAME), infected);
+
+  Close(4);
+  EXPECT_EQ(machine.Get(GAME), clean);
+  EXPECT_THAT(TakeStatuses(), ElementsAre(EVENT_UNABLE_TO_VACCINATE, EVENT_FILE_VACCINATED));
+}
+
 TEST_F(FileScan, NoScanFollowsAReadAFailedOpenOrACloseThatIsPast) {
   machine.Put(GAME, clean);
   Start(SILENT_CURE);
