@@ -1,8 +1,8 @@
 // What travels over the device's socket. Each message is one packet.
 //
-//   greeting, from the device:  u16 device identifier
-//   IO_CONTROL:                 u8 kind, u32 code, u32 output capacity, input;  answered by u32 result,
-//   output API_CALL:                   u8 kind, registers;                             answered by registers
+//   greeting     from the device: u16 device identifier
+//   IO_CONTROL   u8 kind, u32 code, u32 output capacity, input; answered by u32 result, output
+//   API_CALL     u8 kind, registers; answered by registers
 #pragma once
 
 #include <sys/un.h>

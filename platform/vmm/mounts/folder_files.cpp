@@ -47,7 +47,7 @@ int OpenThroughHook(Folder& folder, const std::filesystem::path& path, fuse_file
 
 // The answer does not ask the kernel to keep its cached pages, so a cure shows on this very open.
 int Open(Folder& folder, fuse_req_t request, fuse_ino_t id, fuse_file_info* info) {
-  const std::filesystem::path path = folder.nodes.PathOf(id);
+  const std::filesystem::path path = folder.nodes.PathOf(id, ThreadOf(request));
   const int error = OpenThroughHook(folder, path, info, false, [&](bool examined) {
     // When the name has passed to another file, the hook's verdict is not about this one.
     const Place file = !examined || folder.nodes.IsAt(id, path) ? folder.nodes.Reach(id) : nullptr;
@@ -66,7 +66,8 @@ int Create(Folder& folder, fuse_req_t request, fuse_ino_t parent, const char* na
   const Place directory = folder.nodes.Reach(parent);
   if (!directory) return ESTALE;
   fuse_entry_param entry{};
-  const int error = OpenThroughHook(folder, folder.nodes.PathOf(parent) / name, info, true, [&](bool) {
+  const std::filesystem::path path = folder.nodes.PathOf(parent, ThreadOf(request)) / name;
+  const int error = OpenThroughHook(folder, path, info, true, [&](bool) {
     Descriptor file(openat(directory->Get(), name, FlagsBeneath(info->flags) | O_CREAT | O_EXCL, mode));
     // A file that has appeared beneath the mount meanwhile must come back as an ordinary open.
     if (!file) return errno == EEXIST && (info->flags & O_EXCL) == 0 ? ESTALE : errno;
@@ -105,8 +106,8 @@ int Read(Folder&, fuse_req_t request, fuse_ino_t, size_t size, off_t offset, fus
 int Write(Folder&, fuse_req_t request, fuse_ino_t, const char* bytes, size_t size, off_t offset,
           fuse_file_info* info) {
   const iovec piece{const_cast<char*>(bytes), size};
-  const bool appends = (info->flags & O_APPEND) != 0 && info->writepage == 0;
-  const ssize_t written = pwritev2(DescriptorOf(info), &piece, 1, offset, appends ? RWF_APPEND : 0);
+  const ssize_t written =
+      pwritev2(DescriptorOf(info), &piece, 1, offset, IsAppending(*info) ? RWF_APPEND : 0);
   return written < 0 ? errno : Answered(fuse_reply_write(request, written));
 }
 

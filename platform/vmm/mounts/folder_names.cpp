@@ -16,7 +16,7 @@ constexpr double DIRECTORY_NAME_SECONDS = 1.0;
 
 int Lookup(Folder& folder, fuse_req_t request, fuse_ino_t parent, const char* name) {
   fuse_entry_param entry{};
-  if (const int error = folder.nodes.Lookup(parent, name, entry)) return error;
+  if (const int error = folder.nodes.Lookup(parent, name, ThreadOf(request), entry)) return error;
   if (S_ISDIR(entry.attr.st_mode)) entry.entry_timeout = DIRECTORY_NAME_SECONDS;
   return Answered(fuse_reply_entry(request, &entry));
 }

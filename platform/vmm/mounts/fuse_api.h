@@ -17,6 +17,13 @@ inline void AllowManyBackgroundRequests(fuse_conn_info& connection) {
   connection.max_background = connection.congestion_threshold = UINT16_MAX;
 }
 
+inline pid_t ThreadOf(fuse_req_t request) { return fuse_req_ctx(request)->pid; }
+
+// The offset of such a write is the length that the kernel last saw, which a cure may have changed since.
+inline bool IsAppending(const fuse_file_info& write) {
+  return (write.flags & O_APPEND) != 0 && write.writepage == 0;
+}
+
 inline bool IsReadOnlyOpen(int flags) {
   constexpr int FOR_EXECUTION = 0x20;  // the kernel's FMODE_EXEC
   return (flags & O_ACCMODE) == O_RDONLY && (flags & (FOR_EXECUTION | O_TRUNC)) == 0;

@@ -64,12 +64,13 @@ int AtPath(const char* path, Arguments&&... arguments) {
   return OnVolume([&](ImageVolume& volume) { return (volume.*Operation)(*dosPath, arguments...); });
 }
 
-FileHandle HandleOf(const fuse_file_info* info) { return static_cast<FileHandle>(info->fh); }
+int OpenFileOf(const fuse_file_info* info) { return static_cast<int>(info->fh); }
 
 // Cures change files without the kernel knowing, so it may keep nothing.
 void* Initialize(fuse_conn_info* connection, fuse_config* configuration) {
   AllowManyBackgroundRequests(*connection);
   configuration->entry_timeout = configuration->attr_timeout = configuration->negative_timeout = 0;
+  configuration->use_ino = 1;
   return &Current();
 }
 
@@ -117,17 +118,18 @@ int Open(const char* path, fuse_file_info* info) {
 
 int Close(const char*, fuse_file_info* info) {
   IoRequest call{.function = IFSFN_CLOSE, .sfn = Current().NumberOf(info->fh)};
-  return Current().ThroughHook(call, [&](ImageVolume& volume) { return volume.Close(HandleOf(info)); });
+  return Current().ThroughHook(call, [&](ImageVolume& volume) { return volume.Close(OpenFileOf(info)); });
 }
 
-int Read(const char*, char* buffer, size_t size, off_t offset, fuse_file_info* info) {
+int Read(const char* path, char* buffer, size_t size, off_t offset, fuse_file_info* info) {
   const ByteSpan bytes(reinterpret_cast<uint8_t*>(buffer), size);
-  return OnVolume([&](ImageVolume& volume) { return volume.Read(HandleOf(info), offset, bytes); });
+  return AtPath<&ImageVolume::Read>(path, OpenFileOf(info), offset, bytes);
 }
 
-int Write(const char*, const char* buffer, size_t size, off_t offset, fuse_file_info* info) {
+int Write(const char* path, const char* buffer, size_t size, off_t offset, fuse_file_info* info) {
   const ByteView bytes = AsBytes({buffer, size});
-  return OnVolume([&](ImageVolume& volume) { return volume.Write(HandleOf(info), offset, bytes); });
+  const std::optional<off_t> position = IsAppending(*info) ? std::nullopt : std::optional(offset);
+  return AtPath<&ImageVolume::Write>(path, OpenFileOf(info), position, bytes);
 }
 
 // DOS holds nothing back.

@@ -5,12 +5,12 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <utility>
 
 #include "base/code_page.h"
 #include "base/disk_types.h"
 #include "base/dos_path.h"
 #include "base/text.h"
-#include "platform/dos/files.h"
 #include "platform/posix/host_time.h"
 
 namespace kavalon::vmm {
@@ -50,7 +50,21 @@ std::optional<std::string> ImageVolume::DosPathOf(std::string_view hostPath) con
     if (!name || !IsPlainFileName(*name)) return std::nullopt;
     path = JoinPath(path, *name);
   }
-  return path;
+  // Without the dots and blanks that DOS drops from the end of a name, and that would hide its extension.
+  return dos_->FullPath(path);
+}
+
+// The same for every spelling of the path. That is all that keeps cp from emptying a file by copying it
+// onto itself.
+ino_t ImageVolume::InodeNumberOf(const std::string& path) {
+  std::string stored = RootOf(drive_);
+  for (const std::string_view name : Split(std::string_view(path).substr(stored.size()), '\\')) {
+    if (name.empty()) continue;
+    const std::string spelt = JoinPath(stored, name);
+    const auto found = dos_->Find(spelt, FIND_EVERYTHING);
+    stored = found && found->size() == 1 ? JoinPath(stored, found->front().name) : spelt;
+  }
+  return std::hash<std::string>()(ToUpper(stored));
 }
 
 int ImageVolume::GetVolumeStatus(struct statvfs& status) {
@@ -68,6 +82,7 @@ int ImageVolume::GetStatus(const std::string& path, struct stat& status) {
   const bool isDirectory = (file->attributes & ATTRIBUTE_DIRECTORY) != 0;
   status.st_mode = isDirectory ? DIRECTORY_MODE : FILE_MODE;
   if (!isDirectory && (file->attributes & ATTRIBUTE_READ_ONLY) != 0) status.st_mode &= ~S_IWUSR;
+  status.st_ino = InodeNumberOf(path);
   status.st_nlink = 1;
   status.st_uid = geteuid();
   status.st_gid = getegid();
@@ -117,6 +132,7 @@ int ImageVolume::Remove(const std::string& path) { return Result(DeleteFileForce
 
 int ImageVolume::Rename(const std::string& path, const std::string& newPath, unsigned flags) {
   if ((flags & ~RENAME_NOREPLACE) != 0) return -EINVAL;
+  for (auto& entry : openFiles_) entry.second.mayHaveMoved = true;
   const bool mayReplace = flags == 0 && !IsDirectory(*dos_, newPath);
   return Result(mayReplace ? MoveOver(*dos_, path, newPath) : dos_->Rename(path, newPath));
 }
@@ -125,23 +141,41 @@ int ImageVolume::Open(const std::string& path, int flags) {
   OpenAction action = (flags & O_TRUNC) != 0 ? OpenAction::REPLACE : OpenAction::EXISTING;
   if ((flags & O_CREAT) != 0) action = OpenAction::CREATE_NEW;
   const bool reads = (flags & O_ACCMODE) == O_RDONLY && action == OpenAction::EXISTING;
-  const FileHandle file = dos_->Open(path, reads ? FileAccess::READ : FileAccess::READ_WRITE, action);
-  return file == NO_FILE ? Failure() : file;
+  const FileAccess access = reads ? FileAccess::READ : FileAccess::READ_WRITE;
+  DosFile file(*dos_, path, access, action);
+  if (!file) return Failure();
+  int number = 0;
+  while (openFiles_.contains(number)) ++number;
+  openFiles_.emplace(number, OpenFile{std::move(file), access});
+  return number;
 }
 
-int ImageVolume::Close(FileHandle file) { return Result(dos_->Close(file)); }
+int ImageVolume::Close(int number) { return Result(openFiles_.extract(number).mapped().file.Close()); }
 
-int ImageVolume::Read(FileHandle file, off_t offset, ByteSpan buffer) {
+// A DOS handle does not follow its file through a rename, and programs of the host count on that.
+FileHandle ImageVolume::HandleOf(const std::string& path, int number) {
+  OpenFile& open = openFiles_.at(number);
+  if (std::exchange(open.mayHaveMoved, false)) {
+    if (DosFile moved(*dos_, path, open.access); moved) open.file = std::move(moved);
+  }
+  return open.file.Handle();
+}
+
+int ImageVolume::Read(const std::string& path, int number, off_t offset, ByteSpan buffer) {
   if (offset > INT32_MAX) return 0;
+  const FileHandle file = HandleOf(path, number);
   if (dos_->Seek(file, static_cast<int32_t>(offset), SeekOrigin::START) < 0) return Failure();
   const int32_t count = dos_->Read(file, buffer);
   return count < 0 ? Failure() : count;
 }
 
-int ImageVolume::Write(FileHandle file, off_t offset, ByteView bytes) {
+int ImageVolume::Write(const std::string& path, int number, std::optional<off_t> offset, ByteView bytes) {
   if (bytes.empty()) return 0;  // DOS would cut the file here
-  if (offset > INT32_MAX - static_cast<off_t>(bytes.size())) return -EFBIG;
-  if (dos_->Seek(file, static_cast<int32_t>(offset), SeekOrigin::START) < 0) return Failure();
+  const FileHandle file = HandleOf(path, number);
+  const off_t position = offset ? *offset : dos_->Length(file);
+  if (position > INT32_MAX - static_cast<off_t>(bytes.size())) return -EFBIG;
+  if (position < 0 || dos_->Seek(file, static_cast<int32_t>(position), SeekOrigin::START) < 0)
+    return Failure();
   const int32_t count = dos_->Write(file, bytes);
   if (count == 0) return -ENOSPC;
   return count < 0 ? Failure() : count;

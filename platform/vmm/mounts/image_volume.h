@@ -4,11 +4,13 @@
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/dos/files.h"
 #include "platform/machine/machine.h"
 
 namespace kavalon::vmm {
@@ -18,7 +20,7 @@ class ImageVolume {
  public:
   ImageVolume(std::unique_ptr<Dos> dos, const DriveMapping& mapping);
 
-  // Of a path such as "/games/chess.exe". None when it holds a name that DOS cannot.
+  // Of a path such as "/games/chess.exe". None when it holds a name that DOS cannot. Safe on any thread.
   std::optional<std::string> DosPathOf(std::string_view hostPath) const;
 
   int GetVolumeStatus(struct statvfs& status);
@@ -33,19 +35,29 @@ class ImageVolume {
   int Remove(const std::string& path);
   int Rename(const std::string& path, const std::string& newPath, unsigned flags);
 
-  // The handle, for the flags of open(2).
+  // The open file's number, for the flags of open(2).
   int Open(const std::string& path, int flags);
-  int Close(FileHandle file);
-  int Read(FileHandle file, off_t offset, ByteSpan buffer);
-  int Write(FileHandle file, off_t offset, ByteView bytes);
+  int Close(int number);
+  // The path is the one that the open file has by now. Without an offset the bytes are appended.
+  int Read(const std::string& path, int number, off_t offset, ByteSpan buffer);
+  int Write(const std::string& path, int number, std::optional<off_t> offset, ByteView bytes);
 
  private:
+  struct OpenFile {
+    DosFile file;
+    FileAccess access = FileAccess::READ;
+    bool mayHaveMoved = false;
+  };
+
+  ino_t InodeNumberOf(const std::string& path);
+  FileHandle HandleOf(const std::string& path, int number);
   int Failure() const;
   int Result(bool succeeded) const { return succeeded ? 0 : Failure(); }
 
   std::unique_ptr<Dos> dos_;
   int drive_;
   off_t imageSize_ = 0;
+  std::map<int, OpenFile> openFiles_;
 };
 
 }  // namespace kavalon::vmm

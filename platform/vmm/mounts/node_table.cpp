@@ -1,5 +1,6 @@
 #include "platform/vmm/mounts/node_table.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 
@@ -68,11 +69,15 @@ std::filesystem::path NodeTable::PathOf(const Name& name) {
   return path;
 }
 
-std::filesystem::path NodeTable::PathOf(fuse_ino_t id) {
+std::filesystem::path NodeTable::PathOf(fuse_ino_t id, pid_t thread) {
   const std::lock_guard lock(mutex_);
   const Node* const node = Find(id);
   if (node == nullptr) return {};
-  return PathOf(node->names.empty() ? node->removedName : node->names.back());
+  if (node->names.empty()) return PathOf(node->removedName);
+  const LastLookup& last = LastLookupOf(thread);
+  const bool isThisFile = last.thread == thread &&
+                          std::find(node->names.begin(), node->names.end(), last.name) != node->names.end();
+  return PathOf(isThisFile ? last.name : node->names.back());
 }
 
 bool NodeTable::IsAt(fuse_ino_t id, const std::filesystem::path& path) {
@@ -81,12 +86,13 @@ bool NodeTable::IsAt(fuse_ino_t id, const std::filesystem::path& path) {
   return node != nullptr && Follow(path, node->identity);
 }
 
-int NodeTable::Lookup(fuse_ino_t parent, const char* name, fuse_entry_param& entry) {
+int NodeTable::Lookup(fuse_ino_t parent, const char* name, pid_t thread, fuse_entry_param& entry) {
   const std::lock_guard lock(mutex_);
   const Place directory = ReachLocked(parent);
   if (!directory) return ESTALE;
   if (fstatat(directory->Get(), name, &entry.attr, AT_SYMLINK_NOFOLLOW) != 0) return errno;
   Enter({parent, name}, entry);
+  LastLookupOf(thread) = {thread, {parent, name}};
   return 0;
 }
 

@@ -7,6 +7,7 @@
 
 #include <sys/stat.h>
 
+#include <array>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -31,12 +32,13 @@ class NodeTable {
 
   // Null when the file has been moved or removed beneath the mount.
   Place Reach(fuse_ino_t id);
-  // From the root, by the name that was used last. A removed file keeps the path that it had.
-  std::filesystem::path PathOf(fuse_ino_t id);
+  // From the root, by the name that this thread has just looked up, else by the one that was used last. A
+  // removed file keeps the path that it had.
+  std::filesystem::path PathOf(fuse_ino_t id, pid_t thread);
   bool IsAt(fuse_ino_t id, const std::filesystem::path& path);
 
   // Counts one reference of the kernel's.
-  int Lookup(fuse_ino_t parent, const char* name, fuse_entry_param& entry);
+  int Lookup(fuse_ino_t parent, const char* name, pid_t thread, fuse_entry_param& entry);
   // The same for a file that is open, and may have lost that name already.
   int Adopt(fuse_ino_t parent, const char* name, const Descriptor& file, fuse_entry_param& entry);
   void Forget(fuse_ino_t id, uint64_t references);
@@ -66,6 +68,14 @@ class NodeTable {
     int opens = 0;
   };
 
+  // An open names only the node, so the lookup before it must tell which of a file's hard links is meant.
+  struct LastLookup {
+    pid_t thread = 0;
+    Name name;
+  };
+  static constexpr size_t REMEMBERED_THREADS = 1024;
+
+  LastLookup& LastLookupOf(pid_t thread) { return lastLookups_[thread % REMEMBERED_THREADS]; }
   static std::optional<Identity> IdentityOf(const Place& place);
   Node* Find(fuse_ino_t id);
   Node* Find(const Place& place);
@@ -81,6 +91,7 @@ class NodeTable {
   Place root_;
   std::unordered_map<fuse_ino_t, Node> nodes_;
   std::map<Identity, fuse_ino_t> ids_;
+  std::array<LastLookup, REMEMBERED_THREADS> lastLookups_;
   fuse_ino_t lastId_ = FUSE_ROOT_ID;
 };
 

@@ -1,5 +1,8 @@
 #include <sys/mman.h>
 
+#include <future>
+
+#include "platform/dos/files.h"
 #include "tests/system/ostrel/ostrel_fixture.h"
 
 namespace kavalon {
@@ -64,6 +67,47 @@ TEST_F(Mounts, AnImageCanBeWorkedOnLikeAFolder) {
             "touch: cannot touch '../../B/new': Read-only file system\n"
             "Café menu.txt\nLOCKED\nbig\nx\n");
   EXPECT_EQ(Shell(machine.Folder(), "rm -r 'mnt/A/My Files/big'; ls mnt/A"), "My Files\n");
+  EXPECT_EQ(image.Faults(), "");
+}
+
+TEST_F(Mounts, AFileOfAnImageIsOneFileUnderEveryNameAndStaysOpenThroughARename) {
+  const TestImage image = machine.AddImageDrive('A', DiskFormat::DISKETTE_360);
+  Start(SILENT_CURE);
+  EXPECT_EQ(Shell(machine.Folder() / "mnt/A", R"(
+      mkdir 'My Files'; echo kept > 'My Files/long name.txt'
+      for same in 'MY FILES/LONG NAME.TXT' MYFILE~1/LONGNA~1.TXT; do
+        cp 'My Files/long name.txt' "$same" 2> /dev/null || cat "$same"
+      done
+      exec 3> log; echo one >&3; mv log old; echo new > log; echo two >&3; cat old log
+      exec 4< old; rm old; cat <&4)"),
+            "kept\nkept\none\ntwo\nnew\none\ntwo\n");
+  monitor->Stop(SIGTERM);
+  EXPECT_EQ(image.Faults(), "");
+}
+
+// The monitor works on the image beneath its mount, and a scanner that starts later works on it from above.
+TEST_F(Mounts, AnImageInAWatchedFolderStaysSoundBetweenTheMonitorAndAScanner) {
+  constexpr int FILES = 60;
+  const TestImage image = machine.AddImageDrive('A', DiskFormat::DISKETTE_1440);
+  fs::create_hard_link(image.Path(), driveC / "DISK.IMG");
+  machine.MapDrive('A', driveC / "DISK.IMG");
+  Start(SILENT_CURE);
+  std::string error;
+  const std::unique_ptr<Machine> scanner = Machine::Open({.machineFolder = machine.Folder()}, error);
+  const std::unique_ptr<Dos> dos = scanner->NewDos(NameStyle::LONG);
+
+  auto copying = std::async(std::launch::async, [&] {
+    for (int file = 0; file < FILES; ++file)
+      WriteHostFile(machine.Folder() / "mnt/A" / ("M" + std::to_string(file)), clean);
+  });
+  for (int file = 0; file < FILES; ++file) {
+    EXPECT_TRUE(ReplaceWholeFile(*dos, "A:\\S" + std::to_string(file), ByteView(infected).AsText()));
+  }
+  copying.get();
+  for (int file = 0; file < FILES; ++file) {
+    EXPECT_TRUE(machine.Get("A:\\M" + std::to_string(file)) == clean) << file;
+    EXPECT_TRUE(machine.Get("A:\\S" + std::to_string(file)) == infected) << file;
+  }
   EXPECT_EQ(image.Faults(), "");
 }
 

@@ -8,11 +8,15 @@ namespace {
 
 class OnATerminal : public OstrelTest {
  protected:
+  // An open that waits behind an alert cannot be killed, and tmux outlives the test. So an alarm ends the
+  // monitor, and with it the mount, should a test that has gone wrong leave an alert unanswered.
   void StartInTerminal() {
     InstallMonitor(machine);
     const Command command = MonitorCommand(machine);
     terminal.emplace(
-        TerminalLaunch{{driveC / "KAVALON/Ostrel.VxD"}, command.environment, command.workingDirectory});
+        TerminalLaunch{{"perl", "-e", "alarm 150; exec {$ARGV[0]} @ARGV", driveC / "KAVALON/Ostrel.VxD"},
+                       command.environment,
+                       command.workingDirectory});
     terminal->WaitFor("Ostrel is watching C:");
   }
   void TearDown() override {

@@ -1,6 +1,9 @@
 #include <sys/mman.h>
 #include <sys/stat.h>
 
+#include <atomic>
+#include <thread>
+
 #include "tests/system/ostrel/ostrel_fixture.h"
 #include "tools/specimens/boot_specimens.h"
 
@@ -36,13 +39,40 @@ TEST_F(Watching, NoNameLetsASpecimenThrough) {
   WriteHostFile(driveC / "TWIN.EXE", clean);
   WriteHostFile(driveC / "☃" / "what?\\.exe", infected);
   WriteHostFile(driveC / "dir" / "data.bin", infected);
+  machine.AddImageDrive('A', DiskFormat::DISKETTE_360).Put("GAME.EXE", infected);
   Start(SILENT_DENY);
   EXPECT_EQ(Shell(driveC, "ln dir/data.bin dir/link.com; mv dir moved; ln -s moved/link.com soft.txt"), "");
-  for (const char* path : {"twin.exe", "☃/what?\\.exe", "moved/link.com", "soft.txt"}) {
+  for (const char* path : {"twin.exe", "☃/what?\\.exe", "moved/link.com", "soft.txt", "../mnt/A/game.exe.",
+                           "../mnt/A/GAME.EXE "}) {
     EXPECT_FALSE(OpenAndRead(driveC / path)) << path;
   }
   EXPECT_EQ(OpenAndRead(driveC / "TWIN.EXE"), clean);
   EXPECT_EQ(OpenAndRead(driveC / "moved/data.bin"), infected);
+}
+
+TEST_F(Watching, AnotherProgramsUseOfAHardLinkDoesNotHideTheMonitoredName) {
+  machine.Put("C:\\GAME.EXE", infected);
+  fs::create_hard_link(driveC / "GAME.EXE", driveC / "GAME.BAK");
+  Start(SILENT_DENY);
+  std::atomic<bool> done = false;
+  std::thread other([&] {
+    while (!done) EXPECT_TRUE(fs::exists(driveC / "GAME.BAK"));
+  });
+  int letThrough = 0;
+  for (int attempt = 0; attempt < 200; ++attempt) letThrough += OpenAndRead(driveC / "GAME.EXE").has_value();
+  done = true;
+  other.join();
+  EXPECT_EQ(letThrough, 0);
+}
+
+TEST_F(Watching, WhatIsAppendedFollowsTheCuredBytes) {
+  machine.AddImageDrive('A', DiskFormat::DISKETTE_360).Put("GAME.EXE", infected);
+  machine.Put("C:\\GAME.EXE", infected);
+  Start(SILENT_CURE);
+  EXPECT_EQ(Shell(machine.Folder(), "printf end >> c/GAME.EXE; printf end >> mnt/A/GAME.EXE"), "");
+  for (const char* path : {"C:\\GAME.EXE", "A:\\GAME.EXE"}) {
+    EXPECT_TRUE(machine.GetText(path) == std::string(ByteView(clean).AsText()) + "end") << path;
+  }
 }
 
 TEST_F(Watching, ACureShowsOnThatVeryOpenThoughTheKernelHadTheOldPages) {
