@@ -175,6 +175,19 @@ TEST_F(ImageDrive, AFileWithADamagedChainIsReadAsFarAsItGoesAndNeverChanged) {
   }
 }
 
+TEST_F(ImageDrive, AFileThatLiesInItsOwnDirectorysClusterIsNeitherWrittenNorDeleted) {
+  const TestImage image = machine.AddImageDrive('A', DiskFormat::DISKETTE_1440);
+  image.Tool("mmd", {"::TOP"});
+  image.Put("TOP/F", Bytes(100, 'f'));
+  PatchHostFile(image.Path(), DISKETTE_DATA + 2 * 32 + 0x1A, Bytes{2, 0});
+  const Bytes before = ReadHostFile(image.Path());
+  Dos& dos = machine.TheDos();
+  const DosFile file(dos, "A:\\TOP\\F", FileAccess::READ_WRITE);
+  EXPECT_FALSE(file.WriteAt(0, sector) || file.Truncate(0) || dos.Delete("A:\\TOP\\F"));
+  EXPECT_EQ(dos.LastError(), DosError::INVALID_DATA);
+  EXPECT_TRUE(ReadHostFile(image.Path()) == before);
+}
+
 TEST_F(ImageDrive, AWalkMeetsDamagedDirectoriesAsUnreadableOnesAndReachesOddNames) {
   const TestImage image = machine.AddImageDrive('A', DiskFormat::DISKETTE_1440);
   image.Tool("mmd", {"::TOP", "::TOP/SELF", "::TOP/ROOT", "::TOP/ODD", "::TOP/LOST"});

@@ -1,5 +1,7 @@
 #include "platform/dos/fat/fat_file_system.h"
 
+#include <algorithm>
+
 namespace kavalon {
 namespace {
 
@@ -33,6 +35,11 @@ Result<FatListing*> FatFileSystem::Enter(const FatListing& parent, size_t place)
   if (directory == NO_CLUSTER || entrances_.try_emplace(directory, entrance).first->second != entrance)
     return DosError::INVALID_DATA;
   return Listing(directory);
+}
+
+bool FatFileSystem::RunsIntoDirectory(const Clusters& chain) const {
+  return !chain.empty() && std::any_of(listings_.begin(), listings_.end(),
+                                       [&](const auto& known) { return known.second.EndsAt(chain.back()); });
 }
 
 void FatFileSystem::Forget(Cluster directory) {

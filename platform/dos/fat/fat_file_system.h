@@ -23,6 +23,8 @@ class FatFileSystem {
   // Only the first entry by which a directory is entered leads there. So a directory that contains itself,
   // or is linked twice, cannot make a walk endless.
   Result<FatListing*> Enter(const FatListing& parent, size_t place);
+  // Whether a file's chain runs into a directory that has been read, as its own and those above it have.
+  bool RunsIntoDirectory(const Clusters& chain) const;
   // When a directory is made, moved or removed.
   void Forget(Cluster directory);
 

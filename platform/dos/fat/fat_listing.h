@@ -16,6 +16,8 @@ class FatListing {
   DosError Load();
 
   Cluster FirstCluster() const { return first_; }
+  // Chains that meet anywhere have the same end.
+  bool EndsAt(Cluster last) const { return !clusters_.empty() && clusters_.back() == last; }
   const NameTable& Names();
   std::string Label() const;
 
