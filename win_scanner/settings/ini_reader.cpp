@@ -24,7 +24,7 @@ class SettingsToken {
 
   // Reports move with the package: the drive in the file gives way to the program's.
   std::string ReportName(const PackagePaths& paths, const std::string& whenEmpty) const {
-    std::string name = ToUpper(line_.value);
+    std::string name = ToUpper(Trim(UpToEndOfText(line_.value)));
     if (DriveOf(name)) name.front() = DriveLetter(paths.Drive());
     return name.empty() ? whenEmpty : name;
   }
@@ -33,10 +33,15 @@ class SettingsToken {
   std::string ListEntry() const {
     std::string_view entry = written_.substr(written_.find('=') + 1);
     if (entry.starts_with(' ') || entry.starts_with('\t')) entry.remove_prefix(1);
-    return std::string(entry.substr(0, entry.find(END_OF_TEXT)));
+    return std::string(UpToEndOfText(entry));
   }
 
  private:
+  // A name cannot be opened, shown or saved beyond a NUL either.
+  static std::string_view UpToEndOfText(std::string_view text) {
+    return text.substr(0, std::min(text.find(END_OF_TEXT), text.find('\0')));
+  }
+
   const IniLine& line_;
   std::string_view written_;
 };

@@ -42,6 +42,14 @@ class SettingsFiles : public testing::Test {
   Package package{dos, PackagePaths("E:\\KAVALON\\MIRROW.EXE")};
 };
 
+TEST_F(SettingsFiles, ANameEndsAtANul) {
+  using namespace std::string_literals;
+  const ScanSettings scan =
+      ReadScan("[Report]\nReportFileName =\0X\n[Extentions]\nIncludeFileSpec = *.A\0B\n"s);
+  EXPECT_EQ(scan.reportFileName, package.paths.DefaultScanReport());
+  EXPECT_EQ(scan.includeFileSpecs, SettingsList{"*.A"});
+}
+
 TEST_F(SettingsFiles, AreWrittenInTheFormThatTheMonitorReads) {
   Configuration settings(package.paths);
   settings.scan.scanWithPause = false;
