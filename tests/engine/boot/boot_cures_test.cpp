@@ -1,158 +1,17 @@
 #include <gmock/gmock.h>
 
-#include "tests/engine/boot/boot_rig.h"
+#include "tests/support/boot/boot_cure_cases.h"
 
 namespace kavalon {
 namespace {
 
 using testing::ElementsAre;
 
-constexpr DiskGeometry DISK_OF_MANY_CYLINDERS = {260, 2, 8};
-
-// Turns the plain copy of the original, which is the first of the saved sectors, into what the virus keeps.
-using Encoder = void (*)(ByteSpan infected, ByteSpan saved);
-struct Poke {
-  size_t offset;
-  uint8_t value;
-};
-
-enum CaseKind { LOCATOR, FIRST_SECTOR_CURE, VOLUME_CURE };
-
-struct CureCase {
-  CaseKind kind;
-  uint16_t id;
-  char letter;
-  DiskGeometry geometry;
-  SectorAddress saved;
-  std::vector<Poke> pokes;
-  Encoder encode = nullptr;
-  size_t patternOffset = 200;
-};
-
-void KeepJumpAndLoader(ByteSpan infected, ByteSpan saved) {
-  const Bytes original = saved.Sub(0, SECTOR_SIZE).ToBytes();
-  saved.Put(6, ByteView(original).Sub(0, 2));
-  saved.Put(8, ByteView(original).Sub(54, 38));
-  infected.Sub(0, 2).Fill(0x90);
-  infected.Sub(54, 38).Fill(0x90);
-}
-
-template <size_t Start>
-void KeepUnderRotatingKey(ByteSpan infected, ByteSpan saved) {
-  uint8_t key = 0x96;
-  saved.SetU8(70, key);
-  for (size_t i = 0; i < 41; ++i, key = RotateByteLeft(key, 1))
-    saved.SetU8(71 + i, infected.U8(Start + i) ^ key);
-  infected.Sub(Start, 41).Fill(0x90);
-  if (Start != 0) infected.SetU16(19, infected.U16(19) - 18);
-}
-
-void KeepUnderFallingKey(ByteSpan /*infected*/, ByteSpan saved) {
-  for (size_t i = 0; i < SECTOR_SIZE; ++i) saved.SetU8(i, saved.U8(i) ^ (256 - i) ^ saved.U8(2071));
-}
-
-template <uint8_t Key>
-void KeepXored(ByteSpan /*infected*/, ByteSpan saved) {
-  for (uint8_t& byte : saved.Sub(0, SECTOR_SIZE)) byte ^= Key;
-}
-
-void KeepLeadingCode(ByteSpan infected, ByteSpan saved) {
-  saved.Sub(77, SECTOR_SIZE - 77).Fill(0);
-  infected.Sub(0, 77).Fill(0x90);
-}
-
-// Addresses are head, cylinder, sector.
-const CureCase CURE_CASES[] = {
-    {LOCATOR, 6, 'A', GEOMETRY_360, {1, 30, 4}, {{6, 1}, {8, 30}, {7, 4}}},
-    {LOCATOR, 7, 'C', SMALL_HARD_DISK, {0, 3, 9}, {{30, 3}, {31, 2}}},
-    {LOCATOR, 8, 'A', GEOMETRY_360, {1, 0, 3}, {{14, 3}}},
-    {LOCATOR, 9, 'C', SMALL_HARD_DISK, {2, 5, 11}, {{6, 2}, {5, 5}, {4, 11}}},
-    {LOCATOR, 11, 'C', DISK_OF_MANY_CYLINDERS, {1, 258, 5}, {{45, 1}, {43, 2}, {42, 0x45}}},
-    {LOCATOR, 12, 'A', GEOMETRY_360, {1, 39, 6}, {{39, 1}, {40, 39}}},
-    {LOCATOR, 13, 'A', GEOMETRY_360, {1, 20, 2}, {{9, 20}, {8, 2}}},
-    {LOCATOR, 14, 'C', SMALL_HARD_DISK, {0, 7, 13}, {{9, 7}, {8, 13}}},
-    {LOCATOR, 15, 'A', GEOMETRY_360, {1, 33, 5}, {{64, 33}}},
-    {LOCATOR, 18, 'C', SMALL_HARD_DISK, {3, 4, 5}, {{110, 3}, {109, 4}, {108, 5}}},
-    {LOCATOR, 22, 'C', DISK_OF_MANY_CYLINDERS, {1, 257, 6}, {{80, 1}, {77, 0x44}, {78, 1}}},
-    {LOCATOR, 25, 'C', SMALL_HARD_DISK, {2, 9, 16}, {{176, 2}, {4, 9}, {171, 17}}},
-    {LOCATOR, 27, 'A', GEOMETRY_360, {1, 39, 9}, {}},
-    {LOCATOR, 27, 'A', GEOMETRY_1440, {1, 79, 18}, {}},
-    {LOCATOR, 34, 'A', GEOMETRY_360, {1, 0, 3}, {}},
-    {LOCATOR, 34, 'A', GEOMETRY_1440, {1, 0, 14}, {}},
-    {LOCATOR, 35, 'A', GEOMETRY_720, {1, 0, 5}, {}},
-    {LOCATOR, 36, 'C', SMALL_HARD_DISK, {1, 2, 3}, {{445, 1}, {444, 2}, {443, 3}}},
-
-    {VOLUME_CURE, 3, 'C', SMALL_HARD_DISK, {0, 0, 12}, {}},
-    {VOLUME_CURE, 4, 'C', SMALL_HARD_DISK, {3, 11, 2}, {{76, 3}, {74, 11}, {73, 2}}},
-    {VOLUME_CURE, 5, 'A', GEOMETRY_360, {1, 14, 1}, {{505, 4}, {506, 1}}},
-    {VOLUME_CURE, 5, 'C', SMALL_HARD_DISK, {1, 0, 6}, {{505, 4}, {506, 0}}},
-    {VOLUME_CURE,
-     23,
-     'C',
-     DISK_OF_MANY_CYLINDERS,
-     {1, 259, 7},
-     {{89, 0x10}, {90, 0x7D}, {98, 0x1C}, {99, 0x84}, {300, 0x42}, {301, 3}, {303, 1}}},
-
-    {FIRST_SECTOR_CURE, 19, 'C', SMALL_HARD_DISK, {2, 0, 7}, {{117, 2}, {114, 7}}, KeepXored<0x2E>},
-    {FIRST_SECTOR_CURE, 20, 'A', GEOMETRY_360, {1, 8, 3}, {{82, 1}, {79, 8}, {78, 3}}, KeepJumpAndLoader, 60},
-    {FIRST_SECTOR_CURE,
-     21,
-     'A',
-     GEOMETRY_1440,
-     {1, 79, 2},
-     {{93, 1}, {90, 79}, {89, 2}},
-     KeepUnderRotatingKey<62>,
-     70},
-    {FIRST_SECTOR_CURE,
-     21,
-     'C',
-     SMALL_HARD_DISK,
-     {3, 11, 4},
-     {{31, 3}, {28, 11}, {27, 4}},
-     KeepUnderRotatingKey<0>,
-     8},
-    {FIRST_SECTOR_CURE,
-     24,
-     'C',
-     SMALL_HARD_DISK,
-     {2, 6, 10},
-     {{75, 2}, {74, 6}, {76, 10}},
-     KeepUnderFallingKey},
-    {FIRST_SECTOR_CURE, 26, 'C', SMALL_HARD_DISK, {2, 0, 5}, {{43, 2}, {39, 5}}, KeepLeadingCode, 50},
-    {FIRST_SECTOR_CURE, 28, 'A', GEOMETRY_360, {1, 0, 3}, {}},
-    {FIRST_SECTOR_CURE, 28, 'C', SMALL_HARD_DISK, {0, 4, 9}, {{325, 4}, {324, 9}}},
-    {FIRST_SECTOR_CURE, 29, 'A', GEOMETRY_360, {1, 0, 4}, {{12, 4}}},
-    {FIRST_SECTOR_CURE, 29, 'C', SMALL_HARD_DISK, {0, 0, 4}, {{12, 4}}},
-    {FIRST_SECTOR_CURE, 30, 'C', SMALL_HARD_DISK, {0, 0, 15}, {{367, 15}}},
-    {FIRST_SECTOR_CURE, 32, 'C', SMALL_HARD_DISK, {0, 0, 2}, {}, KeepXored<0xFF>},
-    {FIRST_SECTOR_CURE, 33, 'C', SMALL_HARD_DISK, {0, 0, 8}, {}},
-    {FIRST_SECTOR_CURE, 33, 'A', GEOMETRY_360, {1, 0, 7}, {{3, 7}}},
-};
-
-BootCureRecord ByLocator(uint16_t id) { return {.diskette = {0, 0, 1, id}, .hardDisk = {0, 0, 1, id}}; }
-
-class BootCures : public testing::TestWithParam<CureCase> {
- protected:
-  BootCures() {
-    const CureCase& test = GetParam();
-    const ByteSpan infected = test.kind == VOLUME_CURE ? disk.VolumeStart() : disk.First();
-    const Bytes original = infected.ToBytes();
-    disk.At(test.saved).Put(0, original);
-    if (test.encode != nullptr) test.encode(infected, disk.At(test.saved, 6));
-    for (const Poke& poke : test.pokes) infected.SetU8(poke.offset, poke.value);
-    Mark(infected, "Virus", test.patternOffset);
-    cured = disk.image;
-    ByteSpan(cured).Put(infected.data() - disk.image.data(), original);
-  }
-
-  VirusDefinitions definitions = BootDefinitions(
-      {"Virus"},
-      {GetParam().kind == LOCATOR ? ByLocator(GetParam().id) : BootCureRecord{.bootCureId = GetParam().id}});
-  TestDisk disk{GetParam().letter, GetParam().geometry};
-  Bytes cured;
-};
+class BootCures : public testing::TestWithParam<CureCase> {};
 
 TEST_P(BootCures, PutBackTheOriginalSectorUnlessTheDiskIsWriteProtected) {
+  const VirusDefinitions definitions = BootDefinitions({"Virus"}, {RecordOf(GetParam())});
+  auto [disk, cured] = Infect(GetParam());
   BootRig rig(definitions, {disk});
   EXPECT_EQ(rig.Scan(disk.letter), BootScanResult::DONE);
   EXPECT_THAT(rig.Report(),
@@ -168,7 +27,7 @@ TEST_P(BootCures, PutBackTheOriginalSectorUnlessTheDiskIsWriteProtected) {
   EXPECT_TRUE(locked.Image(disk.letter) == disk.image);
 }
 
-INSTANTIATE_TEST_SUITE_P(, BootCures, testing::ValuesIn(CURE_CASES), [](const auto& test) {
+INSTANTIATE_TEST_SUITE_P(, BootCures, testing::ValuesIn(CureCases()), [](const auto& test) {
   return "Id" + std::to_string(test.param.id) + test.param.letter +
          std::to_string(test.param.geometry.sectorsPerTrack);
 });

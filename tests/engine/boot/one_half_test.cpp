@@ -1,6 +1,6 @@
 #include <gmock/gmock.h>
 
-#include "tests/engine/boot/boot_rig.h"
+#include "tests/support/boot/boot_rig.h"
 #include "tools/specimens/boot_specimens.h"
 
 namespace kavalon {

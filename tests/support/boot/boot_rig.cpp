@@ -1,4 +1,4 @@
-#include "tests/engine/boot/boot_rig.h"
+#include "tests/support/boot/boot_rig.h"
 
 #include <map>
 #include <stdexcept>
