@@ -98,7 +98,8 @@ std::vector<Bytes> Seeds() {
     const auto path = machine.AddImageDrive(root[0], EmptyImage(isHardDisk));
     machine.Put(root + "GAME.COM", Bytes(1100));
     machine.Put(root + "Games of old\\A program with a long name.exe", Bytes(2500));
-    machine.Put(root + "Games of old\\DEEP\\EMPTY", {});
+    // So many that one more with a long name needs another cluster on the hard disk.
+    for (char name = 'A'; name <= 'L'; ++name) machine.Put(root + "Games of old\\DEEP\\" + name, {});
     const Bytes image = ReadHostFile(path);
     for (const bool hasLongNames : {false, true}) {
       seeds.push_back(Joined({Bytes{isHardDisk, hasLongNames}, WordOf(image.size() / SECTOR_SIZE),
