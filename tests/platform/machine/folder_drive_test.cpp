@@ -9,7 +9,7 @@
 #include "platform/dos/directory_walk.h"
 #include "platform/dos/files.h"
 #include "platform/posix/change_stamp.h"
-#include "tests/machine/file_size_limit.h"
+#include "tests/platform/machine/file_size_limit.h"
 #include "tests/support/machine/temp_machine.h"
 
 namespace kavalon {

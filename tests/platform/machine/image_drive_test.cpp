@@ -4,7 +4,7 @@
 #include "hosting/bios_disk_operations.h"
 #include "platform/dos/directory_walk.h"
 #include "platform/dos/files.h"
-#include "tests/machine/file_size_limit.h"
+#include "tests/platform/machine/file_size_limit.h"
 #include "tests/support/machine/faults.h"
 #include "tests/support/machine/temp_machine.h"
 
