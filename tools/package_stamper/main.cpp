@@ -21,14 +21,13 @@ uintmax_t SizeOfOtherFiles(const fs::path& package) {
 bool StampPackage(const fs::path& linked, const fs::path& package) {
   const std::optional<std::string> program = ReadSourceFile(linked.c_str());
   if (!program) return false;
-  const std::string_view marker = ByteView(PACKAGE_SIZE_MARKER).AsText();
-  const size_t place = program->find(marker);
-  if (place == std::string::npos || place != program->rfind(marker)) {
+  const std::optional<size_t> place = FindPackageSize(*program);
+  if (!place) {
     std::cerr << linked.native() << ": does not have exactly one place for the size\n";
     return false;
   }
   Bytes stamped = AsBytes(*program).ToBytes();
-  ByteSpan(stamped).SetU32(place + marker.size(), program->size() + SizeOfOtherFiles(package));
+  ByteSpan(stamped).SetU32(*place, program->size() + SizeOfOtherFiles(package));
 
   const fs::path target = package / SETUP_NAME;
   if (fs::exists(target) && ReadSourceFile(target.c_str()) == ByteView(stamped).AsText()) return true;

@@ -35,8 +35,7 @@ std::set<std::string> NamesIn(const fs::path& folder) {
 
 uint32_t SizeInPackagedSetup() {
   const std::string program = TextOf(fs::path(PACKAGE_FOLDER) / "SETUP.EXE");
-  const std::string_view marker = ByteView(PACKAGE_SIZE_MARKER).AsText();
-  return AsBytes(program).U32(program.find(marker) + marker.size());
+  return AsBytes(program).U32(FindPackageSize(program).value());
 }
 
 // The package lies on the remote drive S:, and goes to D:.
