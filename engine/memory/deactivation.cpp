@@ -1,12 +1,12 @@
 #include "engine/memory/deactivation.h"
 
-#include <array>
 #include <string_view>
+
+#include "engine/scan/opcodes.h"
 
 namespace kavalon {
 namespace {
 
-constexpr uint8_t FAR_JUMP_OPCODE = 0xEA;
 constexpr size_t FAR_JUMP_SIZE = 5;
 // Within a signature, the bytes that are zeroed so that the same copy is not found again.
 constexpr int SPOILED_OFFSET = 6;
@@ -25,7 +25,7 @@ struct NatasHook {
 constexpr NatasHook NATAS_HOOKS[] = {{0x13EF, 0x0472, 0x13D9}, {0x13FB, 0x0573, 0x13DE}};
 
 void WriteFarJump(RealMemory memory, FarPointer at, FarPointer destination) {
-  memory.PokeRealByte(at, FAR_JUMP_OPCODE);
+  memory.PokeRealByte(at, opcode::JMP_FAR);
   memory.PokeRealWord(at + 1, destination.offset);
   memory.PokeRealWord(at + 3, destination.segment);
 }

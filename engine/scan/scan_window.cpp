@@ -1,6 +1,7 @@
 #include "engine/scan/scan_window.h"
 
 #include "engine/positioned_io.h"
+#include "engine/scan/opcodes.h"
 #include "engine/scan/tracer.h"
 
 namespace kavalon {
@@ -9,7 +10,6 @@ namespace {
 constexpr size_t COM_START_SIZE = 50;
 constexpr size_t FIRST_JUMP_REACH = 20;
 constexpr int FURTHER_JUMPS = 2;
-constexpr uint8_t NEAR_JUMP = 0xE9;
 
 std::optional<int64_t> FollowFirstJump(Tracer& tracer) {
   std::array<uint8_t, COM_START_SIZE> start{};
@@ -25,8 +25,8 @@ std::optional<int64_t> FindTrueEntry(Engine& engine) {
   std::optional<int64_t> entry = tracer.LocateEntryPoint();
   if (entry && !engine.trace.isExeFile) entry = FollowFirstJump(tracer);
   for (int jumps = 0; entry && jumps < FURTHER_JUMPS; ++jumps) {
-    std::array<uint8_t, 1> opcode{};
-    if (!tracer.ReadAll(*entry, opcode) || opcode[0] != NEAR_JUMP) break;
+    std::array<uint8_t, 1> first{};
+    if (!tracer.ReadAll(*entry, first) || first[0] != opcode::JMP_NEAR) break;
     entry = tracer.FollowEntryJump(*entry).value_or(*entry);
   }
   return entry;

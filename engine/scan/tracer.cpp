@@ -3,15 +3,11 @@
 #include <utility>
 
 #include "engine/scan/decoder.h"
+#include "engine/scan/opcodes.h"
 
 namespace kavalon {
 namespace {
 
-constexpr uint8_t CALL_NEAR = 0xE8;
-constexpr uint8_t JMP_NEAR = 0xE9;
-constexpr uint8_t JMP_SHORT = 0xEB;
-constexpr uint8_t MOV_AX = 0xB8;
-constexpr uint8_t MOV_BX = 0xBB;
 // Opcode and ModRM byte as a word. The masks leave out the register.
 constexpr uint16_t JMP_THROUGH_MEMORY = 0x26FF;
 constexpr uint16_t JMP_BX = 0xE3FF;
@@ -27,7 +23,7 @@ constexpr int64_t JUMP_WORD_REACH = 45;
 constexpr size_t WALK_LENGTH = 100;
 constexpr int TRACE_HOP_LIMIT = 30;
 
-bool IsJump(uint8_t opcode) { return opcode == JMP_NEAR || opcode == JMP_SHORT; }
+bool IsJump(uint8_t first) { return first == opcode::JMP_NEAR || first == opcode::JMP_SHORT; }
 
 std::optional<int64_t> PositionOfAddress(uint16_t address) {
   if (address < COM_LOAD_ADDRESS) return std::nullopt;
@@ -37,11 +33,11 @@ std::optional<int64_t> PositionOfAddress(uint16_t address) {
 // Tells the visitor each kind that the instruction is of.
 template <typename Visitor>
 void Classify(ByteView code, int64_t position, Visitor visit) {
-  const uint8_t opcode = code.U8(0);
-  const FoundInstruction found = {position, opcode == JMP_SHORT ? uint16_t{code.U8(1)} : code.U16(1)};
-  if (opcode < KIND_JUMP || opcode > KIND_XOR_BX_DL) visit(opcode, found);
-  if (IsJump(opcode)) visit(KIND_JUMP, found);
-  if ((opcode & ANY_MOV_REGISTER) == MOV_AX) visit(KIND_MOV_IMMEDIATE, found);
+  const uint8_t first = code.U8(0);
+  const FoundInstruction found = {position, first == opcode::JMP_SHORT ? uint16_t{code.U8(1)} : code.U16(1)};
+  if (first < KIND_JUMP || first > KIND_XOR_BX_DL) visit(first, found);
+  if (IsJump(first)) visit(KIND_JUMP, found);
+  if ((first & ANY_MOV_REGISTER) == opcode::MOV_AX) visit(KIND_MOV_IMMEDIATE, found);
   if ((code.U16(0) & ANY_ADD_REGISTER) == ADD_AX) visit(KIND_ADD_IMMEDIATE, {position + 1, code.U16(2)});
   if (code.U16(0) == XOR_BX_DL) visit(KIND_XOR_BX_DL, {position + 1, code.U16(2)});
 }
@@ -89,9 +85,9 @@ std::optional<int64_t> Tracer::LocateEntryPoint() {
 }
 
 std::optional<int64_t> Tracer::JumpTarget(ByteView code, int64_t position, bool callFollowing) const {
-  const uint8_t opcode = code.U8(0);
-  if (!IsJump(opcode) && !(callFollowing && opcode == CALL_NEAR)) return 0;
-  const bool isShort = opcode == JMP_SHORT;
+  const uint8_t first = code.U8(0);
+  if (!IsJump(first) && !(callFollowing && first == opcode::CALL_NEAR)) return 0;
+  const bool isShort = first == opcode::JMP_SHORT;
   const size_t length = isShort ? 2 : 3;
   if (code.size() < length) return std::nullopt;
 
@@ -115,7 +111,7 @@ std::optional<int64_t> Tracer::FollowJumpAt(int64_t position) {
 
 std::optional<int64_t> Tracer::FollowJumpThroughBx(int64_t position) {
   if (trace_.isExeFile) return std::nullopt;
-  const std::optional<FoundInstruction> load = FindInstructionOfKind(MOV_BX, 0);
+  const std::optional<FoundInstruction> load = FindInstructionOfKind(opcode::MOV_BX, 0);
   if (!load || load->position >= position) return std::nullopt;
   return PositionOfAddress(load->operand);
 }
@@ -130,7 +126,7 @@ std::optional<int64_t> Tracer::FollowEntryJump(int64_t position) {
     if (offset < 0 || offset >= JUMP_WORD_REACH) return std::nullopt;
     return PositionOfAddress(code.U16(offset));
   }
-  if (!IsJump(code.U8(0)) && code.U8(0) != CALL_NEAR) return std::nullopt;
+  if (!IsJump(code.U8(0)) && code.U8(0) != opcode::CALL_NEAR) return std::nullopt;
   return JumpTarget(code, position, true);
 }
 
@@ -187,8 +183,8 @@ std::optional<FoundInstruction> Tracer::FindInstructionOfKind(InstructionKind ki
 std::optional<size_t> FindFirstJump(ByteView code) {
   for (size_t offset = 0; offset < code.size(); offset += InstructionLength(code.Sub(offset)).Total()) {
     const uint16_t start = code.U16(offset);
-    const uint8_t opcode = code.U8(offset);
-    if (IsJump(opcode) || opcode == CALL_NEAR || start == JMP_THROUGH_MEMORY || start == JMP_BX)
+    const uint8_t first = code.U8(offset);
+    if (IsJump(first) || first == opcode::CALL_NEAR || start == JMP_THROUGH_MEMORY || start == JMP_BX)
       return offset;
   }
   return std::nullopt;

@@ -22,7 +22,7 @@ class ReportFileTest : public TarnbyTest {
   std::string Everything() {
     std::string text;
     for (const auto& entry : std::filesystem::directory_iterator(machine.HostPath("D:\\"))) {
-      text += ByteView(ReadHostFile(entry.path())).AsText();
+      text += ReadHostText(entry.path());
     }
     return text;
   }

@@ -127,7 +127,7 @@ TEST_F(Viewers, ATopicOrAFileIsPrintedInPagesOfTheLengthAskedFor) {
   machine.PutText("D:\\TEXT", "skipped\n1\a\n2\n3");
   WriteListing(machine.TheMachine(), linesPerPage, "Text", machine.TheDos(), "D:\\TEXT", 8);
 
-  const std::string printed(ByteView(ReadHostFile(machine.Folder() / "printer.txt")).AsText());
+  const std::string printed = ReadHostText(machine.Folder() / "printer.txt");
   EXPECT_THAT(printed, HasSubstr("\r\n       Tarnby finds the viruses"));
   const std::string indent(38, ' ');
   EXPECT_THAT(printed,

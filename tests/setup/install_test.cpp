@@ -1,4 +1,3 @@
-#include "platform/dos/files.h"
 #include "setup/package/gauge.h"
 #include "tests/setup/setup_fixture.h"
 

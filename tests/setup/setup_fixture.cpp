@@ -57,7 +57,7 @@ SetupRig::SetupRig() {
   for (const std::string& name : NAMES) package[name] = name + " new";
   package["TARNBY.EXE"].resize(8000, 't');
   package["MIRROW.EXE"].resize(4001, 'm');
-  package["KAVALON.CTL"] = ByteView(ReadHostFile(fs::path(PACKAGE_FOLDER) / "KAVALON.CTL")).AsText();
+  package["KAVALON.CTL"] = ReadHostText(fs::path(PACKAGE_FOLDER) / "KAVALON.CTL");
   for (const auto& [name, contents] : package) {
     machine.PutText("C:\\DISK\\" + name, contents);
     packageSize += contents.size();
@@ -82,7 +82,7 @@ Files SetupRig::FilesOnC() const {
   Files files;
   for (const fs::directory_entry& entry : fs::recursive_directory_iterator(root)) {
     if (!entry.is_regular_file()) continue;
-    files[ToUpper(entry.path().lexically_relative(root).native())] = ByteView(ReadHostFile(entry)).AsText();
+    files[ToUpper(entry.path().lexically_relative(root).native())] = ReadHostText(entry);
   }
   return files;
 }

@@ -3,6 +3,7 @@
 #include <random>
 
 #include "engine/scan/exe_header.h"
+#include "engine/scan/opcodes.h"
 
 namespace kavalon {
 namespace {
@@ -15,7 +16,6 @@ constexpr uint16_t SAMPLE_STACK_SIZE = 0x200;
 constexpr size_t MARKER_OFFSET = 8;
 constexpr size_t NOTICE_OFFSET = 32;
 constexpr size_t SAVED_OFFSET = SPECIMEN_LENGTH - 8;
-constexpr size_t JUMP_SIZE = 3;
 
 Bytes SampleCode(uint16_t loadAddress) {
   constexpr uint16_t TEXT_OFFSET = 14;
@@ -55,9 +55,9 @@ void PointExeAtBody(ByteSpan file, ByteSpan body) {
 }
 
 void PointComAtBody(ByteSpan file, ByteSpan body) {
-  body.Put(SAVED_OFFSET, file.Sub(0, JUMP_SIZE));
-  file.SetU8(0, 0xE9);
-  file.SetU16(1, static_cast<uint16_t>(file.size() - body.size() - JUMP_SIZE));
+  body.Put(SAVED_OFFSET, file.Sub(0, NEAR_JUMP_SIZE));
+  file.SetU8(0, opcode::JMP_NEAR);
+  file.SetU16(1, static_cast<uint16_t>(file.size() - body.size() - NEAR_JUMP_SIZE));
 }
 
 Bytes AppendedSpecimen(ByteView host, std::string_view marker) {

@@ -18,7 +18,6 @@ Bytes SampleProgram(ProgramKind kind, size_t length = 3000, uint32_t seed = 1);
 
 constexpr std::string_view CURABLE_SPECIMEN_NAME = "Test.Append";
 constexpr std::string_view INCURABLE_SPECIMEN_NAME = "Test.NoVaccine";
-constexpr std::string_view TEST_FILE_NAME = "EICAR-Test-File";
 // What either specimen adds to its host.
 constexpr size_t SPECIMEN_LENGTH = 200;
 

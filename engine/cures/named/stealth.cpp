@@ -14,11 +14,11 @@ constexpr int NATAS_LENGTH = 4744;
 constexpr size_t NATAS_KEPT_BYTES = 24;
 
 bool IsNatasCom(NamedCure& cure) {
-  constexpr int JUMP_SIZE = 3;
   if (cure.End() - cure.entryOffset != 174) return false;
   const auto start = cure.BytesAt<NATAS_KEPT_BYTES>(0);
   const auto kept = cure.BytesAt<NATAS_KEPT_BYTES>(cure.End() - NATAS_KEPT_BYTES);
-  return start[0] == opcode::JMP_NEAR && ByteView(start).Sub(JUMP_SIZE) == ByteView(kept).Sub(JUMP_SIZE);
+  return start[0] == opcode::JMP_NEAR &&
+         ByteView(start).Sub(NEAR_JUMP_SIZE) == ByteView(kept).Sub(NEAR_JUMP_SIZE);
 }
 
 bool IsNatasExe(NamedCure& cure) {

@@ -1,4 +1,4 @@
-// Steps that the named routines share, and the instructions that they look for in a decryptor.
+// Steps that the named routines share.
 #pragma once
 
 #include <cstdint>
@@ -6,28 +6,9 @@
 
 #include "engine/cures/kept_words.h"
 #include "engine/cures/named_cure.h"
+#include "engine/scan/opcodes.h"
 
 namespace kavalon {
-
-namespace opcode {
-constexpr InstructionKind ADD_BYTE = 0x00;
-constexpr InstructionKind CS_PREFIX = 0x2E;
-constexpr InstructionKind XOR_BYTE = 0x30;
-constexpr InstructionKind XOR_WORD = 0x31;
-constexpr InstructionKind XOR_AX = 0x35;
-constexpr InstructionKind JNZ = 0x75;
-constexpr InstructionKind BYTE_ARITHMETIC = 0x80;  // its ModRM byte says which, and an 8-bit key follows
-constexpr InstructionKind MOV_AX = 0xB8;
-constexpr InstructionKind MOV_CX = 0xB9;
-constexpr InstructionKind MOV_DX = 0xBA;
-constexpr InstructionKind MOV_BX = 0xBB;
-constexpr InstructionKind MOV_BP = 0xBD;
-constexpr InstructionKind MOV_SI = 0xBE;
-constexpr InstructionKind MOV_DI = 0xBF;
-constexpr InstructionKind LOOP = 0xE2;
-constexpr InstructionKind JMP_NEAR = 0xE9;
-constexpr InstructionKind JMP_SHORT = 0xEB;
-}  // namespace opcode
 
 constexpr int RegFieldOf(uint8_t modRm) { return modRm >> 3 & 7; }
 

@@ -31,7 +31,7 @@ bool LocateByJumpOperand(Cure& cure) {
 
 template <int Offset>
 bool LocateByCheckedJump(Cure& cure) {
-  return cure.ByteAt(0) == NEAR_JUMP && LocateByJumpOperand<Offset>(cure);
+  return cure.ByteAt(0) == opcode::JMP_NEAR && LocateByJumpOperand<Offset>(cure);
 }
 
 bool LocateByJumpOfKnownLength(Cure& cure) {

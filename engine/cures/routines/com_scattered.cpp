@@ -23,7 +23,7 @@ bool GatherWordAndByte(Cure& cure) { return Gather<0, 930, 2>(cure) && Gather<2,
 
 // These viruses take only hosts that begin with a near jump, and keep just its operand.
 bool RebuildJump(Cure& cure) {
-  cure.Buffer().SetU8(0, NEAR_JUMP);
+  cure.Buffer().SetU8(0, opcode::JMP_NEAR);
   return true;
 }
 

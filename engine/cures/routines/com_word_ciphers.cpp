@@ -90,7 +90,7 @@ bool XorOverlappingWithFixedKey(Cure& cure) { return XorOverlappingAndCut(cure, 
 bool RebuildJumpFromOverlappingWords(Cure& cure) {
   auto kept = cure.BytesAt<4>(cure.End() - 16);
   XorOverlappingWordsWith(kept, 4, WordBeforeEnd(cure, 312));
-  cure.Buffer().Put(0, std::array{NEAR_JUMP, kept[2], kept[3]});
+  cure.Buffer().Put(0, std::array{opcode::JMP_NEAR, kept[2], kept[3]});
   return cure.Ok();
 }
 

@@ -10,11 +10,9 @@
 
 #include "engine/cures/cure.h"
 #include "engine/cures/kept_words.h"
+#include "engine/scan/opcodes.h"
 
 namespace kavalon {
-
-constexpr uint8_t NEAR_JUMP = 0xE9;
-constexpr int NEAR_JUMP_SIZE = 3;
 
 inline uint8_t ByteBeforeEnd(Cure& cure, int distance) { return cure.ByteAt(cure.End() - distance); }
 inline uint16_t WordBeforeEnd(Cure& cure, int distance) { return cure.WordAt(cure.End() - distance); }

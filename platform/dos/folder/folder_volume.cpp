@@ -3,8 +3,6 @@
 #include <fcntl.h>
 #include <sys/statvfs.h>
 
-#include <functional>
-
 #include "platform/dos/host_errors.h"
 #include "platform/dos/names/name_rules.h"
 

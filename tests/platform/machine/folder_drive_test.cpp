@@ -98,7 +98,7 @@ TEST_F(FolderDrive, AliasesStayWhileNeighboursComeAndGo) {
   const std::string longOne = DosPathOf("Long name 2.exe");
   const std::string namesake = DosPathOf("a.exe");
   ASSERT_TRUE(ReplaceWholeFile(dos, "A.EXE", "replaced"));
-  EXPECT_EQ(ByteView(ReadHostFile(root / "A.EXE")).AsText(), "replaced");
+  EXPECT_EQ(ReadHostText(root / "A.EXE"), "replaced");
 
   fs::remove(root / "Long name 1.exe");
   fs::remove(root / "A.EXE");

@@ -2,7 +2,6 @@
 
 #include "hosting/overwritten_files.h"
 #include "platform/dos/directory_walk.h"
-#include "platform/dos/files.h"
 #include "tests/support/machine/faults.h"
 #include "tests/support/machine/temp_machine.h"
 

@@ -25,7 +25,7 @@ TEST(MachineFolder, IsSetUpOnFirstUseAndShowsAnOutsideProgramOnZ) {
   EXPECT_EQ(machine->ProgramPath(NameStyle::SHORT), "Z:\\KAVALON\\OSTREL.VXD");
   EXPECT_EQ(dos->TypeOfDrive(25), DriveType::REMOTE);
   EXPECT_TRUE(machine->Print("one ") && machine->Print("two"));
-  EXPECT_EQ(ByteView(ReadHostFile(machine->Folder() / "printer.txt")).AsText(), "one two");
+  EXPECT_EQ(ReadHostText(machine->Folder() / "printer.txt"), "one two");
 
   launch.workingDirectory = folder.Path();
   launch.driveOverrides = {"C=package, cdrom"};

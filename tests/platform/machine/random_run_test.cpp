@@ -85,8 +85,7 @@ using Tree = std::map<std::string, std::string>;
 Tree HostTree(const fs::path& root) {
   Tree tree;
   for (const fs::directory_entry& entry : fs::recursive_directory_iterator(root)) {
-    tree[entry.path().lexically_relative(root)] =
-        entry.is_directory() ? "/" : std::string(ByteView(ReadHostFile(entry)).AsText());
+    tree[entry.path().lexically_relative(root)] = entry.is_directory() ? "/" : ReadHostText(entry);
   }
   return tree;
 }

@@ -122,7 +122,7 @@ void AddWordKeys(Collection& all) {
   XorWords(KeepInBlock(id29, id29.Tail(1701, 32), 0, 32), id29.Tail(1817).U16(0));
 
   Layout& id120 = all.Com(120);
-  id120.original[0] = NEAR_JUMP;
+  id120.original[0] = opcode::JMP_NEAR;
   const ByteSpan block = KeepInBlock(id120, id120.Tail(16, 4), 1, 3);
   block.SetU8(1, 0);
   XorOverlappingWords(block, 4, id120.Tail(312).U16(0));

@@ -31,7 +31,7 @@ void Layout::SetHostBytes(int position, ByteView bytes) {
 
 Bytes Layout::TakeStart(int count) {
   XorBytes(At(0, count), 0x5A);
-  At(0).SetU8(0, NEAR_JUMP);
+  At(0).SetU8(0, opcode::JMP_NEAR);
   At(0).SetU16(1, Entry() - 3);
   return ByteView(original).Sub(0, count).ToBytes();
 }

@@ -4,6 +4,7 @@
 #include <deque>
 #include <initializer_list>
 
+#include "engine/scan/opcodes.h"
 #include "tests/support/cures/cure_specimens.h"
 
 namespace kavalon::specimens {
@@ -27,7 +28,6 @@ enum Field {
 constexpr int HEADER_PARAGRAPHS = 4;
 // Room for all that is kept at a distance from the end, for the viruses whose length the record gives.
 constexpr int ANY_LENGTH = 7008;
-constexpr int NEAR_JUMP = 0xE9;
 
 // A host with noise appended. The Take operations give a part of the host and spoil it in the infected
 // file, so that only a cure that puts it back passes.

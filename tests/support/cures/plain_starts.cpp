@@ -95,7 +95,7 @@ void AddScattered(Collection& all) {
   for (const auto [id, distance] :
        Members{{111, 8}, {112, 55}, {113, 71}, {114, 4}, {115, 47}, {116, 11}, {117, 12}, {191, 0}}) {
     Layout& file = all.Com(id);
-    file.original[0] = NEAR_JUMP;
+    file.original[0] = opcode::JMP_NEAR;
     const ByteSpan kept = file.KeepByRecord(8);
     kept.SetU8(0, 0);
     if (distance != 0) Scatter(file, kept.Sub(1, 2), distance);
@@ -113,7 +113,7 @@ void AddRearranged(Collection& all) {
   }
   for (const int id : {272, 273}) {
     Layout& file = all.Com(id);
-    if (id == 272) file.original[0] = NEAR_JUMP;
+    if (id == 272) file.original[0] = opcode::JMP_NEAR;
     const ByteSpan kept = file.KeepByRecord(8);
     AddToBytes(kept.Sub(1, 1), 3);
     AddToBytes(kept.Sub(2, 1), 1);

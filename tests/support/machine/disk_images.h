@@ -26,8 +26,6 @@ class TestImage {
   TestImage(std::filesystem::path path, DiskFormat format);
 
   const std::filesystem::path& Path() const { return path_; }
-  // Where the volume's boot sector is, in bytes.
-  size_t VolumeOffset() const { return volumeOffset_; }
 
   // Runs one of the mtools on it, such as Tool("mmd", {"::GAMES"}), and gives its output.
   std::string Tool(const std::string& tool, const std::vector<std::string>& arguments) const;
@@ -39,7 +37,7 @@ class TestImage {
 
  private:
   std::filesystem::path path_;
-  size_t volumeOffset_ = 0;
+  size_t volumeOffset_ = 0;  // of the volume's boot sector, in bytes
 };
 
 }  // namespace kavalon

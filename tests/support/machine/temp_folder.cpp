@@ -31,6 +31,8 @@ Bytes ReadHostFile(const fs::path& path) {
   return bytes;
 }
 
+std::string ReadHostText(const fs::path& path) { return std::string(ByteView(ReadHostFile(path)).AsText()); }
+
 void WriteHostFile(const fs::path& path, ByteView bytes) {
   fs::create_directories(path.parent_path());
   if (!(std::ofstream(path, std::ios::binary) << bytes.AsText() << std::flush))

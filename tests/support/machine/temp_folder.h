@@ -2,6 +2,7 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
 
 #include "base/bytes.h"
 
@@ -25,6 +26,7 @@ class TempFolder {
 bool HostKeepsAttributes();
 
 Bytes ReadHostFile(const std::filesystem::path& path);
+std::string ReadHostText(const std::filesystem::path& path);
 // Makes the folders that lead to it. A file that is there is rewritten in place.
 void WriteHostFile(const std::filesystem::path& path, ByteView bytes);
 void PatchHostFile(const std::filesystem::path& path, size_t offset, ByteView bytes);

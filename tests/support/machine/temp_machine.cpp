@@ -105,11 +105,6 @@ fs::path TempMachine::SetMemory(ByteView dump, std::string_view options) {
   return path;
 }
 
-void TempMachine::SetDisplay(std::string_view display) {
-  settings_["display"] = display;
-  Reconfigure();
-}
-
 void TempMachine::SetProgram(std::string_view dosPath) {
   MakeDirectory(DirectoryOf(FullPath(dosPath)));
   program_ = HostPath(dosPath);

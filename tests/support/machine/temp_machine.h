@@ -32,7 +32,6 @@ class TempMachine {
   std::filesystem::path AddImageDrive(char letter, ByteView image, std::string_view options = "");
   void MapDrive(char letter, const std::filesystem::path& hostPath, std::string_view options = "");
   std::filesystem::path SetMemory(ByteView dump, std::string_view options = "");
-  void SetDisplay(std::string_view display);
   // What ProgramPath answers; at first C:\TEST.EXE. Its directory is made.
   void SetProgram(std::string_view dosPath);
   // From now on the machine's clock is this one, and no longer the host's.

@@ -11,7 +11,7 @@ TarnbyTest::TarnbyTest() {
   machine.SetProgram("C:\\KAVALON\\TARNBY.EXE");
   machine.Put("C:\\KAVALON\\TARNBY.EXE", SampleProgram(ProgramKind::EXE));
   for (const std::string name : {"KAVALON.CTL", "TARNBY.HLP", "TARNBY.INI"}) {
-    machine.Put("C:\\KAVALON\\" + name, ReadHostFile(KAVALON_BUILD_FOLDER "/package/KAVALON/" + name));
+    machine.Put("C:\\KAVALON\\" + name, ReadHostFile(PACKAGE_FOLDER "/" + name));
   }
 }
 

@@ -24,8 +24,6 @@ constexpr const char* SYSTEM_INI = "C:\\WINDOWS\\SYSTEM.INI";
 constexpr const char* SOURCE_DIALOG = "Source directory ";
 const std::string EDITED_SYSTEM_INI = "[386Enh]\r\nDEVICE=D:\\KAVALON\\OSTREL.VXD\r\n";
 
-std::string TextOf(const fs::path& file) { return std::string(ByteView(ReadHostFile(file)).AsText()); }
-
 std::set<std::string> NamesIn(const fs::path& folder) {
   std::set<std::string> names;
   for (const fs::directory_entry& entry : fs::directory_iterator(folder))
@@ -34,7 +32,7 @@ std::set<std::string> NamesIn(const fs::path& folder) {
 }
 
 uint32_t SizeInPackagedSetup() {
-  const std::string program = TextOf(fs::path(PACKAGE_FOLDER) / "SETUP.EXE");
+  const std::string program = ReadHostText(fs::path(PACKAGE_FOLDER) / "SETUP.EXE");
   return AsBytes(program).U32(FindPackageSize(program).value());
 }
 
@@ -87,7 +85,7 @@ class RealSetup : public testing::Test {
 
   std::string EntryValue(const std::string& title, const std::string& key) const {
     for (const std::string& name : NamesIn(applications)) {
-      const std::string text = TextOf(applications / name);
+      const std::string text = ReadHostText(applications / name);
       if (text.find("\nName=" + title + "\n") == std::string::npos) continue;
       for (const std::string_view line : SplitLines(text)) {
         if (line.starts_with(key + "=")) return std::string(line.substr(key.size() + 1));

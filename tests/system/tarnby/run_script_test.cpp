@@ -17,7 +17,7 @@ class RunScript : public testing::Test {
     }
     fs::copy(RUN_SCRIPT, root / "scripts");
     fs::create_symlink("/bin/true", root / "scripts/build");
-    fs::create_symlink(KAVALON_BUILD_FOLDER "/package", root / "build/package");
+    fs::create_symlink(BUILD_FOLDER "/package", root / "build/package");
     WriteHostFile(game, infected);
   }
 

@@ -21,7 +21,7 @@ class DemoMachine : public testing::Test {
     RunTool({.arguments = {MAKE_DEMO_MACHINE, folder}});
     fs::create_directories(home);
     for (const char* name : {"TARNBY.EXE", "TARNBY.HLP", "TARNBY.INI", "KAVALON.CTL"}) {
-      fs::copy(fs::path(KAVALON_BUILD_FOLDER "/package/KAVALON") / name, home);
+      fs::copy(fs::path(PACKAGE_FOLDER) / name, home);
     }
   }
 
@@ -41,7 +41,7 @@ class DemoMachine : public testing::Test {
     EXPECT_TRUE(terminal->IsRestored());
   }
 
-  std::string Report() const { return std::string(ByteView(ReadHostFile(home / "REPORT.DOC")).AsText()); }
+  std::string Report() const { return ReadHostText(home / "REPORT.DOC"); }
 
   TempFolder temp;
   const fs::path folder = temp.Path() / "machine";
@@ -93,8 +93,7 @@ class WithoutTerminal : public testing::TestWithParam<const char*> {
   WithoutTerminal() {
     machine.MakeDirectory("C:\\KAVALON");
     for (const std::string name : {"TARNBY.EXE", "TARNBY.INI", "KAVALON.CTL"}) {
-      fs::copy(fs::path(KAVALON_BUILD_FOLDER) / GetParam() / "KAVALON" / name,
-               machine.HostPath("C:\\KAVALON"));
+      fs::copy(fs::path(BUILD_FOLDER) / GetParam() / "KAVALON" / name, machine.HostPath("C:\\KAVALON"));
     }
   }
 

@@ -16,8 +16,8 @@ class DosEdition : public testing::Test {
   // GAME.EXE is recorded, and then changed by something unknown.
   DosEdition() {
     machine.AddFolderDrive('D');
-    command =
-        machine.CommandOf({machine.CopyIn(DOS_PACKAGE, "C:\\KAVALON") / "TARNBY.EXE", "/NOMEM", "D:\\"});
+    command = machine.CommandOf(
+        {machine.CopyIn(DOS_PACKAGE_FOLDER, "C:\\KAVALON") / "TARNBY.EXE", "/NOMEM", "D:\\"});
     machine.Put("D:\\GAMES\\GAME.EXE", program);
     EXPECT_EQ(RunCommand(command).exitCode, 0);
     machine.Put("D:\\GAMES\\GAME.EXE", Tampered(program));
