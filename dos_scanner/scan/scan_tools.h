@@ -1,8 +1,6 @@
 // The engine as the DOS scanner hosts it, with the state and the operations that it refers to.
 #pragma once
 
-#include <string_view>
-
 #include "dos_scanner/report/report_file.h"
 #include "dos_scanner/scan/cure_prompts.h"
 #include "dos_scanner/scan/scan_output.h"

@@ -2,7 +2,6 @@
 #pragma once
 
 #include <memory>
-#include <optional>
 #include <ostream>
 
 #include "monitor/monitor.h"

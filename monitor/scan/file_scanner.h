@@ -1,7 +1,6 @@
 // The scan of one file that a program opens or has closed. Used under the scan semaphore.
 #pragma once
 
-#include <optional>
 #include <string>
 
 #include "monitor/events/event_recorder.h"
