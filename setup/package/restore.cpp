@@ -3,6 +3,7 @@
 #include "base/format.h"
 #include "base/text.h"
 #include "hosting/machine_memory_operations.h"
+#include "platform/dos/files.h"
 #include "setup/package/file_operations.h"
 #include "setup/package/install_list.h"
 
@@ -43,7 +44,8 @@ RestoreOutcome RestorePreviousVersion(SetupContext& context, std::string_view re
   RestoreOutcome outcome;
   for (const std::string_view name : restoreList) {
     const std::string backup = JoinPath(backupDirectory, ToUpper(name));
-    if (!IsFile(context.dos, backup)) continue;
+    // One that is there but cannot be reached fails below.
+    if (IsMissing(context.dos, backup) || IsDirectory(context.dos, backup)) continue;
     const std::optional<CopyResult> result = CopyFileWhole(context, backupDirectory, name);
     if (result == CopyResult::SAME_FILE) continue;
     if (result != CopyResult::COPIED) {

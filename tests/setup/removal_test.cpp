@@ -50,6 +50,12 @@ TEST_F(Restore, MovesBackOnlyWhatWasSaved) {
   EXPECT_FALSE(machine.Exists("C:\\OLD\\TARNBY.EXE"));
 }
 
+TEST_F(Restore, DoesNotTakeAnUnreadableDiskForAnEmptyOne) {
+  machine.AddImageDrive('A', Bytes(720 * SECTOR_SIZE));
+  EXPECT_EQ(RunSetup("/RES=A:\\"), 1);
+  EXPECT_EQ(desktop.boxes.back(), "Installation Aborted: Unable to open file !");
+}
+
 TEST_F(Restore, KnowsTheInstallDirectoryUnderEverySpelling) {
   PutPackage("C:\\KAVALON\\", "");
   machine.MapDrive('D', machine.HostPath("C:\\KAVALON"));
