@@ -122,7 +122,10 @@ TEST_F(Mounts, HoweverTheMonitorEndsTheFolderIsUsableAndWhole) {
 
     const CommandResult result = monitor->Stop(signal);
     EXPECT_EQ(result.exitCode, signal == SIGKILL ? 128 + SIGKILL : 0) << result.errors;
-    EXPECT_THAT(result.output, HasSubstr("C: at " + driveC.string()));
+    // A kill can come before the monitor has said what it watches.
+    if (signal != SIGKILL) {
+      EXPECT_THAT(result.output, HasSubstr("C: at " + driveC.string()));
+    }
     EXPECT_FALSE(IsVirtualMachineManagerRunning(machine.Folder()));
     EXPECT_EQ(OpenAndRead(path), clean);
   }
