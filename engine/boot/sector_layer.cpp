@@ -69,7 +69,8 @@ bool SectorLayer::AbsReadSectors(int dosDrive, uint32_t firstSector, ByteSpan bu
   const bool done = TransferInEitherForm(firstSector, errorText, [&](AbsoluteForm form) {
     return disks_.HostAbsoluteRead(dosDrive, form, firstSector, buffer);
   });
-  if (IsDisketteDrive(dosDrive)) guard_.CallGuardToggle(BIOS_DISK_INTERRUPT);
+  // Every drive, not only the diskettes: a hard disk's state left flipped would stay so after the scan.
+  guard_.CallGuardToggle(BIOS_DISK_INTERRUPT);
   return done;
 }
 

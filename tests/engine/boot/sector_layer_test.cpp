@@ -88,8 +88,8 @@ TEST(SectorLayer, FallsBackOnThePacketFormAndTellsTheGuard) {
     const char* failure;
   } cases[] = {
       {false, 0, 10, {}, "26 13 plain 13", nullptr},
-      {false, 2, 10, {0x0207}, "26 13 plain packet", nullptr},
-      {false, 2, 70000, {0x0C02}, "26 13 packet", ""},
+      {false, 2, 10, {0x0207}, "26 13 plain packet 13", nullptr},
+      {false, 2, 70000, {0x0C02}, "26 13 packet 13", ""},
       {true,
        2,
        0,
