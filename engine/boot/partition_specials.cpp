@@ -74,10 +74,7 @@ bool ReadHiddenMbrCopy(const BootCure& cure, Sector& copy) {
   const std::optional<DiskGeometry> disk = cure.disks.HostGetDriveParameters(cure.BiosDrive());
   if (!disk) return false;
   const int cylinder = ((disk->cylinders - 1) & 0x300) | (disk->cylinders & 0xFF);
-  std::string unreported;
-  return cure.Sectors().CallBiosDiskWithRetry(
-      DiskCommand::READ, cure.BiosDrive(),
-      {.head = disk->heads - 2, .cylinder = cylinder, .sector = disk->sectorsPerTrack}, 1, copy, unreported);
+  return cure.Read({.head = disk->heads - 2, .cylinder = cylinder, .sector = disk->sectorsPerTrack}, copy);
 }
 
 bool ReadMasterBootRecord(const BootCure& cure, Sector& record) {

@@ -44,6 +44,15 @@ TEST_P(PartitionSpecials, RefuseACopyWithAnotherTable) {
   EXPECT_TRUE(rig.Image('C') == disk.image);
 }
 
+// A virus that is seen must not pass for a clean disk because its copy is out of reach.
+TEST_P(PartitionSpecials, TellOfACopyThatCannotBeRead) {
+  disk.image.resize(Saved().data() - disk.image.data());
+  BootRig rig(ShippedDefinitions(), {disk});
+  rig.Scan('C');
+  EXPECT_THAT(rig.Report(), testing::IsSupersetOf({"Sector not found.", "  Virus not removed."}));
+  EXPECT_TRUE(rig.Image('C') == disk.image);
+}
+
 TEST_P(PartitionSpecials, GiveUpOnACopyThatIsInfectedToo) {
   Saved().Put(0, disk.First());
   BootRig rig(ShippedDefinitions(), {disk});
