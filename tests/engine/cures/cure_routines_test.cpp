@@ -3,7 +3,9 @@
 #include <random>
 #include <set>
 
+#include "engine/cures/cure.h"
 #include "engine/cures/cure_by_record.h"
+#include "engine/cures/cure_table.h"
 #include "tests/support/cures/cure_specimens.h"
 #include "tests/support/engine/test_engine.h"
 
@@ -161,6 +163,98 @@ TEST(CureRoutines, AnyFailedReadWriteOrCutFailsTheCureAndLeavesTheFileAsItWas) {
             << "id " << specimen.id << ", call " << static_cast<int>(call) << " number " << n;
       }
     }
+  }
+}
+
+// One routine by itself, on the file as it was found, with the length that earlier steps left.
+struct RoutineRun : TestEngine {
+  static constexpr uint8_t UNTOUCHED = 0xA5;
+
+  RoutineRun(uint16_t id, const Bytes& file, int64_t length) : cure(engine, PATH, {}) {
+    files.Put(PATH, file);
+    EXPECT_TRUE(cure.OpenFileForCure(std::nullopt)) << "id " << id;
+    cure.Buffer().Fill(UNTOUCHED);
+    EXPECT_TRUE(cure.SetLength(length));
+    result = FindCureRoutine(CureTable(), id)(cure);
+  }
+  Bytes Stored(size_t count) { return cure.Buffer().Sub(0, count).ToBytes(); }
+  std::string_view Failure() {
+    cure.FinishCure(false);
+    return scan.cureErrorText;
+  }
+
+  Cure cure;
+  bool result = false;
+};
+
+// What the virus appends to its host, and what it takes a file to be long enough for.
+struct Trailer {
+  uint16_t id;
+  std::string_view text;
+  int64_t longestWithout;  // a file of this length is never looked at
+  int textDistance;
+  int length;
+  int startDistance;
+  size_t startCount = 3;
+  bool countsAsVirus = false;  // the record's virus length grows, not the file's cut
+};
+
+TEST(CureRoutines, ATrailerIsLookedForOnlyInAFileLongerThanItsTest) {
+  constexpr std::string_view DOWNLOADED = "This file was down";
+  constexpr Trailer TRAILERS[] = {
+      {67, "ARRESTED DEVELOPME", 473, 221, 473, 649},
+      {68, DOWNLOADED, 138, 128, 128, 529},
+      {69, "Beware the Beast-N", 41, 65, 41, 445},
+      {71, DOWNLOADED, 128, 128, 128, 1525},
+      {72, "Interceptor - (c) ", 473, 670, 473, 600},
+      {73, DOWNLOADED, 128, 128, 128, 261},
+      {74, "ARRESTED DEVELOPME", 471, 221, 471, 604},
+      {70, "CPU test:\a  all ri", 29, 27, 29, 162},
+      {70, DOWNLOADED, 138, 128, 128, 256, 6},
+      {59, "! WARNING !! THIS IS A VIRUS !! ", 471, 471, 474, 0, 0},
+      {267, DOWNLOADED, 601, 601, 601, 23722, 3, true},
+      {270, "Violator Strain B4", 128, 4759, 128, 256, 3, true},
+  };
+  // Longer than any distance, so that only the length that the cure has reached decides.
+  Bytes file = Noise(30000, 5);
+  for (const Trailer& trailer : TRAILERS) {
+    SCOPED_TRACE(trailer.id);
+    ByteSpan(file).Put(file.size() - trailer.textDistance, AsBytes(trailer.text));
+
+    RoutineRun tooShort(trailer.id, file, trailer.longestWithout);
+    EXPECT_TRUE(tooShort.result);
+    EXPECT_EQ(tooShort.cure.Length(), trailer.longestWithout);
+    EXPECT_EQ(tooShort.cure.comDescriptor.virusLength, 0);
+    EXPECT_EQ(tooShort.Stored(6), Bytes(6, RoutineRun::UNTOUCHED));
+
+    const int64_t length = trailer.longestWithout + 1;
+    RoutineRun longEnough(trailer.id, file, length);
+    const Bytes start = ByteView(file).Sub(file.size() - trailer.startDistance, trailer.startCount).ToBytes();
+    EXPECT_EQ(longEnough.Stored(trailer.startCount), start);
+    if (trailer.countsAsVirus) {
+      EXPECT_TRUE(longEnough.result);
+      EXPECT_EQ(longEnough.cure.comDescriptor.virusLength, trailer.length);
+    } else if (trailer.length > length) {
+      // What remains would be less than nothing.
+      EXPECT_FALSE(longEnough.result);
+      EXPECT_EQ(longEnough.Failure(), CORRUPTED);
+    } else {
+      EXPECT_TRUE(longEnough.result);
+      EXPECT_EQ(longEnough.cure.Length(), length - trailer.length);
+    }
+    ++file[file.size() - trailer.textDistance];
+  }
+}
+
+TEST(CureRoutines, TheSignatureIsMadeThatOfAnExeFile) {
+  Bytes file = SampleProgram(ProgramKind::EXE, 3000);
+  ByteSpan(file).Put(0, AsBytes("ZM"));
+  for (const uint16_t id : {9, 131, 157, 55}) {
+    RoutineRun run(id, file, file.size());
+    EXPECT_TRUE(run.result) << "id " << id;
+    ExeHeader expected = ExeHeader::Parse(file);
+    expected.signature = EXE_SIGNATURE;
+    EXPECT_EQ(run.cure.cureHeader, expected) << "id " << id;
   }
 }
 
