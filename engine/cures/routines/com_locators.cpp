@@ -61,9 +61,10 @@ bool LocateByVirusSegment(Cure& cure) {
 
 // The virus's length varies, and a text in its body shows by how much.
 bool LocateByText(Cure& cure) {
+  // Enough for the text to begin at any of the first 512 bytes.
   const auto body = cure.BytesAt<522>(cure.End() - 2756);
   if (!cure.Ok()) return false;
-  const std::optional<size_t> found = FindBytes(ByteView(body).Sub(0, 512), AsBytes("COMMAND.COM"));
+  const std::optional<size_t> found = FindBytes(body, AsBytes("COMMAND.COM"));
   if (!found) return cure.FailAsCorrupted();
   // The offset is always negative, which means something only from the end.
   if (cure.comDescriptor.seekOrigin != SeekOrigin::END) return false;

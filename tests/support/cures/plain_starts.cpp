@@ -57,7 +57,7 @@ void AddOtherPlaces(Collection& all) {
   id223.At(16 * (paragraph + 16) + 1015).Put(0, id223.TakeStart(24));
   id223.At(22).SetU16(0, paragraph);
 
-  for (const int textOffset : {200, 501}) {
+  for (const int textOffset : {200, 511}) {
     Layout& file = all.Com(219, 3083 - textOffset).AsLocator(3);
     file.record.comDescriptor.seekOrigin = SeekOrigin::END;
     file.Tail(2756).Put(textOffset, AsBytes("COMMAND.COM"));
