@@ -31,6 +31,14 @@ std::optional<ScanTarget> ParseFileSpec(std::string_view text) {
                     .scanFileSpec = split + 1 == path.size() ? "*.*" : path.substr(split + 1)};
 }
 
+std::optional<ScanTarget> ParseFileSpec(Dos& dos, std::string_view text) {
+  std::optional<ScanTarget> target = ParseFileSpec(text);
+  if (!target) return target;
+  const std::string path = NormaliseScanPath(Trim(text));
+  if (!path.ends_with('\\') && IsExistingDirectory(dos, path)) target = ScanTarget{path, "*.*"};
+  return target;
+}
+
 bool CheckScanPathExists(Dos& dos, const ScanTarget& target) {
   if (!IsExistingDirectory(dos, target.path)) return false;
   if (target.scanFileSpec.empty()) return true;

@@ -18,6 +18,8 @@ struct ScanTarget {
 std::string NormaliseScanPath(std::string_view text);
 // None for a text that names no directory.
 std::optional<ScanTarget> ParseFileSpec(std::string_view text);
+// The same, but a directory's own name stands for all its files, as it does with a backslash after it.
+std::optional<ScanTarget> ParseFileSpec(Dos& dos, std::string_view text);
 
 // Whether the directory can be entered, and the pattern, if any, is usable and finds something there.
 bool CheckScanPathExists(Dos& dos, const ScanTarget& target);

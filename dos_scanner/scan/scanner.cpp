@@ -48,7 +48,7 @@ void Scanner::Scan(const ScanTarget& target) {
 }
 
 void Scanner::ScanFileSpec(std::string_view text) {
-  if (const std::optional<ScanTarget> target = ParseFileSpec(text)) Scan(*target);
+  if (const std::optional<ScanTarget> target = ParseFileSpec(program_.dos, text)) Scan(*target);
 }
 
 void Scanner::ReportMemoryVirus(std::string_view name) {

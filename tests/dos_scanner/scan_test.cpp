@@ -243,15 +243,22 @@ TEST_F(Scan, APathThatIsNoDirectoryScansNothing) {
 
 TEST_F(Scan, AFileSpecificationIsScannedOnOkAloneAndWithoutDescending) {
   machine.PutText(INI, NO_PROMPTS);
-  for (const char* path : {"D:\\X\\A.DAT", "D:\\X\\B.COM", "D:\\X\\SUB.DAT\\C.DAT"})
+  for (const char* path :
+       {"D:\\X\\A.DAT", "D:\\X\\B.COM", "D:\\X\\SUB.DAT\\C.DAT", "D:\\Y\\D.DAT", "D:\\Y\\SUB\\E.COM"}) {
     machine.Put(path, infected);
+  }
   User().Type("fd:x/*.*<Esc>").Type("fd:x/*.*").ClickOn("Cancel");
   User().Type("fd:x/aaaaaaaaaaaaaaaaa*.*<Enter>").Expect("does not exist").Type("<Enter>");
-  User().Type("fd:x/*.dat<Enter>").Expect("Scanning completed.").ClickOn("No!").Type("x");
+  User().Type("fd:x/*.dat<Enter>").Expect("Scanning completed.").ClickOn("No!");
+  // A directory's name without the pattern means all its files.
+  User().Type("fd:\\y<Enter>").Expect("Scanning completed.").ClickOn("No!").Type("x");
   Run();
   EXPECT_EQ(machine.Get("D:\\X\\A.DAT"), program);
   EXPECT_EQ(machine.Get("D:\\X\\B.COM"), infected);
   EXPECT_EQ(machine.Get("D:\\X\\SUB.DAT\\C.DAT"), infected);
+  EXPECT_EQ(machine.Get("D:\\Y\\D.DAT"), program);
+  EXPECT_EQ(machine.Get("D:\\Y\\SUB\\E.COM"), infected);
+  EXPECT_THAT(Report(), HasSubstr("All files in D:\\Y "));
 }
 
 TEST_F(Scan, TheScreenDrawsTheTreeAndGoesAgain) {
