@@ -116,10 +116,13 @@ void Scanner::WriteHeader(const ScanTarget& target, const DateTime& start) {
   if (!hasTitle) report.MarkPreviousReportStart();
   if (!std::exchange(writeReportHeader_, !scheduledScanRunning)) return;
   if (!hasTitle) report.WriteReportTitle(start.date);
+  // A pattern scans only some files of one directory, and the report must not claim more.
+  const std::string items =
+      target.scanFileSpec.empty() ? target.path : JoinPath(target.path, target.scanFileSpec);
   WriteScanHeading(report, {.scheduled = scheduledScanRunning,
                             .enhanced = IsEnhancedScan(),
                             .start = start.time,
-                            .path = target.path,
+                            .path = items,
                             .driveKind = KindOfDriveOf(program_.dos, target.path)});
 }
 

@@ -258,7 +258,8 @@ TEST_F(Scan, AFileSpecificationIsScannedOnOkAloneAndWithoutDescending) {
   EXPECT_EQ(machine.Get("D:\\X\\SUB.DAT\\C.DAT"), infected);
   EXPECT_EQ(machine.Get("D:\\Y\\D.DAT"), program);
   EXPECT_EQ(machine.Get("D:\\Y\\SUB\\E.COM"), infected);
-  EXPECT_THAT(Report(), HasSubstr("All files in D:\\Y "));
+  EXPECT_THAT(Report(),
+              AllOf(HasSubstr("All files in D:\\X\\*.DAT "), HasSubstr("All files in D:\\Y\\*.* ")));
 }
 
 TEST_F(Scan, TheScreenDrawsTheTreeAndGoesAgain) {
