@@ -5,6 +5,7 @@
 #include "engine/cures/cure.h"
 #include "engine/cures/cure_by_record.h"
 #include "tests/support/engine/test_engine.h"
+#include "tests/support/machine/failing_calls.h"
 
 namespace kavalon {
 namespace {
@@ -58,23 +59,23 @@ TEST(CureFramework, AfterAFailureClaimsNothingAndLeavesTheFileAsItWas) {
                                                         {CurableSpecimen(exe), SpecimenCure(), exe},
                                                         {Joined(Bytes(3000), com), {.comRoutineId = 3}, com}};
   for (const auto& [infected, record, original] : cures) {
-    for (const FileCall call :
-         {FileCall::OPEN, FileCall::READ, FileCall::WRITE, FileCall::TRUNCATE, FileCall::CLOSE}) {
-      for (int n = 1;; ++n) {
-        Host host(infected);
-        host.files.FailNth(call, n);
-        const bool cured = host.CureBy(record);
-        const MemoryFiles::File& file = host.files.At("F");
-        ASSERT_EQ(cured, !host.files.HasFailed()) << int(call) << " " << n;
-        EXPECT_EQ(file.attributes, ATTRIBUTE_SYSTEM);
-        EXPECT_EQ(file.time, MemoryFiles::File().time);
-        if (cured) {
-          EXPECT_TRUE(n > 1 && file.bytes == original);
-          break;
-        }
-        EXPECT_TRUE(call == FileCall::CLOSE || file.bytes == infected);
+    const auto attempt = [&](FileCall call, int n) {
+      Host host(infected);
+      host.files.FailNth(call, n);
+      const bool cured = host.CureBy(record);
+      const MemoryFiles::File& file = host.files.At("F");
+      EXPECT_EQ(cured, !host.files.HasFailed());
+      EXPECT_EQ(file.attributes, ATTRIBUTE_SYSTEM);
+      EXPECT_EQ(file.time, MemoryFiles::File().time);
+      if (cured) {
+        EXPECT_TRUE(n > 1 && file.bytes == original);
+        return false;
       }
-    }
+      EXPECT_TRUE(call == FileCall::CLOSE || file.bytes == infected);
+      return host.files.HasFailed();
+    };
+    ForEachFailingCall({FileCall::OPEN, FileCall::READ, FileCall::WRITE, FileCall::TRUNCATE, FileCall::CLOSE},
+                       attempt);
   }
 }
 

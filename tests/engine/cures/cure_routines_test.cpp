@@ -8,6 +8,7 @@
 #include "engine/cures/cure_table.h"
 #include "tests/support/cures/cure_specimens.h"
 #include "tests/support/engine/test_engine.h"
+#include "tests/support/machine/failing_calls.h"
 
 namespace kavalon {
 namespace {
@@ -151,18 +152,16 @@ TEST(CureRoutines, AFileIsRemovedOnlyWhenItIsSurelyTheVirusAndTheHostAgrees) {
 TEST(CureRoutines, AnyFailedReadWriteOrCutFailsTheCureAndLeavesTheFileAsItWas) {
   Host host;
   for (const CureSpecimen& specimen : CureSpecimens()) {
-    for (const FileCall call : {FileCall::READ, FileCall::WRITE, FileCall::TRUNCATE}) {
-      for (int n = 1;; ++n) {
-        host.files.FailNth(call, n);
-        const bool cured = host.Cure(specimen);
-        if (!host.files.HasFailed()) {
-          host.ExpectFate(specimen, cured);
-          break;
-        }
-        EXPECT_TRUE(!cured && host.Holds(specimen.infected))
-            << "id " << specimen.id << ", call " << static_cast<int>(call) << " number " << n;
+    ForEachFailingCall({FileCall::READ, FileCall::WRITE, FileCall::TRUNCATE}, [&](FileCall call, int n) {
+      host.files.FailNth(call, n);
+      const bool cured = host.Cure(specimen);
+      if (!host.files.HasFailed()) {
+        host.ExpectFate(specimen, cured);
+        return false;
       }
-    }
+      EXPECT_TRUE(!cured && host.Holds(specimen.infected)) << "id " << specimen.id;
+      return true;
+    });
   }
 }
 

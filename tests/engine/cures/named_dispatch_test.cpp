@@ -4,6 +4,7 @@
 #include "engine/cures/run_named_cures.h"
 #include "engine/scan/file_scan.h"
 #include "tests/support/engine/test_engine.h"
+#include "tests/support/machine/failing_calls.h"
 
 namespace kavalon {
 namespace {
@@ -93,16 +94,15 @@ TEST(NamedDispatch, ADeclinedVirusIsFoundAndLeftAlone) {
 
 TEST(NamedDispatch, NeverReportsACureOverAFailure) {
   const Bytes infected = Marked(PROGRAM, 'A');
-  for (const FileCall call : {FileCall::OPEN, FileCall::READ, FileCall::WRITE, FileCall::TRUNCATE}) {
-    for (int n = 1;; ++n) {
-      Host host(infected, WINDOWS_SCANNER_PROFILE);
-      host.files.FailNth(call, n);
-      const bool cured = host.Run().result == NAMED_CURE_CURED;
-      EXPECT_TRUE(cured ? host.files.Get("f") == PROGRAM : host.files.Get("f").size() == infected.size());
-      EXPECT_EQ(host.files.At("f").attributes, ATTRIBUTE_HIDDEN);
-      if (!host.files.HasFailed()) break;
-    }
-  }
+  ForEachFailingCall(
+      {FileCall::OPEN, FileCall::READ, FileCall::WRITE, FileCall::TRUNCATE}, [&](FileCall call, int n) {
+        Host host(infected, WINDOWS_SCANNER_PROFILE);
+        host.files.FailNth(call, n);
+        const bool cured = host.Run().result == NAMED_CURE_CURED;
+        EXPECT_TRUE(cured ? host.files.Get("f") == PROGRAM : host.files.Get("f").size() == infected.size());
+        EXPECT_EQ(host.files.At("f").attributes, ATTRIBUTE_HIDDEN);
+        return host.files.HasFailed();
+      });
 }
 
 TEST(NamedDispatch, AClaimWithoutASoundChangeIsAFailure) {

@@ -7,6 +7,7 @@
 #include "hosting/dos_file_operations.h"
 #include "tests/support/engine/named_specimens.h"
 #include "tests/support/engine/test_engine.h"
+#include "tests/support/machine/failing_calls.h"
 #include "tests/support/machine/temp_machine.h"
 
 namespace kavalon {
@@ -122,19 +123,19 @@ TEST(NamedRoutines, NecropolisIsCuredFromTheLastClusterOfAnImageButNotInAFolder)
 
 // A failure after the cure, in the pass that looks for another virus, takes nothing from it.
 void ExpectNoCureOverAFailure(const NamedSpecimen& specimen, const Bytes& cured) {
-  for (const FileCall call : {FileCall::OPEN, FileCall::READ, FileCall::WRITE, FileCall::TRUNCATE}) {
-    for (int n = 1;; ++n) {
-      NamedHost host(specimen);
-      host.files.FailNth(call, n);
-      const NamedCureResult result = host.Run();
-      if (!host.files.HasFailed()) break;
-      const bool changing = call == FileCall::WRITE || call == FileCall::TRUNCATE;
-      const bool sound = changing
-                             ? result == NAMED_CURE_FAILED && host.File().size() == specimen.infected.size()
-                             : host.File() == (result == NAMED_CURE_CURED ? cured : specimen.infected);
-      EXPECT_TRUE(sound) << "call " << int(call) << ", number " << n << ", result " << result;
-    }
-  }
+  ForEachFailingCall(
+      {FileCall::OPEN, FileCall::READ, FileCall::WRITE, FileCall::TRUNCATE}, [&](FileCall call, int n) {
+        NamedHost host(specimen);
+        host.files.FailNth(call, n);
+        const NamedCureResult result = host.Run();
+        if (!host.files.HasFailed()) return false;
+        const bool changing = call == FileCall::WRITE || call == FileCall::TRUNCATE;
+        const bool sound = changing
+                               ? result == NAMED_CURE_FAILED && host.File().size() == specimen.infected.size()
+                               : host.File() == (result == NAMED_CURE_CURED ? cured : specimen.infected);
+        EXPECT_TRUE(sound) << "result " << result;
+        return true;
+      });
 }
 
 // Specimens whole, cut off, with their middle missing and with random bytes in them; and mere noise.

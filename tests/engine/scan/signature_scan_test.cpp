@@ -4,6 +4,7 @@
 
 #include "engine/scan/scan_file.h"
 #include "tests/support/engine/test_engine.h"
+#include "tests/support/machine/failing_calls.h"
 
 namespace kavalon {
 namespace {
@@ -67,14 +68,14 @@ TEST(Signatures, OnlyTheWindowsScannerAsksForTheSecondaryOnes) {
 
 TEST(Signatures, AFileThatCouldNotBeReadIsNeverCalledClean) {
   const Bytes specimen = CurableSpecimen(SampleProgram(ProgramKind::COM, 9000));
-  for (int n = 1;; ++n) {
+  ForEachFailingCall({FileCall::READ}, [&](FileCall call, int n) {
     TestEngine host(WINDOWS_SCANNER_PROFILE);
     host.Load(ShippedDefinitions());
-    host.files.FailNth(FileCall::READ, n);
+    host.files.FailNth(call, n);
     const SignatureScan result = Scan(host, specimen);
-    EXPECT_TRUE(result == SignatureScan::UNREADABLE || result == SignatureScan::VIRUS_FOUND) << n;
-    if (!host.files.HasFailed()) break;
-  }
+    EXPECT_TRUE(result == SignatureScan::UNREADABLE || result == SignatureScan::VIRUS_FOUND);
+    return host.files.HasFailed();
+  });
 }
 
 TEST(Signatures, OnlyTheDosScannerTriesASmallerWindow) {

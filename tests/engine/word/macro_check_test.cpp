@@ -1,5 +1,6 @@
 #include "engine/scan/file_scan.h"
 #include "tests/engine/word/word_host.h"
+#include "tests/support/machine/failing_calls.h"
 
 namespace kavalon {
 namespace {
@@ -118,24 +119,23 @@ TEST(MacroCheck, NoFailedReadOrWritePassesForACureOrForACleanFile) {
   const Bytes stream = TemplateStream(SpecimenAnd({OWN_MACRO}), 40000);
   const Bytes infected = CompoundFileOf({{"WordDocument", stream}}, 3);
   const Bytes clean = CompoundFileOf({{"WordDocument", Without(SpecimenMacros(), stream)}}, 3);
-  for (const FileCall call : {FileCall::OPEN, FileCall::READ, FileCall::WRITE, FileCall::CLOSE}) {
-    for (int n = 1;; ++n) {
-      SCOPED_TRACE(testing::Message() << "call " << int(call) << ", number " << n);
-      WordHost host;
-      host.files.Put(DOT, infected);
-      host.files.FailNth(call, n);
-      ScanFileForViruses(host.engine, DOT);
-      const Bytes& after = host.files.Get(DOT);
-      if (after != clean) {
-        EXPECT_THAT(host.output.report, Contains(testing::HasSubstr("Error")));
-        EXPECT_FALSE(host.scan.fileCured);
-        EXPECT_TRUE(call == FileCall::WRITE || after == infected);
-      }
-      if (host.files.HasFailed()) continue;
-      EXPECT_TRUE(after == clean && host.scan.fileCured);
-      break;
-    }
-  }
+  ForEachFailingCall({FileCall::OPEN, FileCall::READ, FileCall::WRITE, FileCall::CLOSE},
+                     [&](FileCall call, int n) {
+                       WordHost host;
+                       host.files.Put(DOT, infected);
+                       host.files.FailNth(call, n);
+                       ScanFileForViruses(host.engine, DOT);
+                       const Bytes& after = host.files.Get(DOT);
+                       if (after != clean) {
+                         EXPECT_THAT(host.output.report, Contains(testing::HasSubstr("Error")));
+                         EXPECT_FALSE(host.scan.fileCured);
+                         EXPECT_TRUE(call == FileCall::WRITE || after == infected);
+                       }
+                       if (!host.files.HasFailed()) {
+                         EXPECT_TRUE(after == clean && host.scan.fileCured);
+                       }
+                       return host.files.HasFailed();
+                     });
 }
 
 TEST(SuspiciousMacros, AreToldAndRemovedAsTheSettingsSay) {

@@ -6,6 +6,11 @@
 
 namespace kavalon {
 
+const char* CallName(FileCall call) {
+  constexpr const char* NAMES[] = {"open", "read", "write", "truncate", "close"};
+  return NAMES[static_cast<int>(call)];
+}
+
 MemoryFiles::File& MemoryFiles::Put(std::string_view path, ByteView bytes) {
   return files_[ToUpper(path)] = {bytes.ToBytes()};
 }

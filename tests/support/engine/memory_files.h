@@ -11,6 +11,9 @@ namespace kavalon {
 
 enum class FileCall { OPEN, READ, WRITE, TRUNCATE, CLOSE };
 
+// What a failure message calls it.
+const char* CallName(FileCall call);
+
 // Paths match without regard to case. Using a handle that is not open throws, which fails the test.
 class MemoryFiles : public FileOperations {
  public:
