@@ -157,6 +157,8 @@ TEST_F(MessageBox, GivesNoButtonUnlessOneWasChosen) {
   EXPECT_EQ(TextMessageBox(ui, {.wait = false}), NO_BUTTON);
   ui.windows.freeMemory = 0;
   EXPECT_EQ(TextMessageBox(ui, {}), NO_BUTTON);
+  EXPECT_EQ(TextMessageBox(ui, {.wait = false}), NO_BUTTON);
+  EXPECT_EQ(console.pausedMilliseconds, 2 * 3 * MILLISECONDS_PER_TICK);
 }
 
 TEST_F(MessageBox, KeepsALongLineAndSixButtonsOnTheScreen) {

@@ -69,6 +69,8 @@ int TextMessageBox(TextUi& ui, const MessageBoxSpec& box) {
   const std::vector<std::string_view> lines = FittedLines(box.messageLines);
   const WindowPlace place = PlaceOf(box, lines, buttonsWidth);
   const TextWindow window = OpenTextWindow(ui, place, ui.colours.messageBox);
+  // A notice that asks nothing takes its moment even when there is no room to show it.
+  if (!window && !box.wait) WaitTicks(ui, ui.windows.popupDelayTicks);
   if (!window) return NO_BUTTON;
 
   int row = FIRST_LINE_ROW;
