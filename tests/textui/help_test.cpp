@@ -135,6 +135,32 @@ TEST_F(Help, SurvivesADamagedFile) {
   }
 }
 
+TEST_F(Help, IsGoneForTheRunWithoutMemoryForItsBuffers) {
+  // The link table, the line table, the text and the targets, each at its largest.
+  constexpr size_t LARGEST_BUFFERS = 201 * 12 + 500 * 4 + 8000 + 2000;
+  constexpr size_t MEMORY = 1'000'000;
+  ui.windows.freeMemory = MEMORY;
+  size_t whileOpen = 0;
+  console.Then([&] { whileOpen = ui.windows.freeMemory; }).Type("<Esc>");
+  ShowHelp(ui);
+  EXPECT_EQ(ui.windows.freeMemory, MEMORY);
+
+  // Room for the windows, and for buffers a little smaller than the least.
+  ui.windows.freeMemory = MEMORY - whileOpen - LARGEST_BUFFERS + 3000;
+  ShowHelp(ui);
+  console.Expect("Could not open TARNBY.HLP.").Type("<Enter>");
+  ShowHelp(ui);
+}
+
+TEST_F(Help, ATopicIsCutToItsRoom) {
+  const std::optional<HelpTopic> topic = FindHelpTopic(ui.help.file, "Zlong", ui.help.topicCount);
+  ASSERT_TRUE(topic);
+  EXPECT_EQ(LoadHelpTopicText(ui.help.file, *topic).size(), 30u);
+  EXPECT_EQ(LoadHelpTopicText(ui.help.file, *topic, {.lines = 3}).size(), 3u);
+  EXPECT_EQ(LoadHelpTopicText(ui.help.file, *topic, {.text = 10}),
+            (std::vector<std::string>{"line 1 ", "?{"}));
+}
+
 TEST_F(Help, SavesTenContexts) {
   for (int i = 1; i <= 11; ++i) PushHelpContext(ui, std::to_string(i));
   PopHelpContext(ui);

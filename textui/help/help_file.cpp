@@ -59,10 +59,11 @@ std::optional<HelpTopic> FindHelpTopic(const DosFile& file, std::string_view nam
   return std::nullopt;
 }
 
-std::vector<std::string> LoadHelpTopicText(const DosFile& file, const HelpTopic& topic) {
-  Bytes bytes(std::clamp<int64_t>(int64_t{file.Length()} - topic.textOffset, 0, MOST_HELP_TEXT));
+std::vector<std::string> LoadHelpTopicText(const DosFile& file, const HelpTopic& topic, HelpRoom room) {
+  Bytes bytes(
+      std::clamp<int64_t>(int64_t{file.Length()} - topic.textOffset, 0, static_cast<int64_t>(room.text)));
   if (bytes.empty() || !file.ReadAt(topic.textOffset, bytes)) return {};
-  const size_t count = std::clamp<int>(topic.lineCount + 1, 0, MOST_HELP_LINES);
+  const size_t count = std::min<size_t>(std::max(topic.lineCount + 1, 0), room.lines);
   std::vector<std::string> lines;
   for (std::string_view text = ByteView(bytes).AsText(); !text.empty() && lines.size() < count;) {
     lines.push_back(ReadHelpLine(text));

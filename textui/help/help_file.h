@@ -42,15 +42,21 @@ struct HelpTopic {
 
 // With its CR LF. A longer run of bytes makes several lines.
 constexpr size_t LONGEST_HELP_LINE = 120;
-// What is shown of one topic.
+// What is shown of one topic, when memory is ample.
 constexpr size_t MOST_HELP_LINES = 499;
 constexpr size_t MOST_HELP_TEXT = 8000;
+
+// The room for one topic's lines and their bytes.
+struct HelpRoom {
+  size_t lines = MOST_HELP_LINES;
+  size_t text = MOST_HELP_TEXT;
+};
 
 // The records are in the order of these.
 std::string HelpSortKey(std::string_view name);
 
 std::optional<HelpTopic> FindHelpTopic(const DosFile& file, std::string_view name, int topicCount);
-// As much of it as the file has, with the links' markers. No line is empty.
-std::vector<std::string> LoadHelpTopicText(const DosFile& file, const HelpTopic& topic);
+// As much of it as the file has and the room takes, with the links' markers. No line is empty.
+std::vector<std::string> LoadHelpTopicText(const DosFile& file, const HelpTopic& topic, HelpRoom room = {});
 
 }  // namespace kavalon

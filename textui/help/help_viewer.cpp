@@ -5,6 +5,7 @@
 
 #include "base/text.h"
 #include "textui/controls/dialog_loop.h"
+#include "textui/help/help.h"
 #include "textui/help/help_file.h"
 #include "textui/text_ui.h"
 #include "textui/windows/frames.h"
@@ -29,9 +30,53 @@ enum { BACK_BUTTON, INDEX_BUTTON };
 
 std::string TrimTopicName(std::string_view name) { return std::string(Trim(name).substr(0, LONGEST_TITLE)); }
 
+// The viewer's buffers, in the memory that windows take too. When it is short they are smaller, and the
+// topics shorter; without room for the smallest there is no help for the rest of the run.
+class HelpBuffers {
+ public:
+  explicit HelpBuffers(TextUi& ui) : memory_(ui.windows.freeMemory) {
+    const bool hasLinkTable = Take(MOST_HELP_LINKS + 1, LINK_RECORD_SIZE) != 0;
+    const size_t lineTable = Take(MOST_HELP_LINES + 1, FAR_POINTER_SIZE, LINE_TABLE_STEP);
+    room = {lineTable == 0 ? 0 : lineTable - 1, Take(MOST_HELP_TEXT, 1, TEXT_STEP)};
+    allocated_ = hasLinkTable && room.lines != 0 && room.text != 0 && Take(TARGET_BUFFER, 1, TEXT_STEP) != 0;
+  }
+  HelpBuffers(const HelpBuffers&) = delete;
+  HelpBuffers& operator=(const HelpBuffers&) = delete;
+  ~HelpBuffers() { memory_ += taken_; }
+
+  bool Allocated() const { return allocated_; }
+
+  HelpRoom room;
+
+ private:
+  static constexpr size_t FAR_POINTER_SIZE = 4;
+  static constexpr size_t LINK_RECORD_SIZE = 4 * sizeof(int16_t) + FAR_POINTER_SIZE;
+  static constexpr size_t LINE_TABLE_STEP = 50;
+  static constexpr size_t TEXT_STEP = 1000;
+  static constexpr size_t TARGET_BUFFER = 2000;
+
+  // The most entries that fit, trying `most` and then `step` fewer each time down to `step` itself;
+  // 0 when none of these fits. Without a step only `most` is tried.
+  size_t Take(size_t most, size_t entrySize, size_t step = 0) {
+    for (size_t entries = most; entries > 0; entries = entries > step ? entries - step : 0) {
+      if (entries * entrySize <= memory_) {
+        memory_ -= entries * entrySize;
+        taken_ += entries * entrySize;
+        return entries;
+      }
+      if (step == 0) break;
+    }
+    return 0;
+  }
+
+  size_t& memory_;
+  size_t taken_ = 0;
+  bool allocated_ = false;
+};
+
 class HelpViewer {
  public:
-  explicit HelpViewer(WindowRecord& window) : window_(window), ui_(window.ui) {
+  HelpViewer(WindowRecord& window, HelpRoom room) : window_(window), ui_(window.ui), room_(room) {
     text_.colours = ui_.colours.dialogList;
     text_.colours.window = {.colours = window.colours, .frameStyle = FRAME_NONE};
     buttons_.colours = ui_.colours.dialogButtons;
@@ -75,7 +120,7 @@ class HelpViewer {
   }
 
   bool Show(const std::string& topic) {
-    std::optional<HelpPage> page = LoadHelpTopic(ui_, topic);
+    std::optional<HelpPage> page = LoadHelpTopic(ui_, topic, room_);
     if (!page) return false;
     page_ = std::move(*page);
     RedrawHelpText();
@@ -96,6 +141,7 @@ class HelpViewer {
 
   WindowRecord& window_;
   TextUi& ui_;
+  HelpRoom room_;
   HelpPage page_;
   std::deque<std::string> history_;
   PickList text_ = {.row = WINDOW_PLACE.top + UPPER_LINE_ROW,
@@ -112,10 +158,10 @@ class HelpViewer {
 
 }  // namespace
 
-std::optional<HelpPage> LoadHelpTopic(const TextUi& ui, std::string_view name) {
+std::optional<HelpPage> LoadHelpTopic(const TextUi& ui, std::string_view name, HelpRoom room) {
   const std::optional<HelpTopic> topic = FindHelpTopic(ui.help.file, name, ui.help.topicCount);
   if (!topic) return std::nullopt;
-  HelpPage page = {TrimTopicName(name), LoadHelpTopicText(ui.help.file, *topic)};
+  HelpPage page = {TrimTopicName(name), LoadHelpTopicText(ui.help.file, *topic, room)};
   page.links = ParseHelpLinks(page.lines);
   return page;
 }
@@ -128,9 +174,11 @@ void RunHelpViewer(TextUi& ui, std::string_view topic) {
   const TextWindow window = OpenTextWindow(
       ui, WINDOW_PLACE, {colours.dialog.colours, colours.pullDown.window.shadow, colours.dialog.frameStyle});
   if (!window) return;
+  const HelpBuffers buffers(ui);
+  if (!buffers.Allocated()) return CloseHelpFile(ui);
   // It belongs to the screen below, which gets it back.
   const SavedCells statusLine = SaveRegion(ui, {0, STATUS_ROW, WHOLE_SCREEN.right, STATUS_ROW});
-  HelpViewer(*window).Run(topic);
+  HelpViewer(*window, buffers.room).Run(topic);
   RestoreRegion(ui, statusLine);
 }
 

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "textui/help/help_file.h"
 #include "textui/help/help_links.h"
 
 namespace kavalon {
@@ -18,7 +19,7 @@ struct HelpPage {
 };
 
 // None when the help file has no such topic.
-std::optional<HelpPage> LoadHelpTopic(const TextUi& ui, std::string_view name);
+std::optional<HelpPage> LoadHelpTopic(const TextUi& ui, std::string_view name, HelpRoom room = {});
 
 // Begins with the topic, else with the index, and returns when the user has closed it.
 void RunHelpViewer(TextUi& ui, std::string_view topic);

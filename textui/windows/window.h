@@ -27,7 +27,8 @@ struct WindowSettings {
   std::optional<OpenEffect> savedEffectMode;
   // How long a popup or a message box that asks nothing stays.
   int popupDelayTicks = 3;
-  // The bytes left for windows and the cells under them, when the host has to limit them.
+  // The bytes left for windows, the cells under them and the help viewer's buffers, when the host has to
+  // limit them.
   size_t freeMemory = SIZE_MAX;
 };
 
