@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/integrity/changing_tree.h"
+#include "tests/support/machine/failing_calls.h"
 #include "tests/support/machine/faults.h"
 
 namespace kavalon {
@@ -116,20 +117,21 @@ TEST_F(Reconstruction, WritesNothingUnlessTheResultWouldMatchTheRecord) {
 TEST_F(Reconstruction, NeverClaimsSuccessOverAFaultOrLeavesHalfAFile) {
   const Bytes original = Noise(20000);
   const FileSnapshot recorded = Record(original);
-  for (Fault* fault : {&dos.open, &dos.read, &dos.write, &dos.cut}) {
-    for (int nth = 1;; ++nth) {
-      machine.Put(PATH, Tampered(original));
-      fault->FailAt(nth);
-      const bool reconstructed = Reconstruct(recorded);
-      EXPECT_NE(reconstructed, fault->HasStruck()) << nth;
-      // Only the reading back can fail once the file has been cut.
-      const Bytes result = machine.Get(PATH);
-      const bool mayBeDone = reconstructed || (fault == &dos.read && result == original);
-      EXPECT_EQ(result, mayBeDone ? original : Tampered(original)) << nth;
-      if (!fault->HasStruck()) break;
-    }
-    fault->Clear();
-  }
+  const auto attempt = [&](Fault FaultyDos::*call, int nth) {
+    Fault& fault = dos.*call;
+    machine.Put(PATH, Tampered(original));
+    fault.FailAt(nth);
+    const bool reconstructed = Reconstruct(recorded);
+    const bool struck = fault.HasStruck();
+    fault.Clear();
+    EXPECT_NE(reconstructed, struck);
+    // Only the reading back can fail once the file has been cut.
+    const Bytes result = machine.Get(PATH);
+    const bool mayBeDone = reconstructed || (call == &FaultyDos::read && result == original);
+    EXPECT_EQ(result, mayBeDone ? original : Tampered(original));
+    return struck;
+  };
+  ForEachFailingCall({&FaultyDos::open, &FaultyDos::read, &FaultyDos::write, &FaultyDos::cut}, attempt);
 }
 
 TEST(ProgramFiles, AreKnownByTheirLastExtension) {

@@ -6,6 +6,8 @@
 //   EXPECT_TRUE(dos.write.HasStruck());
 #pragma once
 
+#include <utility>
+
 #include "platform/bios/bios.h"
 #include "platform/dos/dos.h"
 
@@ -107,6 +109,19 @@ class FaultyDos : public Dos {
   Dos& dos_;
   bool struck_ = false;
 };
+
+// What a failure message calls a kind of call.
+inline const char* CallName(Fault FaultyDos::*kind) {
+  const std::pair<Fault FaultyDos::*, const char*> names[] = {
+      {&FaultyDos::open, "open"},     {&FaultyDos::read, "read"},
+      {&FaultyDos::write, "write"},   {&FaultyDos::rename, "rename"},
+      {&FaultyDos::remove, "remove"}, {&FaultyDos::setAttributes, "attribute"},
+      {&FaultyDos::cut, "cut"}};
+  for (const auto& [fault, name] : names) {
+    if (fault == kind) return name;
+  }
+  return "other";
+}
 
 class FaultyBios : public Bios {
  public:
