@@ -2,6 +2,7 @@
 
 #include "hosting/overwritten_files.h"
 #include "platform/dos/directory_walk.h"
+#include "tests/support/machine/failing_calls.h"
 #include "tests/support/machine/faults.h"
 #include "tests/support/machine/temp_machine.h"
 
@@ -16,19 +17,20 @@ TEST(OverwrittenFiles, GetANameThatIsNeverTheirOwn) {
 }
 
 TEST(OverwrittenFiles, ReplaceAnOlderOneOrLeaveBothAsTheyWere) {
-  for (const int failingRename : {1, 2, 3, 4}) {
+  ForEachFailingCall({&FaultyDos::rename}, [](Fault FaultyDos::*call, int nth) {
     TempMachine machine;
     machine.PutText("GAMES\\X.EXE", "new");
     machine.PutText("GAMES\\X.VXE", "old");
     FaultyDos dos(machine.TheDos());
     dos.SetAttributes("GAMES\\X.VXE", ATTRIBUTE_READ_ONLY);
-    dos.rename.FailAt(failingRename);
+    (dos.*call).FailAt(nth);
 
     const bool renamed = RenameOverwrittenFile(dos, "GAMES\\X.EXE");
-    EXPECT_NE(renamed, dos.rename.HasStruck());
+    EXPECT_NE(renamed, (dos.*call).HasStruck());
     EXPECT_EQ(machine.GetText("GAMES\\X.VXE"), renamed ? "new" : "old");
     EXPECT_EQ(dos.Find("GAMES\\*.*", ATTRIBUTE_NORMAL)->size(), renamed ? 1 : 2);
-  }
+    return (dos.*call).HasStruck();
+  });
 }
 
 void RenameEveryProgram(Dos& dos) {
