@@ -1,4 +1,5 @@
 #include "dos_scanner/report/report_file.h"
+#include "tests/support/machine/failing_calls.h"
 #include "tests/support/tarnby/tarnby_test.h"
 
 namespace kavalon::tarnby {
@@ -66,8 +67,8 @@ TEST_F(ReportFileTest, WithoutHistoryOnlyANewPartReplacesIt) {
 
 TEST_F(ReportFileTest, NoFailureLosesEitherPart) {
   settings.reportFileSizeInKb = 0;
-  for (int failing = 1; failing <= 4; ++failing) {
-    for (const bool writable : {true, false}) {
+  for (const bool writable : {true, false}) {
+    ForEachNthFailure([&](int failing) {
       ReportFile report(Faults(), settings, paths);
       const std::string tag = std::to_string(failing) + (writable ? "w" : "r");
       WritePart(report, "old" + tag);
@@ -78,9 +79,11 @@ TEST_F(ReportFileTest, NoFailureLosesEitherPart) {
       if (!writable) Faults().write.FailFrom(1);
       report.FinishReport();
       EXPECT_THAT(Everything(), AllOf(HasSubstr("old" + tag), HasSubstr("new" + tag)));
+      const bool struck = Faults().rename.HasStruck();
       Faults().rename.Clear();
       Faults().write.Clear();
-    }
+      return struck;
+    });
   }
 }
 
