@@ -12,7 +12,7 @@
 namespace kavalon::mirrow {
 namespace {
 
-// Directories further below the start are left out, and reported like any that cannot be read.
+// Directories further below the start are left out, and the report says so.
 constexpr int MAX_WALK_DEPTH = 100;
 
 using Names = std::vector<std::string>;
@@ -26,12 +26,10 @@ class Walker {
   bool HasStarted() const { return started_; }
 
   std::optional<Names> ProcessDirectory(const WalkedDirectory& directory) {
-    std::optional<DirectoryListing> listing =
-        directory.depth <= MAX_WALK_DEPTH ? ListDirectory(context_.dos) : std::nullopt;
-    if (!listing) {
-      context_.report.WriteMessageRecord(directory.path + ": Unable to read the directory.");
-      return Names();
-    }
+    if (directory.depth > MAX_WALK_DEPTH)
+      return LeaveOut(directory, "Too deep below the start; not scanned.");
+    std::optional<DirectoryListing> listing = ListDirectory(context_.dos);
+    if (!listing) return LeaveOut(directory, "Unable to read the directory.");
     if (!std::exchange(started_, true)) OpenDatabase(directory.path);
 
     if (database_) {
@@ -51,6 +49,11 @@ class Walker {
   }
 
  private:
+  Names LeaveOut(const WalkedDirectory& directory, std::string_view why) {
+    context_.report.WriteMessageRecord(directory.path + ": " + std::string(why));
+    return {};
+  }
+
   void OpenDatabase(const std::string& start) {
     database_.emplace(context_.dos, controlFile_, context_.dos.CurrentDrive());
     if (!database_->PrepareIntegrityDatabase() || !database_->DescendToDirectory(start)) database_.reset();

@@ -69,7 +69,8 @@ TEST_P(Walker, GoesAHundredLevelsDown) {
   Put({"Y\\A.COM"});
   Scan();
   EXPECT_EQ(run.totalFiles, 102);
-  EXPECT_THAT(LastReport(), HasSubstr("\\X: Unable to read the directory."));
+  EXPECT_THAT(LastReport(), HasSubstr("\\X: Too deep below the start; not scanned."));
+  EXPECT_THAT(LastReport(), testing::Not(HasSubstr("Unable to read")));
 }
 
 TEST_P(Walker, AScanThatCannotStartIsInterrupted) {
