@@ -22,11 +22,14 @@ void MonitorLink::Resume() { Request(IOCTL_MONITOR_RESUME); }
 void MonitorLink::ReloadIni() { Request(IOCTL_MONITOR_RELOAD_INI); }
 
 void MonitorLink::SetSettings(const OnlineSettings& settings) {
+  // Cut to fit the block, a name would send the log to a file that nobody named. Without one the monitor
+  // keeps its log until it reads the whole name from OSTREL.INI.
+  const bool nameFits = settings.reportFileName.size() < OnlineSettingsBlock::TEXT_FIELD;
   const OnlineSettingsBlock block{.prompt = settings.prompt,
                                   .cure = settings.operation == OnlineOperation::CURE,
                                   .generateReport = settings.generateReport,
                                   .reportSizeInKb = static_cast<int16_t>(settings.reportFileSizeInKb),
-                                  .reportFileName = settings.reportFileName};
+                                  .reportFileName = nameFits ? settings.reportFileName : ""};
   Request(IOCTL_MONITOR_SET_SETTINGS, block.Encode());
 }
 

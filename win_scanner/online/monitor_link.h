@@ -25,6 +25,7 @@ class MonitorLink {
   void Suspend();
   void Resume();
   void ReloadIni();
+  // All but a report name that the block cannot hold whole.
   void SetSettings(const OnlineSettings& settings);
   void ForgetEvents();
   // The detections since the last request of any kind.

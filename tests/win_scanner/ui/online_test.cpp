@@ -1,13 +1,18 @@
 #include <csignal>
 #include <fstream>
 
+#include "base/dos_path.h"
+#include "platform/dos/directory_walk.h"
 #include "tests/support/monitor/running_monitor.h"
 #include "tests/win_scanner/ui/mirrow_fixture.h"
 
 namespace kavalon::mirrow {
 namespace {
 
+using testing::AllOf;
 using testing::ElementsAre;
+using testing::HasSubstr;
+using testing::Not;
 using testing::StartsWith;
 
 constexpr const char* ONLINE_WINDOW = "Kavalon Online Scanning";
@@ -92,6 +97,25 @@ TEST_F(WithTheMonitor, ASavedSettingReachesItAndItsLogCanBeViewed) {
     viewer.Close();
   });
   RunAndExit();
+}
+
+TEST_F(WithTheMonitor, ALogNameTooLongForTheSettingsBlockReachesItWholeWhenSaved) {
+  const std::string name = "LOGS\\" + std::string(120, 'L') + ".LOG";
+  machine.MakeDirectory("C:\\KAVALON\\LOGS");
+  Command(ID_CONFIGURE_ONLINE);
+  user.At(SHEET, [&](const Window& sheet) {
+    sheet.Type(IDC_ONLINE_REPORT_NAME, name);
+    sheet.Click(IDOK);
+  });
+  user.At(FRAME, [this](const Window&) { EXPECT_TRUE(Opens("D:\\GAME.EXE")); });
+  Save();
+  user.At(FRAME, [this](const Window&) { EXPECT_TRUE(Opens("C:\\CURED.EXE")); });
+  RunAndExit();
+  EXPECT_THAT(machine.GetText("C:\\KAVALON\\OSTREL.LOG"), HasSubstr("D:\\GAME.EXE"));
+  EXPECT_THAT(machine.GetText("C:\\KAVALON\\" + name),
+              AllOf(HasSubstr("C:\\CURED.EXE"), Not(HasSubstr("GAME"))));
+  EXPECT_THAT(ListDirectory(machine.TheDos(NameStyle::LONG), "C:\\KAVALON\\LOGS\\*.*")->files,
+              ElementsAre(FileNameOf(name)));
 }
 
 TEST_F(WithTheMonitor, AScanSuspendsItUntilItsWindowCloses) {
