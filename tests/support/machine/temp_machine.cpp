@@ -154,10 +154,13 @@ fs::path TempMachine::HostPath(std::string_view path) {
   return std::move(*hostPath);
 }
 
-fs::path TempMachine::CopyIn(const fs::path& hostFolder, std::string_view directory) {
+fs::path TempMachine::CopyIn(const fs::path& hostFolder, std::string_view directory,
+                             std::initializer_list<std::string_view> names) {
   MakeDirectory(directory);
   fs::path target = HostPath(directory);
-  fs::copy(hostFolder, target, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+  constexpr fs::copy_options OPTIONS = fs::copy_options::recursive | fs::copy_options::overwrite_existing;
+  if (names.size() == 0) fs::copy(hostFolder, target, OPTIONS);
+  for (const std::string_view name : names) fs::copy(hostFolder / name, target / name, OPTIONS);
   return target;
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <filesystem>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <string>
@@ -51,8 +52,10 @@ class TempMachine {
   bool Exists(std::string_view path);
   // On a folder drive. The last name need not exist.
   std::filesystem::path HostPath(std::string_view path);
-  // Copies what a host folder holds, such as the built package, into a directory of a folder drive.
-  std::filesystem::path CopyIn(const std::filesystem::path& hostFolder, std::string_view directory);
+  // Copies what a host folder holds, such as the built package, into a directory of a folder drive: all of
+  // it, or only the files named.
+  std::filesystem::path CopyIn(const std::filesystem::path& hostFolder, std::string_view directory,
+                               std::initializer_list<std::string_view> names = {});
 
   // A command that runs on this machine, in its folder, with $XDG_DATA_HOME at data/ in there.
   Command CommandOf(std::vector<std::string> arguments) const;

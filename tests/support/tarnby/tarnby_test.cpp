@@ -10,9 +10,7 @@ TarnbyTest::TarnbyTest() {
   machine.AddFolderDrive('D');
   machine.SetProgram("C:\\KAVALON\\TARNBY.EXE");
   machine.Put("C:\\KAVALON\\TARNBY.EXE", SampleProgram(ProgramKind::EXE));
-  for (const std::string name : {"KAVALON.CTL", "TARNBY.HLP", "TARNBY.INI"}) {
-    machine.Put("C:\\KAVALON\\" + name, ReadHostFile(PACKAGE_FOLDER "/" + name));
-  }
+  machine.CopyIn(PACKAGE_FOLDER, "C:\\KAVALON", {"KAVALON.CTL", "TARNBY.HLP", "TARNBY.INI"});
 }
 
 FaultyDos& TarnbyTest::Faults() {
