@@ -8,9 +8,7 @@ MirrowTest::MirrowTest() {
   UseOffscreenDesktop();
   machine.AddFolderDrive('D');
   machine.SetProgram("C:\\KAVALON\\MIRROW.EXE");
-  for (const std::string name : {"KAVALON.CTL", "MIRROW.HLP", "MIRROW.CNT", "MIRROW.INI"}) {
-    machine.Put("C:\\KAVALON\\" + name, ReadHostFile(std::filesystem::path(PACKAGE_FOLDER) / name));
-  }
+  machine.CopyIn(PACKAGE_FOLDER, "C:\\KAVALON", {"KAVALON.CTL", "MIRROW.HLP", "MIRROW.CNT", "MIRROW.INI"});
   machine.PutText(OSTREL_INI, "[OnLine]\r\n");
 }
 
