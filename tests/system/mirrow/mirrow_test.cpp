@@ -14,10 +14,7 @@ class Mirrow : public testing::Test {
  protected:
   Mirrow() {
     machine.AddFolderDrive('D');
-    machine.MakeDirectory("C:\\KAVALON");
-    for (const char* name : {"MIRROW.EXE", "KAVALON.CTL"}) {
-      std::filesystem::copy(std::filesystem::path(PACKAGE_FOLDER) / name, machine.HostPath("C:\\KAVALON"));
-    }
+    machine.CopyIn(PACKAGE_FOLDER, "C:\\KAVALON", {"MIRROW.EXE", "KAVALON.CTL"});
     machine.PutText("C:\\KAVALON\\MIRROW.INI", "[Vaccination]\r\nScanWithPause = No\r\n");
     machine.PutText("C:\\KAVALON\\OSTREL.INI", "");
   }
