@@ -8,7 +8,8 @@
 //     return host.files.HasFailed();
 //   });
 //
-// A kind of call is named in the failure message by CallName(call), found beside its type.
+// The failure message names the kind of call by CallName(call), declared beside that type: a FileCall of
+// MemoryFiles, or a Fault member of FaultyDos.
 #pragma once
 
 #include <gtest/gtest.h>
