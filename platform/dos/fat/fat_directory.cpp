@@ -99,7 +99,8 @@ DosError FatDirectory::Remove(const Entry& entry) {
   const Cluster first = Listing().SlotAt(entry.place).FirstCluster();
   // The clusters of a damaged chain may be another file's.
   const Chain chain = table.Follow(first);
-  if (!chain.isSound || (!entry.isDirectory && fileSystem_.RunsIntoDirectory(chain.clusters)))
+  if (!chain.isSound || table.IsMetByAnother(chain.clusters) ||
+      (!entry.isDirectory && fileSystem_.RunsIntoDirectory(chain.clusters)))
     return DosError::INVALID_DATA;
   if (entry.isDirectory) {
     const Result<FatListing*> inside = fileSystem_.Enter(Listing(), entry.place);

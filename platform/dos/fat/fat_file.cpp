@@ -73,7 +73,7 @@ DosError FatFile::Refresh() {
 DosError FatFile::RefreshToChange() {
   if (const DosError error = Refresh(); Failed(error)) return error;
   const bool isWhole = chain_.isSound && chain_.clusters.size() >= store_.layout.ClustersFor(slot_.Size());
-  return isWhole && !fileSystem_.RunsIntoDirectory(chain_.clusters) ? DosError::NONE : DosError::INVALID_DATA;
+  return isWhole && !fileSystem_.SharesClusters(chain_.clusters) ? DosError::NONE : DosError::INVALID_DATA;
 }
 
 // The bytes, then the table, then the slot: wherever this stops, no entry points at clusters that are not

@@ -25,6 +25,10 @@ class FatFileSystem {
   Result<FatListing*> Enter(const FatListing& parent, size_t place);
   // Whether a file's chain runs into a directory that has been read, as its own and those above it have.
   bool RunsIntoDirectory(const Clusters& chain) const;
+  // Whether writing or freeing a file's clusters could change another file or a directory.
+  bool SharesClusters(const Clusters& chain) const {
+    return store_.table.IsMetByAnother(chain) || RunsIntoDirectory(chain);
+  }
   // When a directory is made, moved or removed.
   void Forget(Cluster directory);
 

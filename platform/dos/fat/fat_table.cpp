@@ -33,6 +33,21 @@ Chain FatTable::Follow(Cluster first) const {
   return chain;
 }
 
+bool FatTable::IsMetByAnother(const Clusters& chain) const {
+  if (linksEdition_ != edition_) {
+    links_.assign(layout_.clusterEnd, 0);
+    for (Cluster cluster = FIRST_CLUSTER; cluster < layout_.presentEnd; ++cluster) {
+      const Cluster next = Get(cluster);
+      if (next >= FIRST_CLUSTER && next < layout_.presentEnd && links_[next] < 2) ++links_[next];
+    }
+    linksEdition_ = edition_;
+  }
+  for (size_t place = 0; place < chain.size(); ++place) {
+    if (links_[chain[place]] > (place == 0 ? 0 : 1)) return true;
+  }
+  return false;
+}
+
 size_t FatTable::FreeCount() const {
   size_t count = 0;
   for (Cluster cluster = lowestFree_; cluster < layout_.presentEnd; ++cluster) count += Get(cluster) == FREE;

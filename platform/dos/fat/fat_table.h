@@ -26,6 +26,9 @@ class FatTable {
   uint64_t Edition() const { return edition_; }
 
   Chain Follow(Cluster first) const;
+  // Whether another chain runs into this one, which then holds clusters of another file: some cluster links
+  // to its first, or two link to one of the others.
+  bool IsMetByAnother(const Clusters& chain) const;
   size_t FreeCount() const;
   // They stay free until they are appended.
   Result<Clusters> FindFree(size_t count);
@@ -50,6 +53,9 @@ class FatTable {
   DiskImage& image_;
   const FatLayout& layout_;
   Bytes bytes_;
+  // How many clusters link to each, up to two, for the edition it was counted in.
+  mutable std::vector<uint8_t> links_;
+  mutable uint64_t linksEdition_ = 0;
   Cluster lowestFree_ = FIRST_CLUSTER;  // none below it is
   uint64_t edition_ = 0;
 };

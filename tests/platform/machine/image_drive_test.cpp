@@ -188,6 +188,27 @@ TEST_F(ImageDrive, AFileThatLiesInItsOwnDirectorysClusterIsNeitherWrittenNorDele
   EXPECT_TRUE(ReadHostFile(image.Path()) == before);
 }
 
+// A cure of either file would change the other's bytes, and cutting or deleting it would free clusters that
+// the other still holds.
+TEST_F(ImageDrive, CrossLinkedFilesAreReadButNeitherWrittenNorDeleted) {
+  const TestImage image = machine.AddImageDrive('A', DiskFormat::DISKETTE_1440);
+  image.Put("F", Bytes(2000, 'f'));
+  image.Put("G", Bytes(1000, 'g'));
+  // G's first cluster, 6, now links to F's second, 3, and G's own second is lost.
+  PatchHostFile(image.Path(), SECTOR_SIZE + 9, Bytes{0x03, 0xF0});
+  const Bytes before = ReadHostFile(image.Path());
+  Dos& dos = machine.TheDos();
+  EXPECT_EQ(ReadWholeFile(dos, "A:\\F"), std::string(2000, 'f'));
+  for (const char* name : {"A:\\F", "A:\\G"}) {
+    const DosFile file(dos, name, FileAccess::READ_WRITE);
+    EXPECT_TRUE(file.ReadAt(0, sector)) << name;
+    EXPECT_FALSE(file.WriteAt(0, sector) || file.Truncate(1) || dos.Delete(name)) << name;
+    EXPECT_EQ(dos.LastError(), DosError::INVALID_DATA) << name;
+  }
+  EXPECT_TRUE(ReadHostFile(image.Path()) == before);
+  EXPECT_TRUE(ReplaceWholeFile(dos, "A:\\NEW", "new"));
+}
+
 TEST_F(ImageDrive, AWalkMeetsDamagedDirectoriesAsUnreadableOnesAndReachesOddNames) {
   const TestImage image = machine.AddImageDrive('A', DiskFormat::DISKETTE_1440);
   image.Tool("mmd", {"::TOP", "::TOP/SELF", "::TOP/ROOT", "::TOP/ODD", "::TOP/LOST"});
