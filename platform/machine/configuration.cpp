@@ -112,14 +112,24 @@ class Reader {
     fs::path path = configuration_.folder / split.path;
     if (!secondFolder.empty() && !fs::exists(path, unknown)) path = secondFolder / split.path;
     const fs::file_status status = fs::status(path, unknown);
-    if (!fs::is_directory(status) && !fs::is_regular_file(status))
-      return "there is no folder or disk image " + path.string();
+    if (!fs::is_directory(status) && !fs::is_regular_file(status)) return Missing(path);
     drives_[*drive] = {.drive = *drive,
                        .hostPath = RealPathOf(path),
                        .isImage = fs::is_regular_file(status),
                        .readOnly = split.options.contains("readonly") || split.options.contains("cdrom"),
                        .type = TypeOf(*drive, split.options)};
     return "";
+  }
+
+  // A misspelt option reads as part of the path, so where the path before it exists, the option is named.
+  static Complaint Missing(const fs::path& path) {
+    const std::string& text = path.native();
+    const size_t comma = text.rfind(',');
+    std::error_code unknown;
+    if (comma == std::string::npos || !fs::exists(Trim(std::string_view(text).substr(0, comma)), unknown))
+      return "there is no folder or disk image " + text;
+    return "\"" + std::string(Trim(std::string_view(text).substr(comma + 1))) +
+           "\" is not readonly, remote or cdrom";
   }
 
   Complaint ReadMemory(std::string_view value) {

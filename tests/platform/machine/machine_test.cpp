@@ -40,7 +40,7 @@ TEST(MachineFolder, NamesWhatIsWrongInItsSettings) {
   const TempMachine machine;
   const std::pair<const char*, const char*> cases[] = {
       {"[drives]\nC = c\nD = missing", "line 3: there is no folder or disk image"},
-      {"[drives]\nC = c, raedonly", "raedonly"},
+      {"[drives]\nC = c, raedonly", "line 2: \"raedonly\" is not readonly, remote or cdrom"},
       {"[drives]\nC = c\nC = c", "named twice"},
       {"[drives]\nCC = c", "\"CC\""},
       {"[drives]\nC =", "no path"},
