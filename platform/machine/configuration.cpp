@@ -57,6 +57,9 @@ class Reader {
   Complaint Read() {
     const fs::path file = configuration_.folder / MACHINE_INI;
     if (Complaint complaint = SetUpNewMachine(configuration_.folder); !complaint.empty()) return complaint;
+    // Opening a pipe would wait for a writer for ever, and a directory would read as empty.
+    std::error_code unknown;
+    if (!fs::is_regular_file(file, unknown)) return file.string() + ": is not a file";
     std::ifstream stream(file, std::ios::binary);
     if (!stream) return file.string() + ": cannot be read";
     std::ostringstream contents;

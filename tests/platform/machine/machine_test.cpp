@@ -1,4 +1,5 @@
 #include <gmock/gmock.h>
+#include <sys/stat.h>
 
 #include "platform/dos/files.h"
 #include "tests/support/machine/temp_machine.h"
@@ -54,6 +55,18 @@ TEST(MachineFolder, NamesWhatIsWrongInItsSettings) {
     std::string error;
     EXPECT_FALSE(Machine::Open({.machineFolder = machine.Folder()}, error));
     EXPECT_THAT(error, HasSubstr(complaint));
+  }
+}
+
+TEST(MachineFolder, RefusesAMachineIniThatIsNoFileWithoutWaitingOnIt) {
+  const TempMachine machine;
+  const fs::path file = machine.Folder() / "machine.ini";
+  for (const bool isPipe : {false, true}) {
+    fs::remove_all(file);
+    ASSERT_TRUE(isPipe ? mkfifo(file.c_str(), 0600) == 0 : fs::create_directory(file));
+    std::string error;
+    EXPECT_FALSE(Machine::Open({.machineFolder = machine.Folder()}, error));
+    EXPECT_EQ(error, file.string() + ": is not a file");
   }
 }
 
