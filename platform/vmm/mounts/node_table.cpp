@@ -111,6 +111,7 @@ void NodeTable::Enter(const Name& name, fuse_entry_param& entry) {
 
   Node& node = nodes_[entry.ino];
   node.identity = identity;
+  node.lookedUp = Version::Of(entry.attr);
   ++node.references;
   AddName(node, name);
 }
@@ -165,6 +166,14 @@ int NodeTable::Rename(fuse_ino_t parent, const char* name, fuse_ino_t newParent,
   Move(displaced, to, (flags & RENAME_EXCHANGE) != 0 ? std::optional(from) : std::nullopt);
   Move(file, from, to);
   return 0;
+}
+
+bool NodeTable::IsAsLookedUp(fuse_ino_t id, int openFile) {
+  struct stat status {};
+  if (fstat(openFile, &status) != 0) return false;
+  const std::lock_guard lock(mutex_);
+  const Node* const node = Find(id);
+  return node != nullptr && node->lookedUp == Version::Of(status);
 }
 
 void NodeTable::NoteOpened(fuse_ino_t id, Place place) {

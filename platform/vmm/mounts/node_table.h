@@ -46,11 +46,26 @@ class NodeTable {
   int Remove(fuse_ino_t parent, const char* name, int flags);
   int Rename(fuse_ino_t parent, const char* name, fuse_ino_t newParent, const char* newName, unsigned flags);
 
+  // Whether the open file has the length and the time of its last change that its last lookup gave.
+  bool IsAsLookedUp(fuse_ino_t id, int openFile);
+
   void NoteOpened(fuse_ino_t id, Place place);
   void NoteClosed(fuse_ino_t id);
 
  private:
   using Identity = std::pair<dev_t, ino_t>;
+
+  // What a change of a file's bytes or length changes.
+  struct Version {
+    off_t size = -1;
+    timespec changed{};
+
+    static Version Of(const struct stat& status) { return {status.st_size, status.st_ctim}; }
+    bool operator==(const Version& other) const {
+      return size == other.size && changed.tv_sec == other.changed.tv_sec &&
+             changed.tv_nsec == other.changed.tv_nsec;
+    }
+  };
 
   struct Name {
     fuse_ino_t parent = 0;
@@ -63,6 +78,7 @@ class NodeTable {
     Identity identity;
     std::vector<Name> names;  // the one used last is at the back
     Name removedName;
+    Version lookedUp;
     Place held;
     uint64_t references = 0;
     int opens = 0;

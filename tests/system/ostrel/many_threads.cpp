@@ -25,14 +25,6 @@ class ManyThreads : public OstrelTest {
     fs::rename(draft, path);
   }
 
-  // When a rename over the file crosses the first read after its cure, the kernel can keep the old length
-  // for that read, and fills the rest with zeros.
-  bool HoldsNoInfectedByte(const Bytes& bytes) const {
-    Bytes padded = clean;
-    padded.resize(infected.size());
-    return bytes == clean || bytes == padded;
-  }
-
   void Work(int thread) {
     const fs::path own = driveC / (std::to_string(thread) + ".COM");
     for (int turn = thread; !done; ++turn) {
@@ -43,8 +35,8 @@ class ManyThreads : public OstrelTest {
       const int phaseBefore = phase;
       const std::optional<Bytes> bytes = OpenAndRead(SharedFile(turn));
       const bool watched = phaseBefore % 2 == 0 && phase == phaseBefore;
-      EXPECT_FALSE(watched && bytes && !HoldsNoInfectedByte(*bytes)) << "Read while the monitor was watching";
-      ++(!bytes ? refused : HoldsNoInfectedByte(*bytes) ? cured : unwatched);
+      EXPECT_FALSE(watched && bytes && bytes != clean) << "Read while the monitor was watching";
+      ++(!bytes ? refused : bytes == clean ? cured : unwatched);
     }
   }
 
