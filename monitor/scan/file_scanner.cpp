@@ -28,6 +28,8 @@ ScanVerdict FileScanner::ScanFileOnAccess(const std::string& path, ScanOccasion 
   if (!host_.PrepareScan()) return {SCAN_NO_DATA};
   ScanVerdict verdict;
   for (int passes = 0; passes < MOST_PASSES; ++passes) {
+    // Only the monitor's own user reaches the mounts, so a file that it cannot read is one that its program
+    // cannot read either, such as one opened for writing only.
     if (!OpenScanFile(host_.TheEngine(), path)) return verdict;
     pass_ = {path, occasion};
     ScanResult result = MonitorScanFile();
@@ -49,6 +51,7 @@ ScanResult FileScanner::MonitorScanFile() {
     case SignatureScan::NO_PROGRAM: return SCAN_NOTHING_FOUND;
     case SignatureScan::VIRUS_FOUND:
       return WantsCure(host_.TheEngine().scan.currentVirusName) ? CureFileByVirusNumber() : SCAN_INFECTED;
+    // Also when the file cannot be read: at 2 GiB or more it is beyond every DOS program.
     default: return RunNamedRoutines();
   }
 }
