@@ -65,6 +65,24 @@ TEST_F(Settings, NameTheLogAndItsBackup) {
   }
 }
 
+// The block as the Windows scanner lays it out, field by field.
+TEST_F(Settings, ABlockIsReadByItsOffsets) {
+  const auto apply = [&](uint32_t operation, int16_t sizeInKb) {
+    Bytes block = OnlineSettingsBlock{.prompt = false, .generateReport = false}.Encode();
+    ByteSpan(block).SetU32(OnlineSettingsBlock::OPERATION, operation);
+    ByteSpan(block).SetU16(OnlineSettingsBlock::REPORT_SIZE, static_cast<uint16_t>(sizeInKb));
+    store.Apply(OnlineSettingsBlock::Parse(block).value());
+    return store.Current();
+  };
+  const OnlineSettings denying = apply(2, 999);
+  EXPECT_FALSE(denying.prompt || denying.generateReport);
+  EXPECT_EQ(denying.operation, OPERATION_DENY_ACCESS);
+  EXPECT_EQ(denying.logSizeLimit, 1022976);
+  const OnlineSettings curing = apply(1, -1);
+  EXPECT_EQ(curing.operation, OPERATION_CURE);
+  EXPECT_EQ(curing.logSizeLimit, -1024);
+}
+
 class Log : public testing::Test {
  protected:
   bool Write() { return WriteMonitorLogRecord(dos, settings, event); }
