@@ -99,8 +99,7 @@ DosError FatDirectory::Remove(const Entry& entry) {
   const Cluster first = Listing().SlotAt(entry.place).FirstCluster();
   // The clusters of a damaged chain may be another file's.
   const Chain chain = table.Follow(first);
-  if (!chain.isSound || table.IsMetByAnother(chain.clusters) ||
-      (!entry.isDirectory && fileSystem_.RunsIntoDirectory(chain.clusters)))
+  if (!chain.isSound || fileSystem_.SharesClusters(chain.clusters, entry.isDirectory))
     return DosError::INVALID_DATA;
   if (entry.isDirectory) {
     const Result<FatListing*> inside = fileSystem_.Enter(Listing(), entry.place);

@@ -42,6 +42,12 @@ bool FatFileSystem::RunsIntoDirectory(const Clusters& chain) const {
                                        [&](const auto& known) { return known.second.EndsAt(chain.back()); });
 }
 
+bool FatFileSystem::SharesClusters(const Clusters& chain, bool isDirectory) {
+  // A directory's chain ends where its own listing does.
+  if (!isDirectory && RunsIntoDirectory(chain)) return true;
+  return store_.table.IsMetByAnother(chain) || entryStarts_.AnotherBeginsIn(chain);
+}
+
 void FatFileSystem::Forget(Cluster directory) {
   listings_.erase(directory);
   entrances_.erase(directory);

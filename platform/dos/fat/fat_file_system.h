@@ -4,6 +4,7 @@
 #include <map>
 #include <utility>
 
+#include "platform/dos/fat/fat_entry_starts.h"
 #include "platform/dos/fat/fat_listing.h"
 
 namespace kavalon {
@@ -25,15 +26,15 @@ class FatFileSystem {
   Result<FatListing*> Enter(const FatListing& parent, size_t place);
   // Whether a file's chain runs into a directory that has been read, as its own and those above it have.
   bool RunsIntoDirectory(const Clusters& chain) const;
-  // Whether writing or freeing a file's clusters could change another file or a directory.
-  bool SharesClusters(const Clusters& chain) const {
-    return store_.table.IsMetByAnother(chain) || RunsIntoDirectory(chain);
-  }
+  // Whether writing or freeing the clusters of a file, or of a directory, could change another file or
+  // directory.
+  bool SharesClusters(const Clusters& chain, bool isDirectory = false);
   // When a directory is made, moved or removed.
   void Forget(Cluster directory);
 
  private:
   FatStore store_;
+  FatEntryStarts entryStarts_{store_};
   DosError state_ = DosError::UNKNOWN_MEDIA;
   uint64_t imageEdition_ = 0;
   std::map<Cluster, FatListing> listings_;

@@ -34,10 +34,7 @@ const NameTable& FatListing::Names() {
   if (names_) return *names_;
   std::vector<Entry> entries;
   for (size_t place = 0, used = UsedCount(); place < used; ++place) {
-    const FatSlot slot = SlotAt(place);
-    if (slot.IsErased() || slot.IsLongNamePart() || slot.IsLabel()) continue;
-    const bool isDots = slot.IsDirectory() && (slot.Name() == "." || slot.Name() == "..");
-    if (!isDots) entries.push_back(EntryAt(place));
+    if (SlotAt(place).IsEntry()) entries.push_back(EntryAt(place));
   }
   return names_.emplace(std::move(entries));
 }

@@ -22,6 +22,11 @@ std::string Unpadded(ByteView field, bool inLowerCase = false) {
 
 bool FatSlot::IsLongNamePart() const { return (Attributes() & KNOWN_ATTRIBUTES) == LONG_NAME_ATTRIBUTES; }
 
+bool FatSlot::IsEntry() const {
+  if (IsErased() || IsLongNamePart() || IsLabel()) return false;
+  return !IsDirectory() || (Name() != "." && Name() != "..");
+}
+
 std::string FatSlot::Label() const { return Unpadded(RawName()); }
 
 std::string FatSlot::Name() const {

@@ -30,6 +30,8 @@ class FatSlot {
   bool IsLongNamePart() const;
   bool IsLabel() const { return !IsLongNamePart() && (Attributes() & ATTRIBUTE_VOLUME_LABEL); }
   bool IsDirectory() const { return Attributes() & ATTRIBUTE_DIRECTORY; }
+  // A file or a directory, other than a directory's "." and "..".
+  bool IsEntry() const;
 
   StoredName RawName() const { return View().Array<NAME_LENGTH>(0); }
   std::string Label() const;

@@ -33,12 +33,18 @@ Chain FatTable::Follow(Cluster first) const {
   return chain;
 }
 
+Cluster FatTable::Next(Cluster cluster) const {
+  const Cluster next = Get(cluster);
+  // Every end mark lies past the last cluster.
+  return next >= FIRST_CLUSTER && next < layout_.presentEnd ? next : NO_CLUSTER;
+}
+
 bool FatTable::IsMetByAnother(const Clusters& chain) const {
   if (linksEdition_ != edition_) {
     links_.assign(layout_.clusterEnd, 0);
     for (Cluster cluster = FIRST_CLUSTER; cluster < layout_.presentEnd; ++cluster) {
-      const Cluster next = Get(cluster);
-      if (next >= FIRST_CLUSTER && next < layout_.presentEnd && links_[next] < 2) ++links_[next];
+      const Cluster next = Next(cluster);
+      if (next != NO_CLUSTER && links_[next] < 2) ++links_[next];
     }
     linksEdition_ = edition_;
   }

@@ -26,6 +26,8 @@ class FatTable {
   uint64_t Edition() const { return edition_; }
 
   Chain Follow(Cluster first) const;
+  // NO_CLUSTER where the chain ends or leaves the disk.
+  Cluster Next(Cluster cluster) const;
   // Whether another chain runs into this one, which then holds clusters of another file: some cluster links
   // to its first, or two link to one of the others.
   bool IsMetByAnother(const Clusters& chain) const;

@@ -209,6 +209,46 @@ TEST_F(ImageDrive, CrossLinkedFilesAreReadButNeitherWrittenNorDeleted) {
   EXPECT_TRUE(ReplaceWholeFile(dos, "A:\\NEW", "new"));
 }
 
+// The table links none of their clusters twice, yet a cure of either file would change the other's bytes,
+// and deleting it would free clusters that the other still holds. The other may lie in a directory that has
+// not been read.
+TEST_F(ImageDrive, FilesThatAnotherEntryBeginsInAreReadButNeitherWrittenNorDeleted) {
+  struct Case {
+    char drive;
+    std::string directory;  // of G
+    size_t slotOfG;
+    uint8_t firstClusterOfG;
+  };
+  constexpr size_t SLOT_LENGTH = 32;
+  constexpr size_t FIRST_CLUSTER_FIELD = 0x1A;
+  // F holds clusters 2 to 5. Then G holds 6 and 7, or SUB holds 6, and its G, past "." and "..", 7 and 8.
+  const std::vector<Case> cases = {
+      {'A', "", DISKETTE_ROOT + SLOT_LENGTH, 2},
+      {'B', "SUB", DISKETTE_DATA + 4 * SECTOR_SIZE + 2 * SLOT_LENGTH, 3},
+  };
+  for (const Case& test : cases) {
+    const TestImage image = machine.AddImageDrive(test.drive, DiskFormat::DISKETTE_1440);
+    image.Put("F", Bytes(2000, 'f'));
+    if (!test.directory.empty()) image.Tool("mmd", {"::" + test.directory});
+    image.Put(test.directory + "/G", Bytes(1000, 'g'));
+    PatchHostFile(image.Path(), test.slotOfG + FIRST_CLUSTER_FIELD, Bytes{test.firstClusterOfG, 0});
+    EXPECT_THAT(image.Faults(), testing::HasSubstr("share")) << test.drive;
+    const Bytes before = ReadHostFile(image.Path());
+
+    Dos& dos = machine.TheDos();
+    const std::string root = std::string{test.drive} + ":\\";
+    const std::string other = root + (test.directory.empty() ? "" : test.directory + "\\") + "G";
+    for (const std::string& name : {root + "F", other}) {
+      const DosFile file(dos, name, FileAccess::READ_WRITE);
+      EXPECT_TRUE(file.ReadAt(0, sector)) << name;
+      EXPECT_FALSE(file.WriteAt(0, sector) || file.Truncate(1) || dos.Delete(name)) << name;
+      EXPECT_EQ(dos.LastError(), DosError::INVALID_DATA) << name;
+    }
+    EXPECT_EQ(ReadWholeFile(dos, other), std::string(1000, 'f'));
+    EXPECT_TRUE(ReadHostFile(image.Path()) == before) << test.drive;
+  }
+}
+
 TEST_F(ImageDrive, AWalkMeetsDamagedDirectoriesAsUnreadableOnesAndReachesOddNames) {
   const TestImage image = machine.AddImageDrive('A', DiskFormat::DISKETTE_1440);
   image.Tool("mmd", {"::TOP", "::TOP/SELF", "::TOP/ROOT", "::TOP/ODD", "::TOP/LOST"});
