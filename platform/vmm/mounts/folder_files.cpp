@@ -49,7 +49,7 @@ int OpenThroughHook(Folder& folder, const std::filesystem::path& path, fuse_file
 // may still hold the length from before the cure, and no answer of ours can set it for certain: a removal of
 // the file's name at the same moment makes it drop the new length, and it then fills the rest of the old one
 // with zeros. So a file that has changed beneath the mount since the kernel looked it up is read from the
-// file itself.
+// file itself, unless the open empties it, which the kernel then knows.
 int Open(Folder& folder, fuse_req_t request, fuse_ino_t id, fuse_file_info* info) {
   const std::filesystem::path path = folder.nodes.PathOf(id, ThreadOf(request));
   const int error = OpenThroughHook(folder, path, info, false, [&](bool examined) {
@@ -59,7 +59,7 @@ int Open(Folder& folder, fuse_req_t request, fuse_ino_t id, fuse_file_info* info
     const int opened = open(file->ProcPath().c_str(), FlagsBeneath(info->flags));
     if (opened < 0) return errno;
     info->fh = opened;
-    info->direct_io = !folder.nodes.IsAsLookedUp(id, opened);
+    info->direct_io = (info->flags & O_TRUNC) == 0 && !folder.nodes.IsAsLookedUp(id, opened);
     folder.nodes.NoteOpened(id, file);
     return 0;
   });
