@@ -6,9 +6,9 @@ namespace kavalon {
 
 bool FatEntryStarts::AnotherBeginsIn(const Clusters& chain) {
   if (chain.empty()) return false;
-  if (edition_ != store_.table.Edition()) {
+  if (edition_ != store_.table.StartsEdition()) {
     state_ = Count();
-    edition_ = store_.table.Edition();
+    edition_ = store_.table.StartsEdition();
   }
   if (Failed(state_)) return true;
   for (size_t place = 0; place < chain.size(); ++place) {

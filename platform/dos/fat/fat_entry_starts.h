@@ -11,8 +11,8 @@ class FatEntryStarts {
   explicit FatEntryStarts(FatStore& store) : store_(store) {}
 
   // Whether an entry other than the chain's own begins at one of its clusters, or the directories cannot all
-  // be read to tell. Only a change asks, so the volume is counted on the first question of each edition of
-  // its table: no entry comes to begin elsewhere without a change to the table.
+  // be read to tell. Only a change asks, so the volume is counted on the first question after the table was
+  // loaded, or a chain was begun or freed whole: no entry comes to begin elsewhere without one of those.
   bool AnotherBeginsIn(const Clusters& chain);
 
  private:

@@ -13,6 +13,8 @@ constexpr uint16_t END_MARK_SPARE_BITS = 7;
 
 DosError FatTable::Load() {
   ++edition_;
+  linksCounted_ = false;
+  ++startsEdition_;
   lowestFree_ = FIRST_CLUSTER;
   bytes_.resize(OffsetOf(layout_.clusterEnd - 1) + 2);
   return image_.Read(layout_.tableOffset, bytes_);
@@ -40,13 +42,12 @@ Cluster FatTable::Next(Cluster cluster) const {
 }
 
 bool FatTable::IsMetByAnother(const Clusters& chain) const {
-  if (linksEdition_ != edition_) {
+  if (!linksCounted_) {
     links_.assign(layout_.clusterEnd, 0);
     for (Cluster cluster = FIRST_CLUSTER; cluster < layout_.presentEnd; ++cluster) {
-      const Cluster next = Next(cluster);
-      if (next != NO_CLUSTER && links_[next] < 2) ++links_[next];
+      if (const Cluster next = Next(cluster); next != NO_CLUSTER) ++links_[next];
     }
-    linksEdition_ = edition_;
+    linksCounted_ = true;
   }
   for (size_t place = 0; place < chain.size(); ++place) {
     if (links_[chain[place]] > (place == 0 ? 0 : 1)) return true;
@@ -72,6 +73,7 @@ Result<Clusters> FatTable::FindFree(size_t count) {
 
 DosError FatTable::Append(Cluster last, std::span<const Cluster> more) {
   if (more.empty()) return DosError::NONE;
+  if (last == NO_CLUSTER) ++startsEdition_;
   std::vector<Change> changes;
   for (const Cluster cluster : more) {
     if (last != NO_CLUSTER) changes.push_back({last, cluster});
@@ -83,6 +85,7 @@ DosError FatTable::Append(Cluster last, std::span<const Cluster> more) {
 
 DosError FatTable::Release(Cluster newLast, std::span<const Cluster> freed) {
   if (freed.empty()) return DosError::NONE;
+  if (newLast == NO_CLUSTER) ++startsEdition_;
   std::vector<Change> changes;
   if (newLast != NO_CLUSTER) changes.push_back({newLast, EndMark()});
   for (const Cluster cluster : freed) {
@@ -99,9 +102,15 @@ uint16_t FatTable::Get(Cluster cluster) const {
 }
 
 void FatTable::Set(Cluster cluster, uint16_t value) {
+  if (linksCounted_) {
+    if (const Cluster next = Next(cluster); next != NO_CLUSTER) --links_[next];
+  }
   const int shift = cluster * layout_.entryBits % 8;
   const ByteSpan word = ByteSpan(bytes_).Sub(OffsetOf(cluster));
   word.SetU16(0, (word.U16(0) & ~(EndMark() << shift)) | value << shift);
+  if (linksCounted_) {
+    if (const Cluster next = Next(cluster); next != NO_CLUSTER) ++links_[next];
+  }
 }
 
 DosError FatTable::Apply(const std::vector<Change>& changes) {
@@ -116,6 +125,7 @@ DosError FatTable::Apply(const std::vector<Change>& changes) {
   const DosError error = WriteCopies(offset, touched);
   if (Failed(error)) {
     touched.Put(0, before);
+    linksCounted_ = false;
     WriteCopies(offset, touched);
   }
   return error;

@@ -24,6 +24,10 @@ class FatTable {
   DosError Load();
   // Goes up with every load and change.
   uint64_t Edition() const { return edition_; }
+  // Goes up when a chain may have gained or lost its first cluster: at every load, and when a chain is begun
+  // or freed whole. Growing or cutting a chain leaves it, so that what depends on where chains begin is not
+  // counted again for every cluster that a file grows by.
+  uint64_t StartsEdition() const { return startsEdition_; }
 
   Chain Follow(Cluster first) const;
   // NO_CLUSTER where the chain ends or leaves the disk.
@@ -55,11 +59,12 @@ class FatTable {
   DiskImage& image_;
   const FatLayout& layout_;
   Bytes bytes_;
-  // How many clusters link to each, up to two, for the edition it was counted in.
-  mutable std::vector<uint8_t> links_;
-  mutable uint64_t linksEdition_ = 0;
+  // How many clusters link to each. Counted on the first question after a load, then kept by every change.
+  mutable std::vector<uint16_t> links_;
+  mutable bool linksCounted_ = false;
   Cluster lowestFree_ = FIRST_CLUSTER;  // none below it is
   uint64_t edition_ = 0;
+  uint64_t startsEdition_ = 0;
 };
 
 }  // namespace kavalon

@@ -249,6 +249,36 @@ TEST_F(ImageDrive, FilesThatAnotherEntryBeginsInAreReadButNeitherWrittenNorDelet
   }
 }
 
+// The counts behind the two tests above are kept through every change that the drive makes itself, so
+// clusters that one file gave up serve another, and nothing sound is ever taken for cross-linked.
+TEST_F(ImageDrive, FilesThatGrowShrinkAndGoLeaveEveryOtherFileWritable) {
+  const TestImage image = machine.AddImageDrive('A', DiskFormat::DISKETTE_1440);
+  Dos& dos = machine.TheDos();
+  const auto name = [](int number) { return Format("A:\\F%d", number); };
+  for (int round = 0; round < 4; ++round) {
+    for (int number = 0; number < 12; ++number) {
+      const DosFile file(dos, name(number), FileAccess::READ_WRITE, OpenAction::CREATE_IF_MISSING);
+      ASSERT_TRUE(file.Append(Bytes(700 + 300 * ((number + round) % 5), uint8_t('a' + round))));
+    }
+    for (int number = round % 2; number < 12; number += 2) {
+      if (number % 3 == 0) {
+        ASSERT_TRUE(dos.Delete(name(number))) << name(number);
+      } else {
+        ASSERT_TRUE(DosFile(dos, name(number), FileAccess::READ_WRITE).Truncate(number % 4 == 0 ? 0 : 600));
+      }
+    }
+  }
+  // A file that only grows takes the clusters of one that went, its first among them.
+  ASSERT_TRUE(dos.Delete(name(0)));
+  const DosFile grown(dos, name(1), FileAccess::READ_WRITE);
+  EXPECT_TRUE(grown.Append(Bytes(20000, 'y')) && grown.WriteAt(0, sector));
+  for (int number = 0; number < 12; ++number) {
+    const DosFile file(dos, name(number), FileAccess::READ_WRITE, OpenAction::CREATE_IF_MISSING);
+    EXPECT_TRUE(file.WriteAt(0, sector) && file.Append(Bytes(3000, 'z'))) << name(number);
+  }
+  EXPECT_EQ(image.Faults(), "");
+}
+
 TEST_F(ImageDrive, AWalkMeetsDamagedDirectoriesAsUnreadableOnesAndReachesOddNames) {
   const TestImage image = machine.AddImageDrive('A', DiskFormat::DISKETTE_1440);
   image.Tool("mmd", {"::TOP", "::TOP/SELF", "::TOP/ROOT", "::TOP/ODD", "::TOP/LOST"});
