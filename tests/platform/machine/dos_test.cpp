@@ -2,6 +2,7 @@
 #include <gmock/gmock.h>
 
 #include "platform/dos/files.h"
+#include "tests/support/machine/failing_calls.h"
 #include "tests/support/machine/faults.h"
 #include "tests/support/machine/temp_machine.h"
 
@@ -83,15 +84,29 @@ TEST_P(AnyDrive, ABareNameFollowsTheCurrentDriveAndDirectory) {
 TEST_P(AnyDrive, AFileReplacedByItsShortNameKeepsItsLongOne) {
   machine.PutText("WORK\\My settings.ini", "old");
   const std::string shortName = Found("*.INI").at(0);
-  FaultyDos faulty(dos);
-  for (const auto& [fault, nth] :
-       {std::pair{&faulty.write, 1}, {&faulty.rename, 1}, {&faulty.rename, 2}, {&faulty.cut, 9}}) {
-    fault->FailAt(nth);
+  const auto attempt = [&](Fault FaultyDos::*call, int nth) {
+    machine.PutText("WORK\\My settings.ini", "old");
+    FaultyDos faulty(dos);
+    (faulty.*call).FailAt(nth);
     const bool replaced = ReplaceWholeFile(faulty, shortName, "new");
-    EXPECT_NE(replaced, fault->HasStruck());
+    const bool struck = (faulty.*call).HasStruck();
+    // Removing the old copy and giving back the attributes come once the new contents are in place.
+    const bool isAfterward = call == &FaultyDos::remove || call == &FaultyDos::setAttributes;
+    EXPECT_EQ(replaced, !struck || isAfterward);
     EXPECT_EQ(ReadWholeFile(dos, shortName), replaced ? "new" : "old");
-    EXPECT_THAT(Found("\\WORK\\*.*", ATTRIBUTE_NORMAL, NameStyle::LONG), ElementsAre("My settings.ini"));
-  }
+    Names others = Found("\\WORK\\*.*", ATTRIBUTE_NORMAL, NameStyle::LONG);
+    EXPECT_EQ(std::erase(others, "My settings.ini"), 1);
+    // Only the old copy, set aside under a name of its own, may outlive a removal that failed.
+    EXPECT_LE(others.size(), struck && call == &FaultyDos::remove ? 1 : 0);
+    for (const std::string& other : others) {
+      EXPECT_EQ(ReadWholeFile(dos, other), "old");
+      dos.Delete(other);
+    }
+    return struck;
+  };
+  ForEachFailingCall({&FaultyDos::open, &FaultyDos::write, &FaultyDos::rename, &FaultyDos::remove,
+                      &FaultyDos::setAttributes, &FaultyDos::cut},
+                     attempt);
 }
 
 TEST_P(AnyDrive, KnowsOneFileUnderTwoLetters) {

@@ -5,6 +5,7 @@
 #include "platform/dos/directory_walk.h"
 #include "platform/dos/files.h"
 #include "tests/platform/machine/file_size_limit.h"
+#include "tests/support/machine/failing_calls.h"
 #include "tests/support/machine/faults.h"
 #include "tests/support/machine/temp_machine.h"
 
@@ -116,14 +117,24 @@ TEST_F(ImageDrive, AWriteProtectedDiskAsksTheHandlerAndTakesNothing) {
   EXPECT_FALSE(BiosDiskOperations(machine.TheBios(), dos).TestDiskWritable(0));
 }
 
-TEST_F(ImageDrive, TheWriteTestGetsOverOneBadReadAndOneBadWrite) {
+TEST_F(ImageDrive, TheWriteTestGetsOverOneBadReadAndOneBadWriteAndChangesNothing) {
   const TestImage image = machine.AddImageDrive('A', DiskFormat::DISKETTE_360);
   const Bytes before = ReadHostFile(image.Path());
   FaultyBios bios(machine.TheBios());
+  const auto isWritable = [&] { return BiosDiskOperations(bios, machine.TheDos()).TestDiskWritable(0); };
+  ForEachFailingCall({&FaultyBios::read, &FaultyBios::write, &FaultyBios::transfer},
+                     [&](Fault FaultyBios::*call, int nth) {
+                       (bios.*call).FailAt(nth);
+                       EXPECT_TRUE(isWritable());
+                       EXPECT_TRUE(ReadHostFile(image.Path()) == before);
+                       const bool struck = (bios.*call).HasStruck();
+                       (bios.*call).Clear();
+                       return struck;
+                     });
   for (const auto& [badReads, badWrites] : {std::pair{1, 1}, {2, 0}, {0, 2}}) {
     bios.read.FailAt(1, badReads);
     bios.write.FailAt(1, badWrites);
-    EXPECT_EQ(BiosDiskOperations(bios, machine.TheDos()).TestDiskWritable(0), badReads == 1);
+    EXPECT_EQ(isWritable(), badReads == 1);
   }
   EXPECT_TRUE(ReadHostFile(image.Path()) == before);
 }

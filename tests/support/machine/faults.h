@@ -159,4 +159,10 @@ class FaultyBios : public Bios {
   Bios& bios_;
 };
 
+// What a failure message calls a kind of call.
+inline const char* CallName(Fault FaultyBios::*kind) {
+  if (kind == &FaultyBios::read) return "read";
+  return kind == &FaultyBios::write ? "write" : "transfer";
+}
+
 }  // namespace kavalon
