@@ -1,3 +1,4 @@
+#include "tests/support/machine/failing_calls.h"
 #include "tests/win_scanner/scan/scan_fixture.h"
 
 namespace kavalon::mirrow {
@@ -55,16 +56,37 @@ TEST_F(Report, IsRotatedOnceItHasOutgrownItsLimit) {
   }
 }
 
+// A line is dropped only when the report itself cannot be opened or written.
 TEST_F(Report, AFailedRotationNeitherLosesNorRepeatsALine) {
   settings.sizeLimitInKb = 5;
   const std::string full(6000, 'x');
-  for (Fault* fault : {&faulty.read, &faulty.write, &faulty.remove}) {
+  const std::string line = "\r\nnew";
+  const std::string rotatedPath = "C:\\KAVALON\\Mirrow.OLD";
+  const auto attempt = [&](Fault FaultyDos::*call, int nth) {
     machine.PutText(settings.reportFileName, full);
-    fault->FailAt(1);
+    machine.TheDos().Delete(rotatedPath);
+    (faulty.*call).FailAt(nth);
     WriteLine();
-    EXPECT_EQ(machine.GetText(settings.reportFileName), full + "\r\nnew");
-  }
-  EXPECT_EQ(machine.GetText("C:\\KAVALON\\Mirrow.OLD"), "");
+    const bool struck = (faulty.*call).HasStruck();
+    (faulty.*call).Clear();
+    const auto text = [&](const std::string& path) {
+      return machine.Exists(path) ? machine.GetText(path) : "";
+    };
+    const std::string report = text(settings.reportFileName);
+    const std::string rotated = text(rotatedPath);
+    if (rotated.empty()) {
+      const bool isFirstOpen = call == &FaultyDos::open && nth == 1;
+      EXPECT_TRUE(struck);
+      EXPECT_EQ(report, isFirstOpen ? full : full + line);
+    } else {
+      EXPECT_EQ(rotated, full);
+      EXPECT_THAT(report, testing::AnyOf("", line));
+      EXPECT_TRUE(report == line || (struck && (call == &FaultyDos::open || call == &FaultyDos::write)));
+    }
+    return struck;
+  };
+  ForEachFailingCall(
+      {&FaultyDos::open, &FaultyDos::read, &FaultyDos::write, &FaultyDos::remove, &FaultyDos::cut}, attempt);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 
 #include "platform/dos/directory_walk.h"
+#include "tests/support/machine/failing_calls.h"
 #include "tests/support/machine/faults.h"
 #include "tests/support/machine/temp_machine.h"
 #include "win_scanner/settings/command_line.h"
@@ -132,13 +133,28 @@ TEST_F(SettingsFiles, AHandEditedFileSetsOnlyWhatMakesSense) {
 }
 
 TEST_F(SettingsFiles, AFailedSaveIsReportedAndLeavesTheOldFile) {
-  machine.PutText(MIRROW_INI, "old");
-  for (Fault* fault : {&dos.open, &dos.write, &dos.rename}) {
-    fault->FailAt(1);
-    EXPECT_FALSE(WriteMirrowIni(package, {}));
-    EXPECT_EQ(machine.GetText(MIRROW_INI), "old");
-    EXPECT_THAT(ListDirectory(dos, "E:\\KAVALON\\*.*")->files, ElementsAre("MIRROW.INI"));
-  }
+  ScanSettings changed;
+  changed.vaccinate = false;
+  const auto attempt = [&](Fault FaultyDos::*call, int nth) {
+    machine.PutText(MIRROW_INI, "old");
+    (dos.*call).FailAt(nth);
+    const bool saved = WriteMirrowIni(package, changed);
+    const bool struck = (dos.*call).HasStruck();
+    (dos.*call).Clear();
+    // Removing the old copy and giving back the attributes come once the new settings are in place.
+    EXPECT_EQ(saved, !struck || call == &FaultyDos::remove || call == &FaultyDos::setAttributes);
+    EXPECT_EQ(machine.GetText(MIRROW_INI) == "old", !saved);
+    std::vector<std::string> others = ListDirectory(dos, "E:\\KAVALON\\*.*")->files;
+    EXPECT_EQ(std::erase(others, "MIRROW.INI"), 1);
+    // Only the old copy, set aside under a name of its own, may outlive a removal that failed.
+    EXPECT_LE(others.size(), struck && call == &FaultyDos::remove ? 1 : 0);
+    for (const std::string& other : others) dos.Delete("E:\\KAVALON\\" + other);
+    return struck;
+  };
+  ForEachFailingCall({&FaultyDos::open, &FaultyDos::write, &FaultyDos::rename, &FaultyDos::remove,
+                      &FaultyDos::setAttributes, &FaultyDos::cut},
+                     attempt);
+  EXPECT_FALSE(Load().scan.vaccinate);
 }
 
 TEST_F(SettingsFiles, AReportNameMustBeWritableItsOwnAndReadBack) {
