@@ -99,6 +99,10 @@ int Rename(const char* path, const char* newPath, unsigned flags) {
   return target ? AtPath<&ImageVolume::Rename>(path, *target, flags) : -EINVAL;
 }
 
+// The answer does not ask the kernel to keep its cached pages, so a cure shows on this very open. The kernel
+// may still hold the length from before the cure, and a rename over the file at the same moment makes it
+// keep that length and fill the rest with zeros; so a file whose length has changed since the kernel asked
+// for it is read from the volume itself, unless the open empties it, which the kernel then knows.
 int Open(const char* path, fuse_file_info* info) {
   const std::optional<std::string> dosPath = Current().DosPathOf(path);
   if (!dosPath) return -EINVAL;
@@ -111,6 +115,7 @@ int Open(const char* path, fuse_file_info* info) {
     const int file = volume.Open(*dosPath, info->flags);
     if (file < 0) return file;
     info->fh = file;
+    info->direct_io = (info->flags & O_TRUNC) == 0 && volume.HasChangedSinceStated(*dosPath);
     call.sfn = Current().NumberOf(info->fh);
     return 0;
   });

@@ -86,7 +86,7 @@ int ImageVolume::GetStatus(const std::string& path, struct stat& status) {
   status.st_nlink = 1;
   status.st_uid = geteuid();
   status.st_gid = getegid();
-  status.st_size = file->size;
+  status.st_size = statedLengths_[path] = file->size;
   status.st_blocks = (file->size + SECTOR_SIZE - 1) / SECTOR_SIZE;
   status.st_atime = status.st_ctime = status.st_mtime = MomentOfLocalTime(file->time.Unpack());
   return 0;
@@ -128,13 +128,28 @@ int ImageVolume::MakeDirectory(const std::string& path) { return Result(dos_->Ma
 
 int ImageVolume::RemoveDirectory(const std::string& path) { return Result(dos_->RemoveDirectory(path)); }
 
-int ImageVolume::Remove(const std::string& path) { return Result(DeleteFileForce(*dos_, path)); }
+int ImageVolume::Remove(const std::string& path) {
+  statedLengths_.erase(path);
+  return Result(DeleteFileForce(*dos_, path));
+}
 
 int ImageVolume::Rename(const std::string& path, const std::string& newPath, unsigned flags) {
   if ((flags & ~RENAME_NOREPLACE) != 0) return -EINVAL;
   for (auto& entry : openFiles_) entry.second.mayHaveMoved = true;
   const bool mayReplace = flags == 0 && !IsDirectory(*dos_, newPath);
-  return Result(mayReplace ? MoveOver(*dos_, path, newPath) : dos_->Rename(path, newPath));
+  if (!(mayReplace ? MoveOver(*dos_, path, newPath) : dos_->Rename(path, newPath))) return Failure();
+  // What the kernel knows of the file goes with its name.
+  const auto stated = statedLengths_.extract(path);
+  statedLengths_.erase(newPath);
+  if (stated) statedLengths_.emplace(newPath, stated.mapped());
+  return 0;
+}
+
+bool ImageVolume::HasChangedSinceStated(const std::string& path) {
+  const auto stated = statedLengths_.find(path);
+  if (stated == statedLengths_.end()) return false;
+  const std::optional<FileStatus> file = dos_->Status(path);
+  return !file || file->size != stated->second;
 }
 
 int ImageVolume::Open(const std::string& path, int flags) {

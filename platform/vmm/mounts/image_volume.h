@@ -35,6 +35,10 @@ class ImageVolume {
   int Remove(const std::string& path);
   int Rename(const std::string& path, const std::string& newPath, unsigned flags);
 
+  // Whether the file has another length than the last status of this path gave, which the kernel may still
+  // hold. A path whose status was never asked has no length to be wrong.
+  bool HasChangedSinceStated(const std::string& path);
+
   // The open file's number, for the flags of open(2).
   int Open(const std::string& path, int flags);
   int Close(int number);
@@ -58,6 +62,7 @@ class ImageVolume {
   int drive_;
   off_t imageSize_ = 0;
   std::map<int, OpenFile> openFiles_;
+  std::map<std::string, off_t> statedLengths_;
 };
 
 }  // namespace kavalon::vmm
