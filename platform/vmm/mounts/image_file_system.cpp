@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <ctime>
 #include <mutex>
+#include <string_view>
 
 #include "base/dos_path.h"
 #include "platform/vmm/mounts/image_volume.h"
@@ -99,11 +100,21 @@ int Rename(const char* path, const char* newPath, unsigned flags) {
   return target ? AtPath<&ImageVolume::Rename>(path, *target, flags) : -EINVAL;
 }
 
+// A file that loses its name while it is open, to a removal or a rename over it, is kept by the library
+// under a hidden name of its own until its last close. An open that reaches such a file was made for the name
+// that it had: judged by its hidden name, the file would pass the hook unseen. So the kernel is made to look
+// the name up afresh, and opens the file that holds it now, if any.
+bool HasLostItsName(std::string_view path) {
+  constexpr std::string_view HIDDEN_NAME = ".fuse_hidden";
+  return path.substr(path.rfind('/') + 1).starts_with(HIDDEN_NAME);
+}
+
 // The answer does not ask the kernel to keep its cached pages, so a cure shows on this very open. The kernel
 // may still hold the length from before the cure, and a rename over the file at the same moment makes it
 // keep that length and fill the rest with zeros; so a file whose length has changed since the kernel asked
 // for it is read from the volume itself, unless the open empties it, which the kernel then knows.
 int Open(const char* path, fuse_file_info* info) {
+  if ((info->flags & O_CREAT) == 0 && HasLostItsName(path)) return -ESTALE;
   const std::optional<std::string> dosPath = Current().DosPathOf(path);
   if (!dosPath) return -EINVAL;
   IoRequest call{.function = IFSFN_OPEN,

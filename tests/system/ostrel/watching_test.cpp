@@ -98,6 +98,27 @@ TEST_F(Watching, ACureShowsOnThatVeryOpenThoughTheKernelHadTheOldPages) {
   EXPECT_EQ(image.Faults(), "");
 }
 
+// A program kept open while the monitor was suspended stays readable by that open after another file takes
+// its name; but an open made afresh of it was meant for the name, and must not reach it past the monitor.
+TEST_F(Watching, AProgramThatLostItsNameIsNotOpenedAgainUnseen) {
+  machine.AddImageDrive('A', DiskFormat::DISKETTE_360).Put("GAME.EXE", infected);
+  machine.Put("C:\\GAME.EXE", infected);
+  Start(SILENT_DENY);
+  for (const fs::path& folder : {driveC, machine.Folder() / "mnt/A"}) {
+    monitor->Device().IoControl(IOCTL_MONITOR_SUSPEND, {}, 0);
+    const Descriptor kept(open((folder / "GAME.EXE").c_str(), O_RDONLY | O_CLOEXEC));
+    monitor->Device().IoControl(IOCTL_MONITOR_RESUME, {}, 0);
+    WriteHostFile(folder / "NEW.TMP", clean);
+    fs::rename(folder / "NEW.TMP", folder / "GAME.EXE");
+
+    EXPECT_FALSE(OpenAndRead("/proc/self/fd/" + std::to_string(kept.Get()))) << folder;
+    Bytes bytes(UINT16_MAX);
+    bytes.resize(std::max<int64_t>(ReadFully(kept, 0, bytes), 0));
+    EXPECT_EQ(bytes, infected) << folder;
+    EXPECT_EQ(OpenAndRead(folder / "GAME.EXE"), clean) << folder;
+  }
+}
+
 TEST_F(Watching, ASpecimenCopiedInIsCuredAfterItsClose) {
   const TestImage image = machine.AddImageDrive('D', DiskFormat::HARD_DISK_10MB);
   WriteHostFile(machine.Folder() / "new.exe", infected);
