@@ -16,26 +16,27 @@ constexpr std::chrono::seconds SHORTEST_RUN(3);
 
 class ManyThreads : public OstrelTest {
  protected:
-  fs::path SharedFile(int turn) const { return driveC / (std::to_string(turn % SHARED_FILES) + ".EXE"); }
+  fs::path SharedFile(int turn) const { return root / (std::to_string(turn % SHARED_FILES) + ".EXE"); }
 
   // Under a name that is not monitored, so that it arrives with its virus.
   void Infect(int thread, const fs::path& path) {
-    const fs::path draft = driveC / (std::to_string(thread) + ".TMP");
+    const fs::path draft = root / (std::to_string(thread) + ".TMP");
     WriteHostFile(draft, infected);
     fs::rename(draft, path);
   }
 
   void Work(int thread) {
-    const fs::path own = driveC / (std::to_string(thread) + ".COM");
+    const fs::path own = root / (std::to_string(thread) + ".COM");
     for (int turn = thread; !done; ++turn) {
       if (turn % 7 == 0) Infect(thread, SharedFile(turn));
       if (turn % 5 == 0) WriteHostFile(own, clean);
-      EXPECT_EQ(OpenAndRead(driveC / "CLEAN.EXE"), clean);
+      EXPECT_EQ(OpenAndRead(root / "CLEAN.EXE"), clean);
 
       const int phaseBefore = phase;
       const std::optional<Bytes> bytes = OpenAndRead(SharedFile(turn));
       const bool watched = phaseBefore % 2 == 0 && phase == phaseBefore;
-      EXPECT_FALSE(watched && bytes && bytes != clean) << "Read while the monitor was watching";
+      EXPECT_FALSE(watched && bytes && bytes != clean)
+          << "Read while the monitor was watching: " << bytes->size() << " bytes";
       ++(!bytes ? refused : bytes == clean ? cured : unwatched);
     }
   }
@@ -48,14 +49,21 @@ class ManyThreads : public OstrelTest {
 
   void Control(uint32_t code) { EXPECT_TRUE(monitor->Device().IoControl(code, {}, 0)); }
 
+  // On the drive whose files are at the root, which the monitor must be watching by now.
+  void RunOn(char drive);
+
+  fs::path root;
+
   std::atomic<int> phase = 0;  // odd while the monitor may be suspended
   std::atomic<bool> done = false;
   std::atomic<int> refused = 0, cured = 0, unwatched = 0;
 };
 
-TEST_F(ManyThreads, NeverReadAnInfectedByteWhileTheMonitorWatches) {
-  machine.Put("CLEAN.EXE", clean);
-  for (int file = 0; file < SHARED_FILES; ++file) WriteHostFile(SharedFile(file), infected);
+void ManyThreads::RunOn(char drive) {
+  const std::string dosRoot = std::string(1, drive) + ":\\";
+  machine.Put(dosRoot + "CLEAN.EXE", clean);
+  for (int file = 0; file < SHARED_FILES; ++file)
+    machine.Put(dosRoot + std::to_string(file) + ".EXE", infected);
   Start(SILENT_CURE);
 
   std::vector<std::thread> threads;
@@ -79,6 +87,19 @@ TEST_F(ManyThreads, NeverReadAnInfectedByteWhileTheMonitorWatches) {
 
   EXPECT_TRUE(refused > 0 && cured > 0 && unwatched > 0) << refused << ", " << cured << ", " << unwatched;
   EXPECT_EQ(monitor->Process().Errors(), "");
+}
+
+TEST_F(ManyThreads, NeverReadAnInfectedByteWhileTheMonitorWatches) {
+  root = driveC;
+  RunOn('C');
+}
+
+TEST_F(ManyThreads, NeverReadAnInfectedByteOfAnImageWhileTheMonitorWatches) {
+  const TestImage image = machine.AddImageDrive('A', DiskFormat::DISKETTE_1440);
+  root = machine.Folder() / "mnt/A";
+  RunOn('A');
+  monitor->Stop(SIGTERM);
+  EXPECT_EQ(image.Faults(), "");
 }
 
 }  // namespace
