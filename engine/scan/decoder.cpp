@@ -65,20 +65,35 @@ InstructionParts Measure(Shape shape, uint8_t opcodeBytes, uint8_t modRm) {
           static_cast<uint8_t>(shape.hasModRm * DISPLACEMENT_BYTES[modRm])};
 }
 
-}  // namespace
+struct Opcode {
+  Shape shape;
+  uint8_t bytes;  // before the ModRM byte, if it has one
+};
 
-int LookupOpcode(ByteView code) { return InstructionLength(code).row; }
-
-InstructionParts InstructionLength(ByteView code) {
+// Inlined, so that the shape never goes through memory on its way to the length.
+[[gnu::always_inline]] inline Opcode OpcodeAt(ByteView code) {
   const uint8_t opcode = code.U8(0);
   const uint8_t next = code.U8(1);
   int number = 0;
   for (const TwoByteOpcodeRow& pair : TWO_BYTE_OPCODE_TABLE) {
     --number;
-    if (pair.firstByte == opcode && pair.row.opcode == next)
-      return Measure(ShapeOf(pair.row, number), 2, code.U8(2));
+    if (pair.firstByte == opcode && pair.row.opcode == next) return {ShapeOf(pair.row, number), 2};
   }
-  return Measure(SHAPES[opcode][(next >> 3) % REG_VALUES], 1, next);
+  return {SHAPES[opcode][(next >> 3) % REG_VALUES], 1};
+}
+
+}  // namespace
+
+int LookupOpcode(ByteView code) { return OpcodeAt(code).shape.row; }
+
+InstructionParts InstructionLength(ByteView code) {
+  const Opcode opcode = OpcodeAt(code);
+  return Measure(opcode.shape, opcode.bytes, code.U8(opcode.bytes));
+}
+
+size_t InstructionSize(ByteView code) {
+  const Opcode opcode = OpcodeAt(code);
+  return Measure(opcode.shape, opcode.bytes, code.U8(opcode.bytes)).Total();
 }
 
 }  // namespace kavalon

@@ -23,5 +23,7 @@ struct InstructionParts {
 // The row of the OpcodeTable, minus the row (from 1) of the two-byte table, or 0 when unknown.
 int LookupOpcode(ByteView code);
 InstructionParts InstructionLength(ByteView code);
+// The same Total(), for walks over many instructions: the parts never have to be put together.
+size_t InstructionSize(ByteView code);
 
 }  // namespace kavalon

@@ -140,7 +140,7 @@ void Tracer::Walk(int64_t from, bool jumpFollowing, Visitor visit) {
     size_t offset = 0;
     while (!(jumpFollowing && IsJump(stretch.U8(offset)))) {
       const ByteView code = stretch.Sub(offset);
-      const size_t length = InstructionLength(code).Total();
+      const size_t length = InstructionSize(code);
       if (length > code.size() || visit(code, from + static_cast<int64_t>(offset))) return;
       offset += length;
       if (offset >= WALK_LENGTH) return;
@@ -181,7 +181,7 @@ std::optional<FoundInstruction> Tracer::FindInstructionOfKind(InstructionKind ki
 }
 
 std::optional<size_t> FindFirstJump(ByteView code) {
-  for (size_t offset = 0; offset < code.size(); offset += InstructionLength(code.Sub(offset)).Total()) {
+  for (size_t offset = 0; offset < code.size(); offset += InstructionSize(code.Sub(offset))) {
     const uint16_t start = code.U16(offset);
     const uint8_t first = code.U8(offset);
     if (IsJump(first) || first == opcode::CALL_NEAR || start == JMP_THROUGH_MEMORY || start == JMP_BX)

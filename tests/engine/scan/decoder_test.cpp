@@ -94,7 +94,8 @@ TEST(Decoder, AgreesWithNdisasmOnEveryDocumentedForm) {
     const size_t expected = IsEscape(code[offset]) && length == 1
                                 ? InstructionLength(Bytes{0x8B, code[offset + 1]}).Total()
                                 : length;
-    ASSERT_TRUE(parts.row != 0 && parts.Total() == expected)
+    ASSERT_TRUE(parts.row != 0 && parts.Total() == expected &&
+                InstructionSize(ByteView(code).Sub(offset)) == expected)
         << Format("%02X %02X", code[offset], code[offset + 1]);
   }
 }
@@ -104,6 +105,7 @@ TEST(Decoder, PrefixesAndUnknownOpcodesTakeOneByte) {
   for (const Bytes& unknown : {Bytes{0x68, 1, 2}, Bytes{0xFF, 0x38}, Bytes{0xD4, 0x10}}) {
     EXPECT_EQ(LookupOpcode(unknown), 0);
     EXPECT_EQ(InstructionLength(unknown).Total(), 1);
+    EXPECT_EQ(InstructionSize(unknown), 1);
   }
   EXPECT_EQ(x86::OPCODE_TABLE[LookupOpcode(Bytes{0xF6, 0x30})].mnemonic, "Div");
   EXPECT_EQ(LookupOpcode(Bytes{0x0F, 0xAF, 0xC0}), -3);
