@@ -43,7 +43,7 @@ constexpr auto UnmaskSectionMarkers() {
   }
   return markers;
 }
-constexpr auto SECTION_MARKER_TABLE = UnmaskSectionMarkers();
+constexpr auto sectionMarkerTable = UnmaskSectionMarkers();
 
 }  // namespace
 
@@ -80,7 +80,7 @@ void VirusDataHeader::Store(ByteSpan bytes) const {
 
 std::optional<SectionMarker> MarkerBefore(Section section) {
   for (const auto& [marked, tag] : TAG_OF_SECTION) {
-    if (marked == section) return SECTION_MARKER_TABLE[tag];
+    if (marked == section) return sectionMarkerTable[tag];
   }
   return std::nullopt;
 }

@@ -28,7 +28,7 @@ VirusData::VirusData(const HostProfile& profile, FileOperations& files, MemoryOp
     : profile_(profile),
       files_(files),
       memory_(memory),
-      virusDataPath_(std::string(DirectoryOf(programPath)).append(VIRUS_DATA_FILE_NAME)) {}
+      state_{.virusDataPath = std::string(DirectoryOf(programPath)).append(VIRUS_DATA_FILE_NAME)} {}
 
 std::optional<std::string_view> VirusData::LoadVirusData() {
   const VirusDataCode code = LoadForHost();
@@ -72,13 +72,13 @@ VirusDataCode VirusData::LoadForHost() {
 
 VirusDataCode VirusData::ReadHeader() {
   if (!control.headerPending) return VIRUS_DATA_OK;
-  VirusDataFile file(files_, memory_, virusDataPath_);
+  VirusDataFile file(files_, memory_, state_.virusDataPath);
   std::array<uint8_t, VirusDataHeader::SIZE> bytes{};
   file.Read(0, bytes);
   const VirusDataHeader header = VirusDataHeader::Parse(bytes);
   file.VerifyVirusDataChecksum(header.checksum);
   if (file.Ok()) {
-    virusDataHeader_ = header;
+    state_.virusDataHeader = header;
     control.headerPending = false;
   }
   return file.Code();
@@ -88,9 +88,9 @@ template <typename Tables>
 VirusDataCode VirusData::LoadGroup(Tables& tables,
                                    Tables (*read)(VirusDataFile&, const VirusDataHeader&, VirusDataLoad)) {
   if (const VirusDataCode code = ReadHeader()) return code;
-  VirusDataFile file(files_, memory_, virusDataPath_);
+  VirusDataFile file(files_, memory_, state_.virusDataPath);
   if (!file.Ok()) return VIRUS_DATA_READ_FAILED;
-  tables = read(file, virusDataHeader_, profile_.virusDataLoad);
+  tables = read(file, state_.virusDataHeader, profile_.virusDataLoad);
   if (!file.Ok()) tables = {};
   return file.Code();
 }
@@ -98,27 +98,28 @@ VirusDataCode VirusData::LoadGroup(Tables& tables,
 VirusDataCode VirusData::LoadMemoryVirusTables() { return LoadGroup(memoryTables_, ReadMemoryVirusTables); }
 
 VirusDataCode VirusData::LoadFileVirusTables() {
-  if (virusTablesInMemory_) return VIRUS_DATA_OK;
+  if (state_.virusTablesInMemory) return VIRUS_DATA_OK;
   if (profile_.virusDataLoad == VirusDataLoad::BY_PURPOSE) FreeBootVirusTables();
   const VirusDataCode code = LoadGroup(fileTables_, ReadFileVirusTables);
-  virusTablesInMemory_ = code == VIRUS_DATA_OK;
+  state_.virusTablesInMemory = code == VIRUS_DATA_OK;
   return code;
 }
 
 VirusDataCode VirusData::LoadBootVirusTables() {
-  if (bootTablesInMemory_) return VIRUS_DATA_OK;
+  if (state_.bootTablesInMemory) return VIRUS_DATA_OK;
   if (profile_.virusDataLoad == VirusDataLoad::BY_PURPOSE) FreeFileVirusTables();
   const VirusDataCode code = LoadGroup(bootTables_, ReadBootVirusTables);
-  bootTablesInMemory_ = code == VIRUS_DATA_OK;
+  state_.bootTablesInMemory = code == VIRUS_DATA_OK;
   return code;
 }
 
 VirusDataCode VirusData::HoldRecords(Section section) {
   // One that is too long to be read whole still serves from the file.
-  if (virusDataHeader_.sections[section].length > MAX_SECTION_LENGTH) return VIRUS_DATA_OK;
-  VirusDataFile file(files_, memory_, virusDataPath_);
-  Bytes records = file.ReadSection(virusDataHeader_.sections[section]);
+  if (state_.virusDataHeader.sections[section].length > MAX_SECTION_LENGTH) return VIRUS_DATA_OK;
+  VirusDataFile file(files_, memory_, state_.virusDataPath);
+  Bytes records = file.ReadSection(state_.virusDataHeader.sections[section]);
   if (file.Ok()) heldRecords_[section] = std::move(records);
+  state_.signatureRecordsInMemory = heldRecords_[SECTION_SIGNATURE_RECORDS].has_value();
   return file.Code();
 }
 
@@ -127,12 +128,12 @@ void VirusData::FreeMemoryVirusTables() { memoryTables_ = {}; }
 void VirusData::FreeFileVirusTables() {
   fileTables_ = {};
   heldRecords_ = {};
-  virusTablesInMemory_ = false;
+  state_.virusTablesInMemory = state_.signatureRecordsInMemory = false;
 }
 
 void VirusData::FreeBootVirusTables() {
   bootTables_ = {};
-  bootTablesInMemory_ = false;
+  state_.bootTablesInMemory = false;
 }
 
 void VirusData::FreeVirusTables() {
@@ -141,11 +142,11 @@ void VirusData::FreeVirusTables() {
 }
 
 uint32_t VirusData::EstimateFileTablesMemory() const {
-  uint32_t bytes =
-      MACRO_SUMMARY_SIZE * virusDataHeader_.macroVirusCount + MacroVirusRecord::SIZE + MacroVirusNames::SIZE;
+  uint32_t bytes = MACRO_SUMMARY_SIZE * state_.virusDataHeader.macroVirusCount + MacroVirusRecord::SIZE +
+                   MacroVirusNames::SIZE;
   for (const Section section : ALLOCATED_FILE_SECTIONS) {
     // A longer section is never allocated: the load refuses it.
-    bytes += std::min(virusDataHeader_.sections[section].length, MAX_SECTION_LENGTH);
+    bytes += std::min(state_.virusDataHeader.sections[section].length, MAX_SECTION_LENGTH);
   }
   return bytes;
 }
@@ -157,8 +158,8 @@ std::optional<Record> VirusData::ReadRecord(Section section, size_t index, Recor
     if (row.size() < Record::SIZE) return std::nullopt;
     return ParseRecord(row, std::move(start));
   }
-  VirusDataFile file(files_, memory_, virusDataPath_);
-  Record record = file.ReadRecord(virusDataHeader_.sections[section], index, std::move(start));
+  VirusDataFile file(files_, memory_, state_.virusDataPath);
+  Record record = file.ReadRecord(state_.virusDataHeader.sections[section], index, std::move(start));
   if (!file.Ok()) return std::nullopt;
   return record;
 }

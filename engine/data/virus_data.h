@@ -31,6 +31,15 @@ struct LoaderControl {
   bool memoryScanEnabled = true;
 };
 
+// What is known of the data file, and which of its groups are in memory.
+struct VirusDataState {
+  std::string virusDataPath;
+  VirusDataHeader virusDataHeader;
+  bool virusTablesInMemory = false;  // the file-virus group
+  bool bootTablesInMemory = false;
+  bool signatureRecordsInMemory = false;  // never under VirusDataLoad::BY_PURPOSE
+};
+
 struct MacroVirus {
   MacroVirusRecord record;
   MacroVirusNames macros;
@@ -60,12 +69,9 @@ class VirusData {
   // The file group and the boot group.
   void FreeVirusTables();
 
-  bool VirusTablesInMemory() const { return virusTablesInMemory_; }
-  bool BootTablesInMemory() const { return bootTablesInMemory_; }
+  const VirusDataState& State() const { return state_; }
   uint32_t EstimateFileTablesMemory() const;
 
-  const std::string& Path() const { return virusDataPath_; }
-  const VirusDataHeader& Header() const { return virusDataHeader_; }
   const FileVirusTables& FileTables() const { return fileTables_; }
   const BootVirusTables& BootTables() const { return bootTables_; }
   MemoryVirusTables& MemoryTables() { return memoryTables_; }
@@ -95,14 +101,11 @@ class VirusData {
   const HostProfile& profile_;
   FileOperations& files_;
   MemoryOperations& memory_;
-  std::string virusDataPath_;
-  VirusDataHeader virusDataHeader_;
+  VirusDataState state_;
 
   FileVirusTables fileTables_;
   BootVirusTables bootTables_;
   MemoryVirusTables memoryTables_;
-  bool virusTablesInMemory_ = false;
-  bool bootTablesInMemory_ = false;
   // The sections whose records come from memory rather than from the file.
   std::array<std::optional<Bytes>, SECTION_COUNT> heldRecords_;
 };

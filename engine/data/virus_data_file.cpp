@@ -7,12 +7,12 @@
 namespace kavalon {
 
 VirusDataFile::VirusDataFile(FileOperations& files, MemoryOperations& memory, std::string_view path)
-    : files_(files), memory_(memory), virusDataHandle_(files.HostOpenFile(path, FileAccess::READ)) {
-  if (virusDataHandle_ == NO_FILE) Fail(VIRUS_DATA_OPEN_FAILED);
+    : files_(files), memory_(memory), virusDataHandle(files.HostOpenFile(path, FileAccess::READ)) {
+  if (virusDataHandle == NO_FILE) Fail(VIRUS_DATA_OPEN_FAILED);
 }
 
 VirusDataFile::~VirusDataFile() {
-  if (virusDataHandle_ != NO_FILE) files_.HostCloseFile(virusDataHandle_);
+  if (virusDataHandle != NO_FILE) files_.HostCloseFile(virusDataHandle);
 }
 
 void VirusDataFile::Fail(VirusDataCode code) {
@@ -24,7 +24,7 @@ void VirusDataFile::Require(bool condition) {
 }
 
 void VirusDataFile::Read(int64_t offset, ByteSpan bytes, VirusDataCode failure) {
-  if (Ok() && !ReadFileAt(files_, virusDataHandle_, offset, bytes)) Fail(failure);
+  if (Ok() && !ReadFileAt(files_, virusDataHandle, offset, bytes)) Fail(failure);
 }
 
 Bytes VirusDataFile::Allocate(uint32_t size) {
@@ -37,7 +37,7 @@ Bytes VirusDataFile::Allocate(uint32_t size) {
 void VirusDataFile::VerifyVirusDataChecksum(DataFileChecksum expected) {
   Bytes buffer = Allocate(DataFileChecksum::BLOCK_SIZE);
   if (!Ok()) return;
-  const int64_t length = files_.HostFileLength(virusDataHandle_);
+  const int64_t length = files_.HostFileLength(virusDataHandle);
   if (length <= 0) Fail(VIRUS_DATA_READ_FAILED);
 
   DataFileChecksum sums;

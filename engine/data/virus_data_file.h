@@ -65,7 +65,7 @@ class VirusDataFile {
 
   FileOperations& files_;
   MemoryOperations& memory_;
-  FileHandle virusDataHandle_;
+  FileHandle virusDataHandle;  // open for the object's life, or NO_FILE
   VirusDataCode code_ = VIRUS_DATA_OK;
 };
 

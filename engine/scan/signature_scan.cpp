@@ -84,7 +84,7 @@ bool CompareWithWildcard(ByteView signature, ByteView bytes) {
 }
 
 SignatureScan MatchSignatures(Engine& engine, std::string_view path) {
-  if (engine.scan.scanFileHandle == NO_FILE || !engine.data.VirusTablesInMemory() ||
+  if (engine.scan.scanFileHandle == NO_FILE || !engine.data.State().virusTablesInMemory ||
       !AllocateScanBuffer(engine)) {
     return SignatureScan::NO_PROGRAM;
   }

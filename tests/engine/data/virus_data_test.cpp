@@ -213,26 +213,27 @@ TEST(Loader, TheDosScannerHoldsOneGroupAtATime) {
   host.files.Put(TestEngine::DATA_FILE_PATH, SoundFile());
   ASSERT_EQ(data.LoadVirusData(), std::nullopt);
   EXPECT_EQ(data.MemoryTables().viruses.at(0).patches.at(0).b, 6);
-  EXPECT_FALSE(data.VirusTablesInMemory());
+  EXPECT_FALSE(data.State().virusTablesInMemory);
 
   data.control.memoryOnlyLoad = false;
   host.memory.largestBlock = 8 + 2 + 2 + 4 + 2 + 2 + 44 + 30 + 8 + 648;
   ASSERT_EQ(data.EstimateFileTablesMemory(), host.memory.largestBlock);
   ASSERT_EQ(data.LoadVirusData(), std::nullopt);
-  EXPECT_FALSE(data.VirusTablesInMemory());
+  EXPECT_FALSE(data.State().virusTablesInMemory);
 
   host.memory.largestBlock = UINT32_MAX;
   ASSERT_EQ(data.LoadBootVirusTables(), VIRUS_DATA_OK);
   EXPECT_EQ(data.BootTables().cures.at(0).hardDisk.locatorId, 7);
   ASSERT_EQ(data.LoadFileVirusTables(), VIRUS_DATA_OK);
-  EXPECT_FALSE(data.BootTablesInMemory());
+  EXPECT_FALSE(data.State().bootTablesInMemory);
+  EXPECT_FALSE(data.State().signatureRecordsInMemory);
 }
 
 TEST(Loader, TheMonitorNeedsTheFileNoMore) {
   TestEngine host(MONITOR_PROFILE);
   host.Load(EVERY_KIND);
   host.files.Remove(TestEngine::DATA_FILE_PATH);
-  EXPECT_TRUE(host.data.BootTablesInMemory());
+  EXPECT_TRUE(host.data.State().bootTablesInMemory && host.data.State().signatureRecordsInMemory);
   EXPECT_EQ(host.data.GetVirusName(7), "Seven");
   EXPECT_EQ(host.data.GetVirusName(8), "Unknown");
   EXPECT_EQ(host.data.ReadCureRecord(0).value().comDescriptor.seekOffset, -9);

@@ -18,7 +18,7 @@ const std::string REMOVED = "  Virus removed successfully.";
 class FileScan : public testing::Test {
  protected:
   void Scan(ByteView file) {
-    if (!host.data.VirusTablesInMemory()) host.Load(definitions);
+    if (!host.data.State().virusTablesInMemory) host.Load(definitions);
     host.files.Put(PATH, file).attributes = ATTRIBUTE_READ_ONLY | ATTRIBUTE_HIDDEN;
     ScanFileForViruses(host.engine, PATH);
     EXPECT_EQ(host.files.OpenCount(), 0);
