@@ -33,6 +33,10 @@ class FileOperations {
   // Fills the buffer from the bytes that follow the file's end in its last cluster.
   virtual bool HostReadPastEnd(FileHandle file, ByteSpan buffer) = 0;
   virtual bool HostFileExists(std::string_view path) = 0;
+  // For what the hosts do with a file that a virus has overwritten. A file already named newPath gives way,
+  // and a read-only one is deleted all the same; on failure both are as they were.
+  virtual bool HostRenameFile(std::string_view oldPath, std::string_view newPath) = 0;
+  virtual bool HostDeleteFile(std::string_view path) = 0;
 
   // Called only as far as HostProfile::keptOverCure says.
   virtual std::optional<FileAttributes> HostFileAttributes(std::string_view path) = 0;

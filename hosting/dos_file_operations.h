@@ -20,6 +20,9 @@ class DosFileOperations : public FileOperations {
   bool HostTruncateFile(FileHandle file, int32_t length) override;
   bool HostReadPastEnd(FileHandle file, ByteSpan buffer) override;
   bool HostFileExists(std::string_view path) override;
+  // When only the extension changes, the file keeps a long name that the old path gives by its alias.
+  bool HostRenameFile(std::string_view oldPath, std::string_view newPath) override;
+  bool HostDeleteFile(std::string_view path) override;
 
   std::optional<FileAttributes> HostFileAttributes(std::string_view path) override;
   bool HostSetFileAttributes(std::string_view path, FileAttributes attributes) override;

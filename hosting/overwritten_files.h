@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/dos/dos.h"
+#include "engine/host.h"
 
 namespace kavalon {
 
@@ -14,6 +14,6 @@ std::string OverwrittenFileName(std::string_view path);
 
 // Gives the closed file that extension behind its full name, even if the path holds only an alias. Where that
 // is taken it gets the name above, in place of any file that has it. On failure both are as they were.
-bool RenameOverwrittenFile(Dos& dos, std::string_view path);
+bool RenameOverwrittenFile(FileOperations& files, std::string_view path);
 
 }  // namespace kavalon

@@ -3,7 +3,6 @@
 #include "base/dos_path.h"
 #include "engine/scan/file_scan.h"
 #include "hosting/overwritten_files.h"
-#include "platform/dos/files.h"
 #include "textui/controls/message_box.h"
 #include "textui/help/help.h"
 
@@ -69,8 +68,8 @@ std::string FilePrompts::AnnounceNamedFinding(std::string_view virusName) {
 
 bool FilePrompts::HandleOverwrittenFile(std::string_view path) {
   const Disposal disposal = AskDisposal();
-  const bool deleted = disposal == Disposal::DELETE && DeleteFileForce(dos_, path);
-  const bool renamed = disposal == Disposal::RENAME && RenameOverwrittenFile(dos_, path);
+  const bool deleted = disposal == Disposal::DELETE && engine_.files.HostDeleteFile(path);
+  const bool renamed = disposal == Disposal::RENAME && RenameOverwrittenFile(engine_.files, path);
   if (!deleted && !renamed) return false;
   engine_.scan.fileDeleted = deleted;
   engine_.scan.fileRenamed = renamed;

@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include "hosting/dos_file_operations.h"
 #include "hosting/overwritten_files.h"
 #include "platform/dos/directory_walk.h"
 #include "tests/support/machine/failing_calls.h"
@@ -25,7 +26,8 @@ TEST(OverwrittenFiles, ReplaceAnOlderOneOrLeaveBothAsTheyWere) {
     dos.SetAttributes("GAMES\\X.VXE", ATTRIBUTE_READ_ONLY);
     (dos.*call).FailAt(nth);
 
-    const bool renamed = RenameOverwrittenFile(dos, "GAMES\\X.EXE");
+    DosFileOperations files(dos);
+    const bool renamed = RenameOverwrittenFile(files, "GAMES\\X.EXE");
     EXPECT_NE(renamed, (dos.*call).HasStruck());
     EXPECT_EQ(machine.GetText("GAMES\\X.VXE"), renamed ? "new" : "old");
     EXPECT_EQ(dos.Find("GAMES\\*.*", ATTRIBUTE_NORMAL)->size(), renamed ? 1 : 2);
@@ -35,8 +37,9 @@ TEST(OverwrittenFiles, ReplaceAnOlderOneOrLeaveBothAsTheyWere) {
 
 void RenameEveryProgram(Dos& dos) {
   const DirectoryListing programs = ListDirectory(dos, "D:\\*.EXE").value();
+  DosFileOperations files(dos);
   for (const std::string& name : programs.files)
-    EXPECT_TRUE(RenameOverwrittenFile(dos, "D:\\" + name)) << name;
+    EXPECT_TRUE(RenameOverwrittenFile(files, "D:\\" + name)) << name;
 }
 
 TEST(OverwrittenFiles, KeepTheFullNameThatAnAliasStandsFor) {

@@ -12,7 +12,6 @@
 #include "engine/scan/signature_scan.h"
 #include "hosting/overwritten_files.h"
 #include "integrity/checksums.h"
-#include "platform/dos/files.h"
 
 namespace kavalon::mirrow {
 namespace {
@@ -182,8 +181,8 @@ bool ScanHost::HandleOverwrittenFile(std::string_view path) {
     context_.window.SendScanMessage(WM_SCAN_DROPPER_ALERT, 0);
   }
   const bool isDeletion = run.dropperAnswer == DropperAnswer::DELETE;
-  scan_.fileDeleted = isDeletion && DeleteFileForce(context_.dos, path);
-  scan_.fileRenamed = !isDeletion && RenameOverwrittenFile(context_.dos, path);
+  scan_.fileDeleted = isDeletion && engine_.files.HostDeleteFile(path);
+  scan_.fileRenamed = !isDeletion && RenameOverwrittenFile(engine_.files, path);
   if (scan_.fileDeleted || scan_.fileRenamed) return true;
   removalError_ = isDeletion ? "Unable to delete the file." : "Unable to rename the file.";
   return false;

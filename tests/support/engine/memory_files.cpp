@@ -106,6 +106,17 @@ bool MemoryFiles::HostReadPastEnd(FileHandle file, ByteSpan buffer) {
 
 bool MemoryFiles::HostFileExists(std::string_view path) { return files_.contains(ToUpper(path)); }
 
+bool MemoryFiles::HostRenameFile(std::string_view oldPath, std::string_view newPath) {
+  auto file = files_.extract(ToUpper(oldPath));
+  if (file.empty()) return false;
+  file.key() = ToUpper(newPath);
+  files_.erase(file.key());
+  files_.insert(std::move(file));
+  return true;
+}
+
+bool MemoryFiles::HostDeleteFile(std::string_view path) { return files_.erase(ToUpper(path)) > 0; }
+
 std::optional<FileAttributes> MemoryFiles::HostFileAttributes(std::string_view path) {
   if (!HostFileExists(path)) return std::nullopt;
   return At(path).attributes;

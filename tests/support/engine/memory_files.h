@@ -51,6 +51,8 @@ class MemoryFiles : public FileOperations {
   bool HostTruncateFile(FileHandle file, int32_t length) override;
   bool HostReadPastEnd(FileHandle file, ByteSpan buffer) override;
   bool HostFileExists(std::string_view path) override;
+  bool HostRenameFile(std::string_view oldPath, std::string_view newPath) override;
+  bool HostDeleteFile(std::string_view path) override;
   std::optional<FileAttributes> HostFileAttributes(std::string_view path) override;
   bool HostSetFileAttributes(std::string_view path, FileAttributes attributes) override;
   std::optional<DosTimestamp> HostGetFileTime(FileHandle file) override;
