@@ -37,6 +37,10 @@ class FileOperations {
   // and a read-only one is deleted all the same; on failure both are as they were.
   virtual bool HostRenameFile(std::string_view oldPath, std::string_view newPath) = 0;
   virtual bool HostDeleteFile(std::string_view path) = 0;
+  // Around every change to a user's file, so that it holds whole or not at all; they nest. The end keeps the
+  // change, or puts back all that was written since its begin. False when that could not be done.
+  virtual void HostBeginChange(std::string_view path) = 0;
+  virtual bool HostEndChange(bool keep) = 0;
 
   // Called only as far as HostProfile::keptOverCure says.
   virtual std::optional<FileAttributes> HostFileAttributes(std::string_view path) = 0;

@@ -23,6 +23,8 @@ class DosFileOperations : public FileOperations {
   // When only the extension changes, the file keeps a long name that the old path gives by its alias.
   bool HostRenameFile(std::string_view oldPath, std::string_view newPath) override;
   bool HostDeleteFile(std::string_view path) override;
+  void HostBeginChange(std::string_view path) override { dos_.BeginChange(path); }
+  bool HostEndChange(bool keep) override { return dos_.EndChange(keep ? ChangeEnd::KEEP : ChangeEnd::UNDO); }
 
   std::optional<FileAttributes> HostFileAttributes(std::string_view path) override;
   bool HostSetFileAttributes(std::string_view path, FileAttributes attributes) override;

@@ -70,6 +70,9 @@ struct FindRecord {
 // The search attributes that leave nothing out.
 constexpr FileAttributes FIND_EVERYTHING = ATTRIBUTE_HIDDEN | ATTRIBUTE_SYSTEM | ATTRIBUTE_DIRECTORY;
 
+// How a change to a file ends: on the disk, or put back as it was before its BeginChange.
+enum class ChangeEnd { KEEP, UNDO };
+
 struct FileStatus {
   FileAttributes attributes = ATTRIBUTE_NORMAL;
   int64_t size = 0;
@@ -141,6 +144,26 @@ class Dos {
   virtual std::optional<DosTimestamp> FileTime(FileHandle file) = 0;
   // Holds whatever is written afterwards through this handle.
   virtual bool SetFileTime(FileHandle file, DosTimestamp time) = 0;
+
+  // ---- Changes that hold whole or not at all
+  //
+  // A change to a user's file (a cure, a dropper's rename or delete, a reconstruction) lies between a
+  // BeginChange that names the file and its EndChange. Before the first write, cut, rename or delete within
+  // it, what that will overwrite is kept in an undo record in the machine folder, never on the drive: on a
+  // folder drive the bytes and the old length, on an image every sector of table, directory and data before
+  // its first change. A change that writes nothing costs nothing.
+  //
+  // Changes nest. An inner one ends into the outer one, whose record then covers both; only the outermost
+  // drops it. While an inner change is open, the drive is this process's alone; an outer one holds only its
+  // record, so that it may stay open while a question waits.
+  virtual void BeginChange(std::string_view path) = 0;
+  // KEEP puts what was written on the disk and, for the outermost change, then drops the record. UNDO puts
+  // back all that this change wrote. False when that could not be done; a KEEP whose bytes could not be put
+  // on the disk is undone.
+  virtual bool EndChange(ChangeEnd end) = 0;
+  // A record whose program ended in the middle of its change is put back by the first program that uses
+  // that drive next, and the file is named here: its path on this Dos's drives, once.
+  virtual std::vector<std::string> TakeRestoredFiles() = 0;
 };
 
 }  // namespace kavalon

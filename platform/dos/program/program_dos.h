@@ -55,6 +55,10 @@ class ProgramDos : public Dos {
   std::optional<DosTimestamp> FileTime(FileHandle file) override;
   bool SetFileTime(FileHandle file, DosTimestamp time) override;
 
+  void BeginChange(std::string_view path) override;
+  bool EndChange(ChangeEnd end) override;
+  std::vector<std::string> TakeRestoredFiles() override;
+
  private:
   Result<AbsolutePath> Parse(std::string_view path) const;
   // Runs an operation that takes the volume and the parsed path.
@@ -93,6 +97,7 @@ class ProgramDos : public Dos {
   DriveMoment hereKnownAt_;
   NameTunnel tunnel_;
   std::vector<std::unique_ptr<OpenFile>> files_;
+  int openChanges_ = 0;
 };
 
 }  // namespace kavalon

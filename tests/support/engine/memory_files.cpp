@@ -1,6 +1,7 @@
 #include "tests/support/engine/memory_files.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 #include "base/text.h"
 
@@ -116,6 +117,15 @@ bool MemoryFiles::HostRenameFile(std::string_view oldPath, std::string_view newP
 }
 
 bool MemoryFiles::HostDeleteFile(std::string_view path) { return files_.erase(ToUpper(path)) > 0; }
+
+void MemoryFiles::HostBeginChange(std::string_view /*path*/) { changesBegun_.push_back(files_); }
+
+bool MemoryFiles::HostEndChange(bool keep) {
+  if (changesBegun_.empty()) throw std::logic_error("a change ended that was not begun");
+  if (!keep) files_ = changesBegun_.back();
+  changesBegun_.pop_back();
+  return true;
+}
 
 std::optional<FileAttributes> MemoryFiles::HostFileAttributes(std::string_view path) {
   if (!HostFileExists(path)) return std::nullopt;

@@ -53,6 +53,9 @@ class MemoryFiles : public FileOperations {
   bool HostFileExists(std::string_view path) override;
   bool HostRenameFile(std::string_view oldPath, std::string_view newPath) override;
   bool HostDeleteFile(std::string_view path) override;
+  // An undo puts back every file as it was at the outermost begin.
+  void HostBeginChange(std::string_view path) override;
+  bool HostEndChange(bool keep) override;
   std::optional<FileAttributes> HostFileAttributes(std::string_view path) override;
   bool HostSetFileAttributes(std::string_view path, FileAttributes attributes) override;
   std::optional<DosTimestamp> HostGetFileTime(FileHandle file) override;
@@ -70,6 +73,7 @@ class MemoryFiles : public FileOperations {
   File& ChangedFileOf(FileHandle file);
 
   std::map<std::string, File> files_;
+  std::vector<std::map<std::string, File>> changesBegun_;
   std::map<FileHandle, Handle> handles_;
   FileCall failingCall_ = FileCall::OPEN;
   int callsToFailure_ = 0;

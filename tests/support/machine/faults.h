@@ -99,6 +99,9 @@ class FaultyDos : public Dos {
   }
   std::optional<DosTimestamp> FileTime(FileHandle file) override { return dos_.FileTime(file); }
   bool SetFileTime(FileHandle file, DosTimestamp time) override { return dos_.SetFileTime(file, time); }
+  void BeginChange(std::string_view path) override { dos_.BeginChange(path); }
+  bool EndChange(ChangeEnd end) override { return dos_.EndChange(end); }
+  std::vector<std::string> TakeRestoredFiles() override { return dos_.TakeRestoredFiles(); }
 
  private:
   bool Passes(Fault& fault) {
