@@ -1,0 +1,38 @@
+// Makes the n-th host write, cut or flush of this process fail, or end the process just before it, as a
+// full disk, a failing disk, a kill or a power cut would. It counts pwrite, write, ftruncate, fdatasync
+// and fsync from every thread, and only while armed.
+//
+//   {
+//     const ArmedHostFaults faults(HostFault::FAIL, n);  // or HostFault::END_PROCESS, in a child
+//     ...                                                // the work under test
+//     if (!faults.HasStruck()) return false;             // n is past the last call: all are tried
+//   }
+//
+// With ForEachNthFailure (failing_calls.h) this tries every call that a piece of work makes.
+#pragma once
+
+#include <cerrno>
+
+namespace kavalon {
+
+enum class HostFault {
+  FAIL,         // the call fails with the error given, and does nothing
+  END_PROCESS,  // the process ends by _exit with the exit code given, and the call is never made
+};
+
+// Only one is armed at a time.
+class ArmedHostFaults {
+ public:
+  static constexpr int EXIT_CODE = 86;
+
+  ArmedHostFaults(HostFault fault, int nth, int error = EIO, int exitCode = EXIT_CODE);
+  ~ArmedHostFaults();
+  ArmedHostFaults(const ArmedHostFaults&) = delete;
+  ArmedHostFaults& operator=(const ArmedHostFaults&) = delete;
+
+  // The calls counted so far.
+  int Calls() const;
+  bool HasStruck() const;
+};
+
+}  // namespace kavalon
