@@ -8,7 +8,7 @@ namespace kavalon {
 class NamedCure;
 
 // Removes a known macro virus, or else suspicious macros. Under EngineSettings::fixDocuments it looks for
-// neither, and makes a document of every file with a macro table that is not named as a template.
+// neither, and makes a document of every template with a macro table that is not named as a template.
 NamedCureResult CheckWordMacros(NamedCure& cure);
 
 }  // namespace kavalon

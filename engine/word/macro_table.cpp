@@ -136,17 +136,17 @@ bool ReadRecord(TableCursor& cursor, MacroTable& table) {
 
 }  // namespace
 
-std::optional<MacroTable> ReadWordMacroTable(const WordStream& stream, bool fixDocuments) {
+std::optional<MacroTable> ReadWordMacroTable(const WordStream& stream, bool forConversion) {
   const auto fibBytes = stream.BytesAt<FIB_READ_SIZE>(0);
   if (!fibBytes) return std::nullopt;
   const ByteView fib = *fibBytes;
   MacroTable table = {.fibFlags = fib.U8(FIB_FLAGS), .macroTablePosition = fib.U32(FIB_MACRO_TABLE)};
   const bool isTemplate = (table.fibFlags & FIB_TEMPLATE_BIT) != 0;
-  if (fib.U16(0) != FIB_MAGIC || !(isTemplate || fixDocuments)) return std::nullopt;
+  if (fib.U16(0) != FIB_MAGIC || !isTemplate) return std::nullopt;
 
   TableCursor cursor(stream, table.macroTablePosition);
   if (cursor.Byte() != MACRO_TABLE_IN_USE) return std::nullopt;
-  for (bool more = !fixDocuments; more;) more = ReadRecord(cursor, table);
+  for (bool more = !forConversion; more;) more = ReadRecord(cursor, table);
   return table;
 }
 

@@ -48,8 +48,9 @@ struct MacroTable {
   bool operator==(const MacroTable&) const = default;
 };
 
-// None for a stream of another Word version, or without a table in use. Word runs the macros of a template
-// only, so a document's table is read only for its conversion, and that needs no macros or names.
-std::optional<MacroTable> ReadWordMacroTable(const WordStream& stream, bool fixDocuments);
+// None for a stream of another Word version, for a document, or without a table in use. Word runs the macros
+// of a template only, and what lies where a template keeps its table is something else in a document.
+// `forConversion` reads only what making the template a document needs: no macros or names.
+std::optional<MacroTable> ReadWordMacroTable(const WordStream& stream, bool forConversion);
 
 }  // namespace kavalon

@@ -187,25 +187,29 @@ TEST(SuspiciousMacros, ANameWithoutAMacroIsNotReportedAsRemoved) {
   EXPECT_EQ(host.output.report.back(), "  Virus not removed.");
 }
 
-TEST(FixDocuments, ConvertsOnceWhatIsNotNamedAsATemplate) {
+TEST(FixDocuments, ConvertsOnceATemplateThatIsNotNamedAsOne) {
   const Bytes stream = TemplateStream({OWN_MACRO});
   const Bytes converted = AsDocument(Emptied(stream));
+  // In a document, the table's place holds something else, which may begin as a table in use does.
+  const Bytes document = AsDocument(stream);
   const struct {
     std::string_view path;
     Bytes before;
     bool answer;
     Bytes after;
-  } cases[] = {{DOC, stream, true, converted},
-               {DOC, AsDocument(stream), true, converted},
-               {DOC, converted, true, converted},
-               {DOC, stream, false, stream},
-               {DOT, stream, true, stream}};
+    bool asked;
+  } cases[] = {{DOC, stream, true, converted, true},
+               {DOC, document, true, document, false},
+               {DOC, converted, true, converted, false},
+               {DOC, stream, false, stream, true},
+               {DOT, stream, true, stream, false}};
   for (const auto& c : cases) {
     WordHost host;
     host.settings = {.cureViruses = c.answer, .fixDocuments = true};
     EXPECT_TRUE(host.Scan(FileOf(c.before), c.path) == FileOf(c.after));
     EXPECT_TRUE(host.macro.isDocument);
     EXPECT_EQ(host.outcome.converted, c.before != c.after);
+    EXPECT_EQ(host.asked.size(), c.asked);
     EXPECT_THAT(host.output.report, Contains("  Converted to Document.").Times(c.before != c.after));
   }
 }
