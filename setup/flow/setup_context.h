@@ -32,6 +32,11 @@ struct SetupContext {
   // "X:\KAVALON"
   std::string InstallDirectory() const { return RootOf(installDrive) + "KAVALON"; }
   std::string InstalledPath(std::string_view name) const { return JoinPath(InstallDirectory(), name); }
+  // Where an installation saves the files that it replaces, and a restore takes them from: the directory
+  // given, else "X:\KAVALON\BACKUP".
+  std::string BackupDirectory(std::string_view given) const {
+    return given.empty() ? InstalledPath("BACKUP") : std::string(given);
+  }
 };
 
 }  // namespace kavalon::setup

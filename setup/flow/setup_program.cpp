@@ -69,10 +69,15 @@ SetupProgram::Next SetupProgram::RunSelectedAction() {
     return RunProgmanCommands();
   }
   if (settings_.restoreMode) return Restore();
-  if (!settings_.environmentOnly && !InstallPackage(context_)) return Fail();
+  if (!settings_.environmentOnly && !InstallPackage(context_, BackupDirectory())) return Fail();
   ConfigureSystemFiles(context_);
   progman_.PlanCreation();
   return RunProgmanCommands();
+}
+
+std::optional<std::string> SetupProgram::BackupDirectory() const {
+  if (!settings_.backupEnabled) return std::nullopt;
+  return context_.BackupDirectory(settings_.backupDirectory);
 }
 
 SetupProgram::Next SetupProgram::Restore() {

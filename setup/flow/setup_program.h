@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 #include <optional>
+#include <string>
 
 #include "setup/flow/command_line.h"
 #include "setup/flow/setup_context.h"
@@ -34,6 +35,8 @@ class SetupProgram {
   Next SelectDrive();
   Next RunSelectedAction();
   Next Restore();
+  // None for /NOBAK.
+  std::optional<std::string> BackupDirectory() const;
   Next RunProgmanCommands();
   Next Finish(bool progmanAnswered);
   Next ReportFailures();

@@ -48,14 +48,12 @@ CopyResult CopyContents(Dos& dos, const DosFile& source, DosFile& target, ByteSp
 
 }  // namespace
 
-CopyResult CopyIntoInstallDirectory(SetupContext& context, std::string_view sourceDirectory,
-                                    std::string_view name, ByteSpan buffer,
-                                    const BlockCallback& onBlockRead) {
+CopyResult CopyFileInto(SetupContext& context, std::string_view sourcePath, std::string_view targetPath,
+                        ByteSpan buffer, const BlockCallback& onBlockRead,
+                        const ReplaceCallback& beforeReplace) {
   Dos& dos = context.dos;
-  const std::string sourcePath = JoinPath(sourceDirectory, name);
-  const std::string targetPath = context.InstalledPath(name);
   const auto makeRunnable = [&](std::string_view path) {
-    return !IsProgram(context, name) || MarkAsProgram(context.machine, path);
+    return !IsProgram(context, FileNameOf(targetPath)) || MarkAsProgram(context.machine, path);
   };
   const auto leaveInPlace = [&] {
     return makeRunnable(targetPath) ? CopyResult::SAME_FILE : CopyResult::CREATE_FAILED;
@@ -64,14 +62,15 @@ CopyResult CopyIntoInstallDirectory(SetupContext& context, std::string_view sour
 
   const DosFile source(dos, sourcePath, FileAccess::READ);
   if (!source) return CopyResult::OPEN_FAILED;
-  TemporaryFile copy(dos, context.InstallDirectory());
+  TemporaryFile copy(dos, DirectoryOf(targetPath));
   if (!copy.File()) return CopyResult::CREATE_FAILED;
   // Two drive letters can lead to one directory. Then the new file has turned up beside the source.
-  if (PathExists(dos, JoinPath(sourceDirectory, FileNameOf(copy.Path())))) return leaveInPlace();
+  if (PathExists(dos, JoinPath(DirectoryOf(sourcePath), FileNameOf(copy.Path())))) return leaveInPlace();
 
   const CopyResult result = CopyContents(dos, source, copy.File(), buffer, onBlockRead);
   if (result != CopyResult::COPIED) return result;
   if (!makeRunnable(copy.Path())) return CopyResult::CREATE_FAILED;
+  if (beforeReplace && !beforeReplace(copy.Path())) return CopyResult::NOT_SAVED;
   return MoveOver(dos, copy.Path(), targetPath) ? CopyResult::COPIED : CopyResult::REPLACE_FAILED;
 }
 

@@ -17,17 +17,21 @@ enum class CopyResult {
   READ_FAILED,
   WRITE_FAILED,
   CLOSE_FAILED,
+  NOT_SAVED,  // the file that the copy was to replace could not be saved first
   REPLACE_FAILED,
 };
 
 using BlockCallback = std::function<void(int32_t length)>;
+// Called with the path of the whole copy, before it takes the place of a file that may be there. False keeps
+// that file as it is.
+using ReplaceCallback = std::function<bool(const std::string& copyPath)>;
 
-// Copies a file into the install directory. The copy takes the place of the file of that name, which may be
+// Copies a file under the name of the target. The copy takes the place of the file of that name, which may be
 // a running program, only once it is whole; on failure that file is as it was. Programs can be started
 // afterwards.
-CopyResult CopyIntoInstallDirectory(SetupContext& context, std::string_view sourceDirectory,
-                                    std::string_view name, ByteSpan buffer,
-                                    const BlockCallback& onBlockRead = nullptr);
+CopyResult CopyFileInto(SetupContext& context, std::string_view sourcePath, std::string_view targetPath,
+                        ByteSpan buffer, const BlockCallback& onBlockRead = nullptr,
+                        const ReplaceCallback& beforeReplace = nullptr);
 
 bool IsFile(Dos& dos, std::string_view path);
 // For certain, and not just because its drive cannot be read.

@@ -1,5 +1,7 @@
 #include "setup/package/install.h"
 
+#include <utility>
+
 #include "base/format.h"
 #include "setup/flow/message_boxes.h"
 #include "setup/package/file_operations.h"
@@ -44,12 +46,12 @@ void DeleteDosIntegrityFiles(SetupContext& context) {
 
 }  // namespace
 
-bool InstallPackage(SetupContext& context) {
+bool InstallPackage(SetupContext& context, std::optional<std::string> backupDirectory) {
   context.windows.ShowTextScreen(WELCOME_SCREEN);
   if (!HasRoomForPackage(context)) return false;
   DeleteDosIntegrityFiles(context);
 
-  const PackageCopy copy = CopyPackageFiles(context);
+  const PackageCopy copy = CopyPackageFiles(context, std::move(backupDirectory));
   switch (copy) {
     case PackageCopy::DONE: context.windows.ShowTextScreen(FAREWELL_SCREEN); break;
     case PackageCopy::ABORTED: AbortSetup(context.windows, "Installation aborted"); break;

@@ -1,11 +1,13 @@
 #include "setup/package/package_copy.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "base/disk_types.h"
 #include "base/format.h"
 #include "hosting/machine_memory_operations.h"
 #include "setup/flow/message_boxes.h"
+#include "setup/package/backup.h"
 #include "setup/package/file_operations.h"
 #include "setup/package/gauge.h"
 #include "setup/package/install_list.h"
@@ -18,9 +20,10 @@ constexpr uint32_t SMALL_BUFFER_SIZE = 2000;
 
 class PackageCopier {
  public:
-  PackageCopier(SetupContext& context, ByteSpan buffer)
+  PackageCopier(SetupContext& context, ByteSpan buffer, std::optional<std::string> backupDirectory)
       : context_(context),
         buffer_(buffer),
+        backupDirectory_(std::move(backupDirectory)),
         gauge_(context.windows, context.packageSize),
         installList_(NewInstallList(context.programName)),
         source_(context.sourceDirectory) {}
@@ -35,7 +38,7 @@ class PackageCopier {
         MarkPresentFiles();
         continue;
       }
-      if (!CopyFile(row.name)) return PackageCopy::FAILED;
+      if (!CopyFile(row)) return PackageCopy::FAILED;
       row.copied = true;
       ++copiedFiles;
     }
@@ -83,7 +86,8 @@ class PackageCopier {
     return RootOf(drive);
   }
 
-  bool CopyFile(const std::string& name) {
+  bool CopyFile(const InstallListEntry& row) {
+    const std::string& name = row.name;
     const std::string source = JoinPath(source_, name);
     const std::string target = context_.InstalledPath(name);
     const auto count = [this](int64_t length) { gauge_.UpdateGauge(copiedBytes_ += length); };
@@ -91,14 +95,22 @@ class PackageCopier {
       ShowCopyError(context_.windows, text, path);
       return false;
     };
+    // A restore puts back all but setup, which goes by whatever name it was started under.
+    ReplaceCallback save;
+    if (backupDirectory_ && &row != &installList_.front()) {
+      save = [&](const std::string& copy) {
+        return SaveOlderFile(context_, *backupDirectory_, target, copy, source, buffer_);
+      };
+    }
     context_.windows.ShowGaugeFile(name);
-    switch (CopyIntoInstallDirectory(context_, source_, name, buffer_, count)) {
+    switch (CopyFileInto(context_, source, target, buffer_, count, save)) {
       case CopyResult::SAME_FILE: count(context_.dos.Status(target).value_or(FileStatus()).size); return true;
       case CopyResult::COPIED: return true;
       case CopyResult::OPEN_FAILED: return fail(" Unable to open file ", source);
       case CopyResult::READ_FAILED: return fail(" Unable to read from file ", source);
       case CopyResult::WRITE_FAILED:
       case CopyResult::CLOSE_FAILED: return fail(" Unable to write to file ", target);
+      case CopyResult::NOT_SAVED: return false;
       case CopyResult::CREATE_FAILED:
       case CopyResult::REPLACE_FAILED: break;
     }
@@ -107,6 +119,7 @@ class PackageCopier {
 
   SetupContext& context_;
   ByteSpan buffer_;
+  std::optional<std::string> backupDirectory_;
   Gauge gauge_;
   std::vector<InstallListEntry> installList_;
   std::string source_;
@@ -115,7 +128,7 @@ class PackageCopier {
 
 }  // namespace
 
-PackageCopy CopyPackageFiles(SetupContext& context) {
+PackageCopy CopyPackageFiles(SetupContext& context, std::optional<std::string> backupDirectory) {
   MachineMemoryOperations memory(context.machine);
   std::optional<Bytes> buffer = memory.HostAllocate(BUFFER_SIZE);
   if (!buffer) buffer = memory.HostAllocate(SMALL_BUFFER_SIZE);
@@ -124,7 +137,7 @@ PackageCopy CopyPackageFiles(SetupContext& context) {
   context.dos.SetCurrentDrive(context.installDrive);
   // Should there be no directory after this, the first file says so.
   context.dos.MakeDirectory(context.InstallDirectory());
-  return PackageCopier(context, *buffer).Run();
+  return PackageCopier(context, *buffer, std::move(backupDirectory)).Run();
 }
 
 }  // namespace kavalon::setup

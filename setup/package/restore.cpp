@@ -19,7 +19,10 @@ std::optional<CopyResult> CopyFileWhole(SetupContext& context, std::string_view 
   MachineMemoryOperations memory(context.machine);
   for (uint32_t size = LARGEST_BUFFER_SIZE; size > 0; size -= BUFFER_SIZE_STEP) {
     std::optional<Bytes> buffer = memory.HostAllocate(size + 1);
-    if (buffer) return CopyIntoInstallDirectory(context, directory, name, ByteSpan(*buffer).Sub(0, size));
+    if (buffer) {
+      return CopyFileInto(context, JoinPath(directory, name), context.InstalledPath(name),
+                          ByteSpan(*buffer).Sub(0, size));
+    }
   }
   return std::nullopt;
 }
@@ -38,8 +41,7 @@ std::string_view TextOfFailure(std::optional<CopyResult> result) {
 }  // namespace
 
 RestoreOutcome RestorePreviousVersion(SetupContext& context, std::string_view restoreDirectory) {
-  const std::string backupDirectory =
-      restoreDirectory.empty() ? context.InstalledPath("BACKUP") : std::string(restoreDirectory);
+  const std::string backupDirectory = context.BackupDirectory(restoreDirectory);
   const std::span<const std::string_view> restoreList = PACKAGE_FILES;
   RestoreOutcome outcome;
   for (const std::string_view name : restoreList) {

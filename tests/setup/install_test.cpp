@@ -23,6 +23,12 @@ TEST(CommandLine, TakesEachSwitchByItsOwnRule) {
     EXPECT_TRUE(ParseCommandLine(line).restoreMode);
     EXPECT_EQ(ParseCommandLine(line).restoreDirectory, "");
   }
+  EXPECT_EQ(ParseCommandLine("/bak=d:\\old").backupDirectory, "D:\\OLD");
+  for (const char* line : {"", "/BAK", "/NOMEM /BAK=D:\\OLD", "/RES"}) {
+    EXPECT_TRUE(ParseCommandLine(line).backupEnabled);
+    EXPECT_EQ(ParseCommandLine(line).backupDirectory, "") << line;
+  }
+  EXPECT_FALSE(ParseCommandLine("/ENVONLY /nobak").backupEnabled);
 }
 
 TEST_F(Install, CopiesThePackageToTheChosenFixedDriveAndMakesItsGroup) {

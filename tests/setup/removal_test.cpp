@@ -90,6 +90,12 @@ class OnAFailingDisk : public testing::TestWithParam<FailingDisk> {
   static std::string Contents(const Files& files, const std::string& name) {
     return files.contains(name) ? files.at(name) : "(missing)";
   }
+  // A file of the package and its backup are each other's.
+  static std::string Counterpart(const std::string& name) {
+    const std::string package = "KAVALON/", backup = package + "BACKUP/";
+    if (name.starts_with(backup)) return package + name.substr(backup.size());
+    return name.starts_with(package) ? backup + name.substr(package.size()) : name;
+  }
 };
 
 TEST_P(OnAFailingDisk, EveryFileIsAsBeforeOrAsIntendedAndNoSuccessIsShown) {
@@ -115,8 +121,16 @@ TEST_P(OnAFailingDisk, EveryFileIsAsBeforeOrAsIntendedAndNoSuccessIsShown) {
     for (const auto& [name, contents] : before) {
       const std::string now = Contents(after, name);
       EXPECT_TRUE(now == contents || now == Contents(intended, name)) << name << " holds " << now;
-      const bool isBackup = name.starts_with("KAVALON/BACKUP/");
-      EXPECT_TRUE(!isBackup || now == contents || Contents(after, "KAVALON/" + name.substr(15)) == contents);
+      // What the whole run keeps, in its place or moved between the package and its backup, is kept.
+      const std::string counterpart = Counterpart(name);
+      const auto keeps = [&](const Files& files) {
+        return Contents(files, name) == contents || Contents(files, counterpart) == contents;
+      };
+      EXPECT_TRUE(keeps(after) || !keeps(intended)) << name << " is lost";
+    }
+    for (const auto& [name, contents] : after) {
+      const bool isNew = name.starts_with("KAVALON/") && !before.contains(name);
+      EXPECT_TRUE(!isNew || contents == Contents(intended, name)) << name << " holds " << contents;
     }
     for (const auto& [current, backup] :
          {std::pair("WINDOWS/SYSTEM.INI", "WINDOWS/SYSTEM.OLD"), std::pair("AUTOEXEC.DOS", "AUTOEXEC.OLD")}) {

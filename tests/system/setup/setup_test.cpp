@@ -62,11 +62,11 @@ class RealSetup : public testing::Test {
     user.Click("Attention!", ID_BOX_YES);
     user.Dismiss("Information", "Kavalon Folder created successfully.");
   }
-  void FinishInstalling(MessageButtonId scanNow = ID_BOX_CANCEL) {
+  void FinishInstalling(MessageButtonId scanNow = ID_BOX_CANCEL, const std::string& commandLine = "") {
     Configure();
     user.Dismiss("Information", "Installation completed successfully.");
     user.Click("Select", scanNow);
-    ASSERT_EQ(Run(), 0);
+    ASSERT_EQ(Run(commandLine), 0);
   }
   void Install() {
     Begin();
@@ -185,6 +185,46 @@ TEST_F(RealSetup, RestoresAProgramThatRuns) {
   user.Dismiss("Installation Aborted", "Old version successfully restored!");
   EXPECT_EQ(Run("/RES"), 0);
   EXPECT_EQ(machine.Run({machine.HostPath("D:\\KAVALON\\TARNBY.EXE")}).output, "older\n");
+}
+
+// An older package of the same eleven files, each with other bytes, and a Tarnby that says that it is older.
+std::map<std::string, Bytes> PutOlderPackage(TempMachine& machine) {
+  const fs::path folder = machine.CopyIn(PACKAGE_FOLDER, "D:\\KAVALON");
+  std::map<std::string, Bytes> older;
+  for (const std::string& name : NamesIn(folder)) {
+    std::string contents = ReadHostText(folder / name);
+    contents = name == "TARNBY.EXE" ? "#!/bin/sh\necho older\n" : contents + "older";
+    machine.PutText("D:\\KAVALON\\" + name, contents);
+    older[name] = AsBytes(contents).ToBytes();
+  }
+  return older;
+}
+
+TEST_F(RealSetup, PutsBackTheOlderPackageThatItReplacedByteForByte) {
+  std::map<std::string, Bytes> older = PutOlderPackage(machine);
+  Install();
+  std::set<std::string> names = NamesIn(PACKAGE_FOLDER);
+  names.insert("BACKUP");
+  EXPECT_EQ(NamesIn(machine.HostPath("D:\\KAVALON")), names);
+  for (const std::string& name : NamesIn(PACKAGE_FOLDER)) {
+    EXPECT_EQ(machine.Get("D:\\KAVALON\\" + name), machine.Get("S:\\DISK\\" + name)) << name;
+  }
+
+  Begin();
+  user.Dismiss("Installation Aborted", "Old version successfully restored!");
+  EXPECT_EQ(Run("/RES"), 0);
+  // Setup itself stays, and can install the newer package again.
+  older.erase("SETUP.EXE");
+  for (const auto& [name, contents] : older) EXPECT_EQ(machine.Get("D:\\KAVALON\\" + name), contents) << name;
+  EXPECT_THAT(NamesIn(machine.HostPath("D:\\KAVALON\\BACKUP")), IsEmpty());
+  EXPECT_EQ(machine.Run({machine.HostPath("D:\\KAVALON\\TARNBY.EXE")}).output, "older\n");
+}
+
+TEST_F(RealSetup, SavesNothingWithNoBak) {
+  PutOlderPackage(machine);
+  Begin();
+  FinishInstalling(ID_BOX_CANCEL, "/NOBAK");
+  EXPECT_EQ(NamesIn(machine.HostPath("D:\\KAVALON")), NamesIn(PACKAGE_FOLDER));
 }
 
 TEST_F(RealSetup, CopiesNothingForTheEnvironmentOnly) {
