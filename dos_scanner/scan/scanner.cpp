@@ -18,6 +18,11 @@ namespace {
 // Long enough to read why a scan ended before its screen goes.
 constexpr int FAILURE_TICKS = 36;
 
+// A pattern scans only some files of one directory, and the report must not claim more.
+std::string ItemsOf(const ScanTarget& target) {
+  return target.scanFileSpec.empty() ? target.path : JoinPath(target.path, target.scanFileSpec);
+}
+
 DriveKind KindOfDriveOf(const Dos& dos, std::string_view path) {
   return GetDriveKind(dos, DriveOf(path).value_or(dos.CurrentDrive()));
 }
@@ -35,16 +40,20 @@ void CopySettings(const ProgramContext& program, EngineSettings& engine) {
 
 }  // namespace
 
-void Scanner::Scan(const ScanTarget& target) {
+bool Scanner::Scan(const ScanTarget& target, std::span<const std::string> pathsAfter) {
   windowsMonitor_.CallMonitorVxd(MONITOR_API_SUSPEND);
   program_.report.OpenWorkingReport();
   CopySettings(program_, tools_.engineSettings);
   ResetScanCounters();
-  RunScanSession(target);
+  const bool ranToItsEnd = RunScanSession(target);
   tools_.output.CloseScanWindows();
-  if (program_.ui.console.Interrupted() && !criticalErrors_.Aborted() && !tablesFailed_) CtrlBreakHandler();
+  if (program_.ui.console.Interrupted()) {
+    if (!criticalErrors_.Aborted() && !tablesFailed_) CtrlBreakHandler();
+    ReportUnscannedPaths(pathsAfter);
+  }
   program_.report.FinishReport();
   windowsMonitor_.CallMonitorVxd(MONITOR_API_RESUME);
+  return ranToItsEnd;
 }
 
 void Scanner::ScanFileSpec(std::string_view text) {
@@ -77,32 +86,40 @@ void Scanner::ResetScanCounters() {
   program_.ui.mouse.mouseClicked = false;
 }
 
-void Scanner::RunScanSession(const ScanTarget& target) {
-  if (!CheckScanPathExists(program_.dos, target)) {
+bool Scanner::RunScanSession(const ScanTarget& target) {
+  // A disk that fails as the path is looked for ends the scan there, and that is no missing path.
+  const bool pathExists = CheckScanPathExists(program_.dos, target);
+  if (!pathExists && !criticalErrors_.Aborted()) {
     tools_.output.TextMessageBox(" Directory or file does not exist! ");
-    return;
+    return true;
   }
   if (!tools_.output.OpenScanWindows()) {
     tools_.output.TextMessageBox("Unable to allocate memory for scanning");
-    return;
+    return false;
   }
   const Clock& clock = program_.ui.clock;
   const DateTime start = clock.LocalTime();
   WriteHeader(target, start);
   tools_.output.ShowScanStatistics();
 
-  const bool wholeDriveScan = IsRoot(target.path);
-  Outcome outcome = wholeDriveScan ? ScanSectors(*DriveOf(target.path)) : Outcome::COMPLETED;
+  Outcome outcome = !pathExists           ? Outcome::FAILED
+                    : IsRoot(target.path) ? ScanSectors(*DriveOf(target.path))
+                                          : Outcome::COMPLETED;
   if (outcome == Outcome::COMPLETED) outcome = ScanFiles(target);
-  if (outcome == Outcome::FAILED) return;
+  if (criticalErrors_.Aborted()) {
+    program_.report.ReportPrintf(
+        Format("Scanning of %s aborted: %s", ItemsOf(target).c_str(), criticalErrors_.AbortedBy().c_str()));
+  }
 
-  const bool interrupted = outcome == Outcome::INTERRUPTED;
+  const bool interrupted = outcome != Outcome::COMPLETED || criticalErrors_.Aborted();
   WriteScanSummary(program_.report, {.interrupted = interrupted,
                                      .start = start,
                                      .end = clock.LocalTime(),
                                      .responseSeconds = program_.ui.stopwatch.TotalSeconds(),
                                      .counts = tools_.statistics.With(tools_.scan)});
+  if (outcome == Outcome::FAILED) return false;
   AskToViewReport(interrupted);
+  return !criticalErrors_.Aborted();
 }
 
 bool Scanner::IsEnhancedScan() const {
@@ -116,9 +133,7 @@ void Scanner::WriteHeader(const ScanTarget& target, const DateTime& start) {
   if (!hasTitle) report.MarkPreviousReportStart();
   if (!std::exchange(writeReportHeader_, !scheduledScanRunning)) return;
   if (!hasTitle) report.WriteReportTitle(start.date);
-  // A pattern scans only some files of one directory, and the report must not claim more.
-  const std::string items =
-      target.scanFileSpec.empty() ? target.path : JoinPath(target.path, target.scanFileSpec);
+  const std::string items = ItemsOf(target);
   WriteScanHeading(report, {.scheduled = scheduledScanRunning,
                             .enhanced = IsEnhancedScan(),
                             .start = start.time,
@@ -131,6 +146,7 @@ Scanner::Outcome Scanner::ScanSectors(int drive) {
   ScanScreen& screen = tools_.output.Screen();
   BootPrompts prompts(program_.ui, tools_.engine, screen.Buttons());
   const BootScanResult result = ScanBootSectorsAndPartitions(tools_.engine, tools_.disks, prompts, drive);
+  // The engine has told what failed.
   if (result == BootScanResult::FAILED) {
     WaitTicks(program_.ui, FAILURE_TICKS);
     return Outcome::FAILED;
@@ -141,8 +157,8 @@ Scanner::Outcome Scanner::ScanSectors(int drive) {
 }
 
 Scanner::Outcome Scanner::ScanFiles(const ScanTarget& target) {
-  if (!Loaded(tools_.data.LoadFileVirusTables()) || !AllocateScanBuffer(tools_.engine))
-    return Outcome::FAILED;
+  if (!Loaded(tools_.data.LoadFileVirusTables())) return Outcome::FAILED;
+  if (!AllocateScanBuffer(tools_.engine)) return Failed("Unable to allocate memory for scanning");
   const bool completed = ScanOwnDirectory() && Walk(target.path, {.scanFileSpec = target.scanFileSpec,
                                                                   .noDescent = !target.scanFileSpec.empty(),
                                                                   .enhancedScan = IsEnhancedScan()});
@@ -173,10 +189,16 @@ bool Scanner::Walk(std::string_view path, WalkOptions options) {
 
 bool Scanner::Loaded(VirusDataCode code) {
   if (code == VIRUS_DATA_OK) return true;
-  tools_.output.TextMessageBox(tools_.data.TextOf(code));
+  Failed(tools_.data.TextOf(code));
   tablesFailed_ = true;
   program_.ui.console.Interrupt();
   return false;
+}
+
+Scanner::Outcome Scanner::Failed(std::string_view text) {
+  program_.report.ReportPrintf(text);
+  tools_.output.TextMessageBox(text);
+  return Outcome::FAILED;
 }
 
 void Scanner::AskToViewReport(bool interrupted) {
@@ -195,7 +217,19 @@ void Scanner::AskToViewReport(bool interrupted) {
 }
 
 void Scanner::CtrlBreakHandler() {
-  program_.report.ReportPrintf("Program was interrupted by pressing Ctrl + C ");
+  switch (program_.ui.console.Interruption()) {
+    case InterruptCause::TERMINATE:
+      program_.report.ReportPrintf("Program was ended by a signal to terminate (SIGTERM)");
+      break;
+    case InterruptCause::HANG_UP:
+      program_.report.ReportPrintf("Program was ended as its terminal hung up (SIGHUP)");
+      break;
+    default: program_.report.ReportPrintf("Program was interrupted by pressing Ctrl + C "); break;
+  }
+}
+
+void Scanner::ReportUnscannedPaths(std::span<const std::string> paths) {
+  for (const std::string& path : paths) program_.report.ReportPrintf("Not scanned   : " + path);
 }
 
 }  // namespace kavalon::tarnby

@@ -2,6 +2,8 @@
 // suspended.
 #pragma once
 
+#include <span>
+#include <string>
 #include <string_view>
 
 #include "dos_scanner/scan/scan_target.h"
@@ -19,8 +21,10 @@ class Scanner {
           const CriticalErrors& criticalErrors)
       : program_(program), tools_(tools), windowsMonitor_(windowsMonitor), criticalErrors_(criticalErrors) {}
 
-  // When the virus tables cannot be loaded it interrupts the console, which ends the program.
-  void Scan(const ScanTarget& target);
+  // When the virus tables cannot be loaded it interrupts the console, which ends the program. When that,
+  // or anything else, ends the program during the scan, the report names the paths that were to follow.
+  // False when an error ended the scan before its end: the user's Cancel, Ctrl+C and signals do not count.
+  bool Scan(const ScanTarget& target, std::span<const std::string> pathsAfter = {});
   // A directory and a pattern, as the user typed them.
   void ScanFileSpec(std::string_view text);
   // The finding reaches the report at once, and the next scan continues under its title.
@@ -34,17 +38,22 @@ class Scanner {
   enum class Outcome { COMPLETED, INTERRUPTED, FAILED };
 
   void ResetScanCounters();
-  void RunScanSession(const ScanTarget& target);
+  // False when an error ended it early.
+  bool RunScanSession(const ScanTarget& target);
   bool IsEnhancedScan() const;
   void WriteHeader(const ScanTarget& target, const DateTime& start);
   Outcome ScanSectors(int drive);
   Outcome ScanFiles(const ScanTarget& target);
+  // The error, in the report, so that a scan that it cut short does not look whole.
+  Outcome Failed(std::string_view text);
   bool ScanOwnDirectory();
   bool Walk(std::string_view path, WalkOptions options);
   // False, after saying why, when the load failed.
   bool Loaded(VirusDataCode code);
   void AskToViewReport(bool interrupted);
+  // Says in the report what asked the program to end.
   void CtrlBreakHandler();
+  void ReportUnscannedPaths(std::span<const std::string> paths);
 
   const ProgramContext& program_;
   ScanTools& tools_;

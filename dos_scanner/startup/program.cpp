@@ -31,9 +31,10 @@ Program::Program(const ProgramContext& context, std::string startDirectory)
 
 int Program::Run() {
   SaveScreen();
-  if (StartUp()) Work();
+  // Whoever started a scan without the menus learns from the exit code whether an error cut it short.
+  const bool scanFailed = StartUp() && !Work();
   ExitProgram();
-  if (startFailure_ == nullptr) return 0;
+  if (startFailure_ == nullptr) return scanFailed ? 1 : 0;
   ui_.console.WriteText(startFailure_);
   return 1;
 }
@@ -107,18 +108,20 @@ bool Program::LoadVirusData(std::string_view statusText) {
   return !failure;
 }
 
-void Program::Work() {
+bool Program::Work() {
   const std::string& commandLinePath = context_.commandLine.commandLinePath;
   if (!scanner_.scheduledScanRunning && commandLinePath.empty()) {
     MainMenu(context_, scanner_, dosMonitor_, !context_.windows95Edition && IsMonitorInstalled(context_.dos))
         .Run();
-    return;
+    return true;
   }
   const std::vector<std::string> paths =
       scanner_.scheduledScanRunning ? context_.settings.scheduledScanPaths : std::vector{commandLinePath};
-  for (const std::string& path : paths) {
-    if (!ui_.console.Interrupted()) scanner_.Scan({path});
+  bool ranToTheirEnd = true;
+  for (size_t i = 0; i < paths.size() && !ui_.console.Interrupted(); ++i) {
+    ranToTheirEnd &= scanner_.Scan({paths[i]}, std::span(paths).subspan(i + 1));
   }
+  return ranToTheirEnd;
 }
 
 void Program::SaveScreen() {

@@ -31,7 +31,8 @@ class Program {
   bool ReserveChecksumStack();
   bool ScanMemory();
   bool LoadVirusData(std::string_view statusText);
-  void Work();
+  // False when an error ended a scan of the command line or the schedule early.
+  bool Work();
   void SaveScreen();
   // Also the standard palette and characters.
   void RestoreScreen();

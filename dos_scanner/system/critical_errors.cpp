@@ -25,9 +25,10 @@ void CriticalErrors::Install() {
 
 CriticalErrorAnswer CriticalErrors::CriticalErrorHandler(CriticalError error) {
   if (ui_.console.Interrupted()) return CriticalErrorAnswer::IGNORE;
-  const char answer = CriticalErrorPrompt(CriticalErrorText(error.code, error.drive));
+  const std::string text = CriticalErrorText(error.code, error.drive);
+  const char answer = CriticalErrorPrompt(text);
   if (answer == 'A' && !ui_.console.Interrupted()) {
-    aborted_ = true;
+    abortedBy_ = text;
     ui_.console.Interrupt();
   }
   return answer == 'R' ? CriticalErrorAnswer::RETRY : CriticalErrorAnswer::IGNORE;

@@ -2,6 +2,8 @@
 // end the program there: it fails that call and interrupts the console, and the program unwinds to its exit.
 #pragma once
 
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "platform/dos/dos.h"
@@ -20,7 +22,9 @@ class CriticalErrors {
   void Install();
   // While this is on, the answer is Ignore and nothing is shown.
   void IgnoreCriticalErrors(bool ignore) { criticalErrorAutoAnswer_ = ignore ? 'I' : '\0'; }
-  bool Aborted() const { return aborted_; }
+  bool Aborted() const { return abortedBy_.has_value(); }
+  // The text of the error that was answered Abort.
+  const std::string& AbortedBy() const { return *abortedBy_; }
 
  private:
   CriticalErrorAnswer CriticalErrorHandler(CriticalError error);
@@ -30,7 +34,7 @@ class CriticalErrors {
   TextUi& ui_;
   Dos& dos_;
   char criticalErrorAutoAnswer_ = '\0';
-  bool aborted_ = false;
+  std::optional<std::string> abortedBy_;
 };
 
 }  // namespace kavalon::tarnby

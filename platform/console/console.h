@@ -15,6 +15,14 @@
 
 namespace kavalon {
 
+// What asked the program to end: the first request counts.
+enum class InterruptCause {
+  NONE,
+  CTRL_C,     // SIGINT, and the program's own Interrupt
+  TERMINATE,  // SIGTERM
+  HANG_UP,    // SIGHUP: the terminal has gone
+};
+
 class Console {
  public:
   enum class Wait { INPUT, TIMED_OUT, HOPELESS };
@@ -41,7 +49,9 @@ class Console {
   virtual void PaintIfDue() = 0;
 
   // The user, or the system, has asked the program to end. From then on every wait ends at once.
-  virtual bool Interrupted() const = 0;
+  bool Interrupted() const { return Interruption() != InterruptCause::NONE; }
+  virtual InterruptCause Interruption() const = 0;
+  // As Ctrl+C does.
   virtual void Interrupt() = 0;
 
   virtual void Pause(int milliseconds) = 0;

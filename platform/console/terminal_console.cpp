@@ -7,6 +7,7 @@
 #include <array>
 #include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 
 #include "base/code_page.h"
@@ -50,7 +51,7 @@ class TerminalConsole : public Console {
   void WriteText(std::string_view text) override;
   void Paint() override;
   void PaintIfDue() override;
-  bool Interrupted() const override { return signals_.Interrupted(); }
+  InterruptCause Interruption() const override;
   void Interrupt() override { signals_.Interrupt(); }
   void Pause(int milliseconds) override;
   void Tone(int hertz, int milliseconds) override;
@@ -86,6 +87,15 @@ TerminalLease& TerminalConsole::Lease() {
   // While the process was stopped the shell had the terminal, so it is taken and painted afresh.
   if (signals_.TakeContinuation()) Release();
   return lease_ ? *lease_ : lease_.emplace();
+}
+
+InterruptCause TerminalConsole::Interruption() const {
+  switch (signals_.InterruptSignal()) {
+    case 0: return InterruptCause::NONE;
+    case SIGTERM: return InterruptCause::TERMINATE;
+    case SIGHUP: return InterruptCause::HANG_UP;
+    default: return InterruptCause::CTRL_C;
+  }
 }
 
 void TerminalConsole::Release() {

@@ -199,6 +199,31 @@ TEST_F(Scan, ADiskErrorIsRetriedIgnoredOrEndsTheProgramAfterTheReport) {
                               HasSubstr("Scanning interrupted."), Not(HasSubstr("Ctrl + C"))));
 }
 
+// Without a terminal, as from cron, every critical error is answered Abort.
+TEST_F(Scan, AnErrorThatEndsAScanEarlyIsToldAndTheExitCodeSaysSo) {
+  machine.PutText(INI, std::string(NO_PROMPTS) +
+                           "[ScheduleScanMode]\nScanPath=D:\\ONE\nScanPath=E:\\X\nScanPath=D:\\TWO\n");
+  machine.AddImageDrive('E', Bytes(1440 * 1024, 0));
+  for (const char* path : {"D:\\ONE\\A.COM", "D:\\TWO\\B.COM"}) machine.Put(path, infected);
+  User().hasTerminal = false;
+  EXPECT_EQ(Run({"/AUTO"}), 1);
+  EXPECT_EQ(machine.Get("D:\\ONE\\A.COM"), program);
+  EXPECT_EQ(machine.Get("D:\\TWO\\B.COM"), infected);
+  const std::string report = Report();
+  const size_t completed = report.find("Scanning completed.");
+  const size_t aborted = report.find("Scanning of E:\\X aborted: Unknown media type in E :");
+  const size_t interrupted = report.find("Scanning interrupted.");
+  const size_t unscanned = report.find("Not scanned   : D:\\TWO");
+  EXPECT_TRUE(completed < aborted && aborted < interrupted && interrupted < unscanned) << report;
+
+  // The disk's first sector cannot even be read.
+  User().hasTerminal = false;
+  EXPECT_EQ(Run({"E:"}), 1);
+  EXPECT_THAT(Report(), testing::ContainsRegex("Disk error: .* \r\n Scanning interrupted\\. 12:00:00 \r\n"
+                                               " Scanning statistics :- "));
+  EXPECT_EQ(CountOf(Report(), "Scanning completed."), 1);
+}
+
 TEST_F(Scan, OnlyCancelKeepsTheBootSectorFromBeingScanned) {
   machine.PutText(INI, NO_PROMPTS);
   const std::filesystem::path image = AddInfectedDiskette();

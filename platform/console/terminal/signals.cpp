@@ -11,7 +11,7 @@ namespace {
 
 // Shared with the handlers.
 std::atomic<int> wakeDescriptor = -1;
-std::atomic<bool> interrupted = false;
+std::atomic<int> interruptSignal = 0;
 std::atomic<bool> continued = false;
 
 void Wake(int /*signal*/) {
@@ -21,7 +21,8 @@ void Wake(int /*signal*/) {
 }
 
 void NoteInterrupt(int signal) {
-  interrupted = true;
+  int none = 0;
+  interruptSignal.compare_exchange_strong(none, signal);
   Wake(signal);
 }
 
@@ -49,7 +50,7 @@ void SignalHandlers::Remove() {
 }
 
 WakeSignals::WakeSignals(bool catchInterrupts) {
-  interrupted = false;
+  interruptSignal = 0;
   wakeDescriptor = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
   handlers_.Install({SIGWINCH}, Wake);
   handlers_.Install({SIGCONT}, NoteContinuation);
@@ -73,7 +74,7 @@ void WakeSignals::Acknowledge() const {
 
 void WakeSignals::Interrupt() { NoteInterrupt(SIGINT); }
 
-bool WakeSignals::Interrupted() const { return interrupted; }
+int WakeSignals::InterruptSignal() const { return interruptSignal; }
 
 bool WakeSignals::TakeContinuation() { return continued.exchange(false); }
 

@@ -36,8 +36,10 @@ class WakeSignals {
   int Descriptor() const;
   void Acknowledge() const;
 
+  // As SIGINT does.
   void Interrupt();
-  bool Interrupted() const;
+  // The first of SIGINT, SIGTERM and SIGHUP that came, or 0.
+  int InterruptSignal() const;
   // True once after the process has been stopped and continued.
   bool TakeContinuation();
 

@@ -47,8 +47,13 @@ class MemoryConsole : public Console {
   void WriteText(std::string_view text) override { output += text; }
   void Paint() override {}
   void PaintIfDue() override {}
-  bool Interrupted() const override { return interrupted_; }
-  void Interrupt() override { interrupted_ = true; }
+  InterruptCause Interruption() const override { return interruption_; }
+  void Interrupt() override { InterruptBy(InterruptCause::CTRL_C); }
+  // As a signal would.
+  void InterruptBy(InterruptCause cause) {
+    InterruptCause none = InterruptCause::NONE;
+    interruption_.compare_exchange_strong(none, cause);
+  }
   void Pause(int milliseconds) override { pausedMilliseconds += milliseconds; }
   void Tone(int hertz, int /*milliseconds*/) override { tones.push_back(hertz); }
 
@@ -73,7 +78,7 @@ class MemoryConsole : public Console {
  private:
   std::deque<std::variant<InputEvent, std::function<void()>>> script_;
   InputQueue typedAhead_;
-  std::atomic<bool> interrupted_ = false;
+  std::atomic<InterruptCause> interruption_ = InterruptCause::NONE;
 };
 
 }  // namespace kavalon

@@ -53,13 +53,15 @@ TEST_F(RunScript, FailsOnWhatItCouldNotScan) {
   const struct {
     const char *path, *message;
     int exitCode;
-  } cases[] = {{"nowhere", "there is no program, folder or disk image", 2},
-               {"old games, 1/game.com", "give its folder", 2},
-               {"ruined.img", "Unknown media type in A :", 1}};
+    const char* report;
+  } cases[] = {{"nowhere", "there is no program, folder or disk image", 2, ""},
+               {"old games, 1/game.com", "give its folder", 2, ""},
+               {"ruined.img", "Unknown media type in A :", 1, "Scanning interrupted."}};
   for (const auto& c : cases) {
     const CommandResult result = Run(c.path);
     EXPECT_EQ(result.exitCode, c.exitCode) << c.path;
     EXPECT_THAT(result.errors, HasSubstr(c.message));
+    EXPECT_THAT(result.output, HasSubstr(c.report));
   }
 }
 

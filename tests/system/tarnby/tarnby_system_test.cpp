@@ -78,14 +78,28 @@ TEST_F(DemoMachine, IsCuredByKeyboardAndMouseAndKeepsItsSettings) {
   EXPECT_EQ(CountOf(Report(), "found in Memory"), 1);
 }
 
-TEST_F(DemoMachine, ASignalKeepsTheReportAndGivesTheTerminalBackEvenUnderAutoInstall) {
+struct SignalCase {
+  int signal;
+  const char* line;
+};
+
+class DemoMachineSignal : public DemoMachine, public testing::WithParamInterface<SignalCase> {};
+
+TEST_P(DemoMachineSignal, KeepsTheReportSaysWhichAndGivesTheTerminalBackEvenUnderAutoInstall) {
   Start({"C:\\GAMES", "/NOMEM", "/AUTOINST"});
   At("C:\\GAMES\\CHESS.EXE", {"Enter"});
   ASSERT_TRUE(terminal->WaitFor("C:\\GAMES\\SNAKE.COM"));
-  terminal->Signal(SIGTERM);
+  terminal->Signal(GetParam().signal);
   ExpectCleanExit();
-  EXPECT_THAT(Report(), AllOf(HasSubstr("Cleaned       :        1"), HasSubstr("Program was interrupted")));
+  EXPECT_THAT(Report(), AllOf(HasSubstr("Cleaned       :        1"), HasSubstr("Scanning interrupted."),
+                              HasSubstr(GetParam().line)));
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    EachSignal, DemoMachineSignal,
+    testing::Values(SignalCase{SIGINT, "Program was interrupted by pressing Ctrl + C "},
+                    SignalCase{SIGTERM, "Program was ended by a signal to terminate (SIGTERM)"},
+                    SignalCase{SIGHUP, "Program was ended as its terminal hung up (SIGHUP)"}));
 
 // The parameter is the package: each edition is run.
 class WithoutTerminal : public testing::TestWithParam<const char*> {
