@@ -133,6 +133,7 @@ void PicturePanel::paintEvent(QPaintEvent* /*event*/) {
 QPushButton* NewButton(int id, const char* word, const Picture& picture, std::function<void()> onClick) {
   auto* button = WithId(id, new QPushButton(IconOf(picture), word));
   button->setIconSize({GLYPH_PIXELS, GLYPH_PIXELS});
+  button->setFocusPolicy(Qt::TabFocus);
   button->setMinimumWidth(std::max(MIN_BUTTON_WIDTH, button->sizeHint().width() + BUTTON_PADDING));
   QObject::connect(button, &QPushButton::clicked, std::move(onClick));
   return button;

@@ -80,6 +80,8 @@ class PicturePanel : public QFrame {
   Picture picture_;
 };
 
+// Only Tab gives it the keyboard focus, so that after a click on Help or the like Enter still presses the
+// dialog's default button. A button reached with Tab is the one that Enter presses.
 QPushButton* NewButton(int id, const char* word, const Picture& picture, std::function<void()> onClick);
 QFrame* NewSeparator();
 

@@ -90,7 +90,8 @@ TEST_F(Frame, ViewsEachFileWithItsOwnHelp) {
       viewer.Click(IDC_MYHELP);
     });
     ExpectHelp(view.help);
-    user.Click(view.title, IDC_OK);
+    // Help has not taken the place of OK as the button that Enter presses.
+    user.At(view.title, [](const Window& viewer) { viewer.Press(Qt::Key_Return); });
   }
   RunAndExit();
 }
