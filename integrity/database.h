@@ -52,6 +52,9 @@ class IntegrityDatabase {
   // Writes the header's name, damaged or not.
   bool WriteMark(std::string_view mark);
 
+  // Raises the scanner's mark of an unfinished update before something that the database vouches for is
+  // written, such as a program that is put back from its block. False when the database may not be written.
+  bool MarkUpdating() { return guard_.MayWrite(); }
   // Once there is damage nothing more is written, and no record is found.
   Damage FoundDamage() const { return guard_.FoundDamage(); }
   bool IsSound() const { return FoundDamage() == Damage::NONE; }

@@ -35,9 +35,14 @@ bool KnownFile::CanReconstruct() const {
   return recorded && IsReconstructable(OpenToRead(database_, Name()), *recorded, database_.Format().sums);
 }
 
-bool KnownFile::Reconstruct(FileTimeRule time) const {
+bool KnownFile::Reconstruct(FileTimeRule time) {
   const std::optional<FileSnapshot> recorded = RecordedSnapshot(database_, record_);
-  return recorded && ReconstructFile(database_.TheDos(), Name(), *recorded, database_.Format().sums, time);
+  if (!recorded || !database_.MarkUpdating() ||
+      !ReconstructFile(database_.TheDos(), Name(), *recorded, database_.Format().sums, time)) {
+    return false;
+  }
+  database_.WriteFileRecord(record_);
+  return true;
 }
 
 bool KnownFile::Update() {

@@ -20,7 +20,9 @@ class KnownFile {
 
   // It is a program that differs from its record only in its head, its tail and beyond its old end.
   bool CanReconstruct() const;
-  bool Reconstruct(FileTimeRule time) const;
+  // While the program is rewritten the database is marked as being changed, so that a walk cut off then is
+  // known by the next. The record is written again afterwards.
+  bool Reconstruct(FileTimeRule time);
 
   // The file as it is now becomes the reference. False, and the record stays, when it cannot be read.
   bool Update();

@@ -89,7 +89,7 @@ IntegrityCheck::Choice IntegrityCheck::AskAboutModification(const std::string& n
   return static_cast<Choice>(button);
 }
 
-void IntegrityCheck::Reconstruct(const KnownFile& file) {
+void IntegrityCheck::Reconstruct(KnownFile& file) {
   const bool reconstructed = file.Reconstruct(FileTimeRule::KEEP);
   if (reconstructed) ++tools_.statistics.reconstructedFileCount;
   const char* result = reconstructed ? "File is reconstructed." : "Reconstruction error.";

@@ -34,7 +34,7 @@ class IntegrityCheck {
   void ReportInvalidSize(const std::string& name);
   void ReportModification(const std::string& name);
   Choice AskAboutModification(const std::string& name);
-  void Reconstruct(const KnownFile& file);
+  void Reconstruct(KnownFile& file);
 
   TextUi& ui_;
   ScanTools& tools_;

@@ -32,7 +32,7 @@ ModifiedAnswer DecideOnModification(const ScanContext& context) {
   return run.modifiedAnswer;
 }
 
-void Reconstruct(const ScanContext& context, const KnownFile& file, ScanVerdict verdict) {
+void Reconstruct(const ScanContext& context, KnownFile& file, ScanVerdict verdict) {
   const bool reconstructed = file.Reconstruct(FileTimeRule::RENEW);
   const std::string_view result = reconstructed ? RECONSTRUCTED_TEXT : RECONSTRUCTION_ERROR_TEXT;
   const bool isOwnEvent = verdict == ScanVerdict::CLEAN;

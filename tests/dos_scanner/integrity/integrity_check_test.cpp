@@ -102,6 +102,16 @@ TEST_F(ChangedFile, IsNamedInTheReportWhenItHasGrownTooBig) {
   EXPECT_EQ(RecordedSize(), program.size());
 }
 
+TEST_F(ChangedFile, IsPutBackWhileTheDatabaseIsMarkedAsBeingChanged) {
+  RecordThenChange(tampered);
+  std::vector<std::string> marks;
+  User().Then([&] { Faults().cut.BeforeEach([&] { marks.push_back(Mark()); }); }).Type("<Enter>");
+  Scan();
+  EXPECT_THAT(marks, testing::ElementsAre("????????.???"));
+  EXPECT_EQ(Mark(), "********.***");
+  EXPECT_EQ(machine.Get(PATH), program);
+}
+
 TEST_F(ChangedFile, StaysAsItIsWhenTheCutFails) {
   RecordThenChange(tampered);
   User().Then([&] { Faults().cut.FailAt(1); }).Type("<Enter>");

@@ -6,6 +6,7 @@
 //   EXPECT_TRUE(dos.write.HasStruck());
 #pragma once
 
+#include <functional>
 #include <utility>
 
 #include "platform/bios/bios.h"
@@ -17,23 +18,25 @@ namespace kavalon {
 class Fault {
  public:
   // Counting from 1 and from now: that call and the times - 1 after it fail.
-  void FailAt(int nth, int times = 1) { *this = Fault(nth, times); }
+  void FailAt(int nth, int times = 1) { nth_ = nth, times_ = times, calls_ = 0; }
   void FailFrom(int nth) { FailAt(nth, INT32_MAX); }
+  // Runs before each call of the kind, to look at the machine just then, until Clear.
+  void BeforeEach(std::function<void()> look) { look_ = std::move(look); }
   void Clear() { *this = Fault(); }
   int Calls() const { return calls_; }
   bool HasStruck() const { return times_ > 0 && calls_ >= nth_; }
 
   // Counts a call, and says whether it fails.
-  bool Strikes() { return ++calls_ >= nth_ && calls_ - nth_ < times_; }
-
-  Fault() = default;
+  bool Strikes() {
+    if (look_) look_();
+    return ++calls_ >= nth_ && calls_ - nth_ < times_;
+  }
 
  private:
-  Fault(int nth, int times) : nth_(nth), times_(times) {}
-
   int nth_ = 0;
   int times_ = 0;
   int calls_ = 0;
+  std::function<void()> look_;
 };
 
 class FaultyDos : public Dos {

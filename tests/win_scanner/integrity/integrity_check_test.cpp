@@ -126,6 +126,17 @@ TEST_F(IntegrityCheck, ARecordOfTheInfectedFileNeverUndoesItsCure) {
   }
 }
 
+TEST_F(IntegrityCheck, TheDriveIsMarkedAsChangingWhileAProgramIsPutBack) {
+  RecordThenChange("D:\\A.COM", program, Tampered(program));
+  const auto marker = [&] { return ByteView(machine.Get("C:\\KAVALON\\KAVALON.CDI")).U32(3 * 12); };
+  std::vector<uint32_t> markers;
+  beforeFile = [&](const std::string&) { dos->cut.BeforeEach([&] { markers.push_back(marker()); }); };
+  Scan();
+  EXPECT_THAT(markers, ElementsAre(0x01234567u));
+  EXPECT_EQ(marker(), 0xFEDCBA98u);
+  EXPECT_EQ(machine.Get("D:\\A.COM"), program);
+}
+
 TEST_F(IntegrityCheck, AFailedCutIsAnErrorAndChangesNothing) {
   RecordThenChange("D:\\A.COM", program, Tampered(program));
   beforeFile = [&](const std::string&) { dos->cut.FailAt(1); };
