@@ -60,7 +60,10 @@ VirusDataCode VirusData::LoadForHost() {
 
   if (const VirusDataCode code = LoadFileVirusTables()) return code;
   if (profile_.virusDataLoad == VirusDataLoad::FILE_TABLES) {
-    // Without the memory for them the records are read from the file.
+    // Without the memory for them, or when they are too many to be held, the records are read from the file.
+    if (state_.virusDataHeader.sections[SECTION_SIGNATURE_RECORDS].length > MAX_SECTION_LENGTH) {
+      return VIRUS_DATA_OK;
+    }
     const VirusDataCode code = HoldRecords(SECTION_SIGNATURE_RECORDS);
     return code == VIRUS_DATA_NO_MEMORY ? VIRUS_DATA_OK : code;
   }
@@ -114,8 +117,6 @@ VirusDataCode VirusData::LoadBootVirusTables() {
 }
 
 VirusDataCode VirusData::HoldRecords(Section section) {
-  // One that is too long to be read whole still serves from the file.
-  if (state_.virusDataHeader.sections[section].length > MAX_SECTION_LENGTH) return VIRUS_DATA_OK;
   VirusDataFile file(files_, memory_, state_.virusDataPath);
   Bytes records = file.ReadSection(state_.virusDataHeader.sections[section]);
   if (file.Ok()) heldRecords_[section] = std::move(records);

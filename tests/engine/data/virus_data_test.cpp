@@ -166,6 +166,10 @@ TEST(Loader, EachKindOfDamageGivesItsTextInEachHostsWording) {
       {"marker 3", marker(8), {integrity, "", ""}},
       {"marker 8", marker(21), unsoundMemory},
       {"section of 64 KB", header(381, 1), unreadable},
+      // Tables that only the monitor holds whole.
+      {"signature records of 64 KB", header(381 + 8 * 6, 1), {"", "", unreadable[2]}},
+      {"cure records of 64 KB", header(381 + 8 * 9, 1), {"", "", unreadable[2]}},
+      {"virus names of 64 KB", header(381 + 8 * 11, 1), {"", "", unreadable[2]}},
       {"section beyond the file", header(375 + 8 + 2, 9), unreadable},
       {"memory section cut",
        [](Bytes& file) { file.pop_back(); },
