@@ -1,12 +1,34 @@
 // Ostrel, the on-line monitor.
 #include <cstdlib>
 #include <iostream>
+#include <string>
+#include <string_view>
 
 #include "monitor/device/device_control.h"
 #include "platform/console/terminal_console.h"
 
 namespace kavalon::ostrel {
 namespace {
+
+constexpr int EXIT_USAGE = 2;
+
+// What the user typed, with no control code that could reach the terminal.
+std::string Printable(std::string_view argument) {
+  std::string text(argument);
+  for (char& character : text) {
+    if (static_cast<unsigned char>(character) < ' ' || character == '\x7F') character = '?';
+  }
+  return text;
+}
+
+constexpr std::string_view USAGE =
+    "usage: Ostrel.VxD\n"
+    "Watches the drives of the machine in $KAVALON_MACHINE (else ~/.local/share/kavalon): every program "
+    "that\n"
+    "opens a .COM, .EXE, .DOC or .DOT file there waits until it has been scanned. Alerts are answered on "
+    "this\n"
+    "terminal. Ctrl+C or SIGTERM stops it, once an alert that waits has been answered. It takes no "
+    "arguments.\n";
 
 bool RunMonitor(std::string& error) {
   const std::unique_ptr<Machine> machine = Machine::Open(Launch::OfThisProcess(), error);
@@ -20,9 +42,20 @@ bool RunMonitor(std::string& error) {
 }  // namespace
 }  // namespace kavalon::ostrel
 
-int main() {
+int main(int argc, char** argv) {
+  using namespace kavalon::ostrel;
+  if (argc > 1) {
+    const std::string_view argument = argv[1];
+    if (argc == 2 && argument == "--help") {
+      std::cout << USAGE;
+      return EXIT_SUCCESS;
+    }
+    std::cerr << "Ostrel: it takes no arguments, and '" << Printable(argument)
+              << "' is one (--help tells more)\n";
+    return EXIT_USAGE;
+  }
   std::string error;
-  if (kavalon::ostrel::RunMonitor(error)) return EXIT_SUCCESS;
+  if (RunMonitor(error)) return EXIT_SUCCESS;
   std::cerr << "Ostrel: " << error << '\n';
   return EXIT_FAILURE;
 }

@@ -16,6 +16,11 @@ class Monitor {
   Monitor(Machine& machine, const Clock& clock, MessageScreen& screen);
 
   MonitorHook& Hook() { return hook_; }
+  // Waits for the running scan, and the alert on screen says meanwhile that the monitor is stopping.
+  void ShutdownMonitor() {
+    alerts_.NoteStopPending();
+    hook_.ShutdownMonitor();
+  }
   DeviceInterfaces& Interfaces() { return interfaces_; }
 
  private:

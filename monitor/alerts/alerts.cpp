@@ -3,6 +3,7 @@
 #include "base/code_page.h"
 #include "base/dos_path.h"
 #include "monitor/alerts/alert_layout.h"
+#include "platform/console/screen.h"
 
 namespace kavalon::ostrel {
 namespace {
@@ -13,6 +14,13 @@ constexpr std::string_view TWO_BUTTONS[] = {"  Clean ", " Ignore "};
 enum ScanCode : uint8_t { SCAN_I = 0x17, SCAN_D = 0x20, SCAN_C = 0x2E };
 
 constexpr int LONGEST_PATH_ON_SCREEN = 260;
+
+// How soon an alert that waits shows that the monitor has been told to stop.
+constexpr int STOP_NOTICE_MILLISECONDS = 200;
+constexpr std::string_view STOP_NOTICE = "Ostrel will stop as soon as this alert is answered.";
+constexpr int STOP_NOTICE_ROW = SCREEN_ROWS - 1;
+constexpr int WHITE = 15;
+constexpr int BLACK = 0;
 
 // None for a key that leaves the alert waiting.
 std::optional<AlertAnswer> AlertKeyboardFilter(AlertButtonMode mode, uint8_t scanCode) {
@@ -58,10 +66,16 @@ std::optional<AlertAnswer> Alerts::AskOnScreen(std::string_view text, AlertButto
   if (!screen_.BeginAlertScreen()) return std::nullopt;
   DrawAlert(screen_, text, mode);
   std::optional<AlertAnswer> answer;
+  bool stopShown = false;
   while (!answer) {
-    const std::optional<uint8_t> scanCode = screen_.WaitForScanCode();
-    if (!scanCode) break;
-    answer = AlertKeyboardFilter(mode, *scanCode);
+    const MessageScreen::KeyWait wait = screen_.WaitForScanCode(STOP_NOTICE_MILLISECONDS);
+    if (wait.terminalGone) break;
+    if (stopPending_ && !stopShown) {
+      screen_.AlertTextOut(STOP_NOTICE, (SCREEN_COLUMNS - static_cast<int>(STOP_NOTICE.size())) / 2,
+                           STOP_NOTICE_ROW, WHITE, BLACK);
+      stopShown = true;
+    }
+    if (wait.scanCode) answer = AlertKeyboardFilter(mode, *wait.scanCode);
   }
   screen_.EndAlertScreen();
   return answer;

@@ -2,6 +2,7 @@
 // semaphore. Texts are in the OEM code page.
 #pragma once
 
+#include <atomic>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,11 +26,14 @@ class Alerts {
 
   AlertOutcome ShowMonitorAlert(std::string_view text, AlertButtonMode mode);
   void ShowNotice(std::string_view text) { ShowMonitorAlert(text, ALERT_NO_BUTTONS); }
+  // The monitor has been told to stop, and will once the alert on screen is answered. Safe on any thread.
+  void NoteStopPending() { stopPending_ = true; }
 
  private:
   std::optional<AlertAnswer> AskOnScreen(std::string_view text, AlertButtonMode mode);
 
   MessageScreen& screen_;
+  std::atomic<bool> stopPending_ = false;
 };
 
 // A long path in the screen's code page, and short enough to leave room for what is said about it.

@@ -11,7 +11,7 @@ bool MonitorDevice::MonitorControlProc(ControlMessage message, std::string& erro
     case ControlMessage::DEVICE_INIT: return MonitorDeviceInit(error);
     case ControlMessage::INIT_COMPLETE: AnnounceDrives(); break;
     case ControlMessage::SYSTEM_EXIT:
-      monitor_.Hook().ShutdownMonitor();
+      monitor_.ShutdownMonitor();
       hook_.reset();
       break;
   }

@@ -19,8 +19,12 @@ class MessageScreen {
   bool BeginAlertScreen();
   void EndAlertScreen();
   void AlertTextOut(std::string_view text, int column, int row, int foreground, int background);
-  // Shows the screen and waits. None when the terminal has gone.
-  std::optional<uint8_t> WaitForScanCode();
+  struct KeyWait {
+    std::optional<uint8_t> scanCode;  // none when the time was up first
+    bool terminalGone = false;
+  };
+  // Shows the screen and waits for a key, at most that long.
+  KeyWait WaitForScanCode(int milliseconds);
 
   // For a message that nobody has seen: one line on the error stream, its line feeds as blanks.
   void PrintUnseen(std::string_view text);

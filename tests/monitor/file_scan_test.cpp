@@ -219,18 +219,21 @@ TEST_F(FileScan, WithoutADeviceLineTheFilesBesideTheProgramAreUsed) {
 }
 
 TEST_F(FileScan, AShutDownWaitsForTheAnswerAndThenPassesEveryCallOn) {
+  constexpr char STOP_NOTICE[] = "Ostrel will stop as soon as this alert is answered.";
   machine.Put(GAME, infected);
   machine.Put("C:\\NEXT.COM", infected);
   Start();
   std::future<void> shutDown;
   std::future<bool> waiter;
   console.Then([&] {
-    shutDown = std::async(std::launch::async, [&] { monitor->Hook().ShutdownMonitor(); });
+    EXPECT_FALSE(console.Shows(STOP_NOTICE));
+    shutDown = std::async(std::launch::async, [&] { monitor->ShutdownMonitor(); });
     waiter = std::async(std::launch::async, [&] { return OpenForWriting(GAME, 1); });
     EXPECT_EQ(shutDown.wait_for(std::chrono::milliseconds(50)), std::future_status::timeout);
     EXPECT_EQ(waiter.wait_for(std::chrono::seconds(0)), std::future_status::timeout);
   });
-  console.Type("c");
+  // A key that the alert does not take lets it look up.
+  console.Type("x").Expect(STOP_NOTICE).Type("c");
   EXPECT_TRUE(Open(GAME));
   shutDown.get();
   EXPECT_TRUE(waiter.get());

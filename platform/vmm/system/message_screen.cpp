@@ -17,14 +17,13 @@ void MessageScreen::AlertTextOut(std::string_view text, int column, int row, int
   console_.TheScreen().Write(column, row, text, MakeAttribute(foreground, background));
 }
 
-std::optional<uint8_t> MessageScreen::WaitForScanCode() {
-  while (console_.WaitForInput() != Console::Wait::HOPELESS) {
-    if (const std::optional<BiosKey> key = console_.PeekKey()) {
-      console_.DiscardWaitingKey();
-      return key->scanCode;
-    }
-  }
-  return std::nullopt;
+MessageScreen::KeyWait MessageScreen::WaitForScanCode(int milliseconds) {
+  const Console::Wait wait = console_.WaitForInput(milliseconds);
+  if (wait == Console::Wait::HOPELESS) return {.terminalGone = true};
+  const std::optional<BiosKey> key = wait == Console::Wait::INPUT ? console_.PeekKey() : std::nullopt;
+  if (!key) return {};
+  console_.DiscardWaitingKey();
+  return {key->scanCode};
 }
 
 void MessageScreen::PrintUnseen(std::string_view text) {

@@ -79,6 +79,22 @@ TEST_F(OnATerminal, OtherFilesCanBeUsedWhileFiftyOpensAndClosesWaitBehindAnAlert
   for (auto& reading : queued) EXPECT_EQ(reading.get(), clean);
 }
 
+TEST_F(OnATerminal, AStopUnderAnAlertSaysThatItWaitsForTheAnswer) {
+  machine.Put("VIRUS.EXE", infected);
+  StartInTerminal();
+  auto reading = BeginReading("VIRUS.EXE");
+  terminal->WaitFor("Infected by");
+  terminal->Press({"C-c"});
+  EXPECT_TRUE(terminal->WaitFor("Ostrel will stop as soon as this alert is answered."));
+  EXPECT_TRUE(terminal->WaitFor("Clean       Deny Access      Ignore"));
+  terminal->Press({"c"});
+  // The mount goes with the monitor, perhaps before the program can read what it opened.
+  reading.get();
+  EXPECT_EQ(terminal->WaitForExit(), 0);
+  EXPECT_EQ(machine.Get("VIRUS.EXE"), clean);
+  EXPECT_TRUE(terminal->IsRestored());
+}
+
 TEST_F(OnATerminal, WhenItIsClosedUnderAnAlertTheOpenIsRefused) {
   machine.Put("VIRUS.EXE", infected);
   StartInTerminal();

@@ -1,0 +1,42 @@
+#include <gmock/gmock.h>
+
+#include "tests/support/monitor/running_monitor.h"
+
+namespace kavalon {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::HasSubstr;
+using testing::StartsWith;
+
+// Without $KAVALON_MACHINE the monitor would set up and watch the machine under $XDG_DATA_HOME.
+TEST(CommandLine, HelpAndEveryOtherArgumentLeaveTheMachinesAlone) {
+  TempMachine machine;
+  InstallMonitor(machine);
+  const fs::path defaultMachine = machine.Folder() / "data/kavalon";
+  const auto run = [&](std::vector<std::string> arguments) {
+    Command command = MonitorCommand(machine);
+    command.arguments.insert(command.arguments.end(), arguments.begin(), arguments.end());
+    command.environment.emplace_back(MACHINE_VARIABLE);
+    return RunCommand(command);
+  };
+
+  const CommandResult help = run({"--help"});
+  EXPECT_EQ(help.exitCode, 0);
+  EXPECT_THAT(help.output, StartsWith("usage: Ostrel.VxD\n"));
+  EXPECT_EQ(help.errors, "");
+
+  for (const std::vector<std::string>& arguments :
+       std::vector<std::vector<std::string>>{{"-h"}, {"--help", "C:"}, {"D:\\GAMES"}, {"\x1B[2J"}}) {
+    const CommandResult refused = run(arguments);
+    EXPECT_EQ(refused.exitCode, 2) << arguments.front();
+    EXPECT_EQ(refused.output, "");
+    EXPECT_THAT(refused.errors, StartsWith("Ostrel: it takes no arguments"));
+    EXPECT_THAT(refused.errors, testing::Not(HasSubstr("\x1B")));
+    EXPECT_EQ(std::count(refused.errors.begin(), refused.errors.end(), '\n'), 1);
+  }
+  EXPECT_FALSE(fs::exists(defaultMachine));
+}
+
+}  // namespace
+}  // namespace kavalon
