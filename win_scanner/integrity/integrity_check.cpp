@@ -32,22 +32,22 @@ ModifiedAnswer DecideOnModification(const ScanContext& context) {
   return run.modifiedAnswer;
 }
 
-void Reconstruct(const ScanContext& context, KnownFile& file, ScanVerdict verdict) {
+// Whatever was found in the file before, its row, the counters and the report say what became of it.
+void Reconstruct(const ScanContext& context, KnownFile& file) {
   const bool reconstructed = file.Reconstruct(FileTimeRule::RENEW);
   const std::string_view result = reconstructed ? RECONSTRUCTED_TEXT : RECONSTRUCTION_ERROR_TEXT;
-  const bool isOwnEvent = verdict == ScanVerdict::CLEAN;
   context.report.WriteResult(result);
-  if (isOwnEvent || !reconstructed) context.run.actionText = result;
-  if (isOwnEvent && reconstructed) ++context.run.reconstructed;
+  context.run.actionText = result;
+  if (reconstructed) ++context.run.reconstructed;
 }
 
-// Where a virus was found, the row keeps its name and what was done about it.
+// Where a virus was found, the row keeps its name, and what was done about it unless the file is put back.
 void HandleReconstructable(const ScanContext& context, KnownFile& file, ScanVerdict verdict) {
   const bool isOwnEvent = verdict == ScanVerdict::CLEAN;
   if (isOwnEvent) RecordModification(context);
   const ModifiedAnswer answer = DecideOnModification(context);
   if (answer == ModifiedAnswer::RECONSTRUCT) {
-    Reconstruct(context, file, verdict);
+    Reconstruct(context, file);
     return;
   }
   const bool updated = answer == ModifiedAnswer::UPDATE && IsFoundClean(verdict) && file.Update();

@@ -84,12 +84,25 @@ TEST_F(IntegrityCheck, AFileThatIsStillInfectedOrWasNotScannedKeepsItsRecord) {
   }
 }
 
-TEST_F(IntegrityCheck, AVirusWithoutAVaccineGoesWithTheReconstruction) {
-  RecordThenChange("D:\\A.COM", program, IncurableSpecimen(program));
-  Scan();
-  EXPECT_THAT(rows, ElementsAre("D:\\A.COM|Test.NoVaccine|Vaccine not available for this virus"));
-  EXPECT_THAT(LastReport(), HasSubstr("File is reconstructed."));
-  EXPECT_EQ(machine.Get("D:\\A.COM"), program);
+TEST_F(IntegrityCheck, AVirusThatIsNotCuredGoesWithTheReconstructionAndTheRowSaysSo) {
+  const struct {
+    Bytes infected;
+    bool vaccinate, pause;
+    std::string virus;
+  } cases[] = {{IncurableSpecimen(program), true, false, "Test.NoVaccine"},
+               {CurableSpecimen(program), false, true, "Test.Append"}};
+  answer = [&] { run.modifiedAnswer = ModifiedAnswer::RECONSTRUCT; };
+  for (const auto& one : cases) {
+    SCOPED_TRACE(one.virus);
+    RecordThenChange("D:\\A.COM", program, one.infected);
+    settings.vaccinate = one.vaccinate;
+    settings.scanWithPause = one.pause;
+    Scan();
+    EXPECT_THAT(rows, ElementsAre("D:\\A.COM|" + one.virus + "|File is reconstructed."));
+    EXPECT_THAT(Counts(), ElementsAre(1, 1, 0, 0, 1));
+    EXPECT_THAT(LastReport(), HasSubstr("Result\t  : File is reconstructed."));
+    EXPECT_EQ(machine.Get("D:\\A.COM"), program);
+  }
 }
 
 TEST_F(IntegrityCheck, ACureThatGivesTheProgramBackIsNoModification) {
