@@ -15,6 +15,7 @@
 #include "tools/specimens/file_specimens.h"
 #include "tools/specimens/memory_specimens.h"
 #include "tools/specimens/word_specimens.h"
+#include "tools/tool_arguments.h"
 
 namespace kavalon {
 namespace {
@@ -82,6 +83,16 @@ std::vector<std::pair<std::string, Bytes>> DemoFiles() {
   };
 }
 
+constexpr ToolUsage USAGE = {
+    .name = "make_demo_machine",
+    .arguments = "FOLDER",
+    .description =
+        "Makes the demo machine in FOLDER: a drive C: with clean programs and inert specimens, a\n"
+        "diskette with a specimen boot sector in A:, and a specimen in memory. A FOLDER that is\n"
+        "there already is left as it is.\n",
+    .minimumArguments = 1,
+    .maximumArguments = 1};
+
 std::unique_ptr<Machine> OpenMachine(const fs::path& folder) {
   std::string error;
   std::unique_ptr<Machine> machine = Machine::Open(
@@ -119,10 +130,7 @@ bool MakeDemoMachine(const fs::path& folder) {
 }  // namespace kavalon
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::cerr << "usage: make_demo_machine FOLDER\n";
-    return 2;
-  }
+  if (const std::optional<int> end = kavalon::CheckToolArguments(argc, argv, kavalon::USAGE)) return *end;
   std::error_code error;
   const std::filesystem::path folder = std::filesystem::absolute(argv[1], error);
   if (std::filesystem::exists(folder, error) || kavalon::MakeDemoMachine(folder)) return 0;

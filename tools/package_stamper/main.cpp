@@ -5,6 +5,7 @@
 #include "setup/package/install_list.h"
 #include "setup/package/package_size.h"
 #include "tools/compiler_files.h"
+#include "tools/tool_arguments.h"
 
 namespace kavalon::setup {
 namespace {
@@ -42,11 +43,17 @@ bool StampPackage(const fs::path& linked, const fs::path& package) {
 }  // namespace
 }  // namespace kavalon::setup
 
+constexpr kavalon::ToolUsage USAGE = {
+    .name = "stamp_package_size",
+    .arguments = "LINKED-SETUP PACKAGE-FOLDER",
+    .description =
+        "Puts the linked setup program into the package folder as SETUP.EXE, with the size of the\n"
+        "whole package written into it. A SETUP.EXE that holds those bytes already is left alone.\n",
+    .minimumArguments = 2,
+    .maximumArguments = 2};
+
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::cerr << "usage: stamp_package_size LINKED-SETUP PACKAGE-FOLDER\n";
-    return 2;
-  }
+  if (const std::optional<int> end = kavalon::CheckToolArguments(argc, argv, USAGE)) return *end;
   try {
     return kavalon::setup::StampPackage(argv[1], argv[2]) ? 0 : 1;
   } catch (const std::exception& error) {
