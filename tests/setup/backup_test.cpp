@@ -45,6 +45,18 @@ TEST_F(BackupTest, RestoreGivesBackTheOlderPackageThatAnInstallationReplaced) {
   EXPECT_THAT(FilesIn("KAVALON/BACKUP/"), IsEmpty());
 }
 
+TEST_F(BackupTest, RestoreGivesBackTheOlderPackageOnAnImageDrive) {
+  const TestImage image = machine.AddImageDrive('D', DiskFormat::HARD_DISK_10MB);
+  PutPackage("D:\\KAVALON\\", "older");
+  desktop.drive = 3;
+  EXPECT_EQ(RunSetup("/NOMEM"), 0);
+  ExpectInstalled("D:\\KAVALON\\");
+  EXPECT_EQ(RunSetup("/RES"), 0);
+  for (const auto& [name, contents] : OlderPackage())
+    EXPECT_EQ(machine.GetText("D:\\KAVALON\\" + name), contents);
+  EXPECT_EQ(image.Faults(), "");
+}
+
 TEST_F(BackupTest, GoesToTheDirectoryThatOpensTheCommandLine) {
   EXPECT_EQ(RunSetup("/bak=c:\\saved\\"), 0);
   EXPECT_TRUE(FilesIn("SAVED/") == OlderPackage());
