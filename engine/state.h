@@ -47,11 +47,12 @@ struct ScanState {
   bool stopRescan = false;
   bool pathLineWritten = false;
   bool rescanAfterCure = false;
+  bool repeatLimitReached = false;  // the file's passes have ended there
 
   std::optional<uint16_t> lastCuredVirus;
   int cureRepeatCount = 0;
 
-  uint32_t infectedFileCount = 0;
+  uint32_t infectedFileCount = 0;  // files, in the DOS scanner; signature hits in the others
   uint32_t curedFileCount = 0;
 };
 

@@ -83,10 +83,12 @@ void FileRepair::Close() {
   if (!RestoreAndCloseFile(engine.files, path_, cureSaveBlock_)) Fail();
 }
 
+// Each change is held against the file as found, so overlapping ones that undo each other still count.
 bool FileRepair::WouldChangeFile(int64_t length) {
   return length != end_ || std::any_of(changes_.begin(), changes_.end(), [&](const Change& change) {
+           if (change.moveSource >= 0) return change.moveSource > 0 && change.count > 0;
            Bytes found(change.bytes.size());
-           return change.moveSource > 0 || (ReadAt(change.position, found) && found != change.bytes);
+           return ReadAt(change.position, found) && found != change.bytes;
          });
 }
 
@@ -124,15 +126,30 @@ void FileRepair::Undo(size_t changeCount) {
 bool FileRepair::Commit(int64_t length) {
   // The tracer passes over a failed read as "no such instruction", which the routine has then built on.
   if (engine.trace.readFailed) Fail();
+  if (Ok() && !WouldChangeFile(length)) Fail(NULL_CURE_TEXT);
   Bytes copyBuffer = Ok() ? PrepareChanges() : Bytes();
+  if (!Ok()) {
+    Close();
+    return false;
+  }
+  // From the first write to the file's close, so that a failure, or the end of the program at any point,
+  // leaves the file as it was found.
+  engine.files.HostBeginChange(path_);
   size_t begun = 0;
   while (Ok() && begun < changes_.size()) Make(changes_[begun++], copyBuffer);
   if (Ok() && length < end_ &&
       !engine.files.HostTruncateFile(cureSaveBlock_.handle, static_cast<int32_t>(length))) {
     Fail();
   }
-  if (!Ok()) Undo(begun);
+  if (!Ok()) {
+    Undo(begun);
+    engine.files.HostEndChange(false);
+    Close();
+    return false;
+  }
+  // Attributes and time go back inside the change; a close that fails leaves the cure made, but unclaimed.
   Close();
+  if (!engine.files.HostEndChange(true)) Fail();
   return Ok();
 }
 

@@ -4,7 +4,10 @@
 // - Reads always see the file as it was found. One that falls short gives zeros and fails the repair, so a
 //   routine need not test each of them.
 // - Writes and cuts are only noted. They are carried out, in order, after the routine has returned success,
-//   and only when nothing failed, every write lies inside the file and the file does not grow.
+//   and only when nothing failed, every write lies inside the file, the file does not grow and it would not
+//   stay byte for byte as it was: a cure that changes nothing has failed.
+// - They are made as one change of the host's (FileOperations::HostBeginChange), which holds whole or not
+//   at all.
 // - The first failure is remembered. After it nothing is written or cut, whatever the routine returns.
 // - When a write or the cut fails, the bytes already overwritten are put back, so that the cure can be tried
 //   again.
@@ -95,8 +98,6 @@ class FileRepair {
   void Close();
   // Makes the noted changes, cuts the file to the length and closes it.
   bool Commit(int64_t length);
-  // Whether Commit would leave the file different from how it was found.
-  bool WouldChangeFile(int64_t length);
 
   void SetPosition(int64_t position) { position_ = position; }
   // The first reason given, or empty.
@@ -113,6 +114,8 @@ class FileRepair {
   };
 
   bool IsInsideFile(int64_t position, int64_t count) const;
+  // Whether the changes and the cut would leave the file different from how it was found.
+  bool WouldChangeFile(int64_t length);
   Bytes PrepareChanges();
   void Make(const Change& change, ByteSpan copyBuffer);
   void Write(int64_t position, ByteView bytes, std::string_view failureText);

@@ -45,7 +45,7 @@ NamedCureResult NamedCure::Finish(NamedCureResult claimed) {
     Close();
     return NAMED_CURE_FOUND;
   }
-  if (claimed != NAMED_CURE_CURED || !WouldChangeFile(hostLength_)) Fail();
+  if (claimed != NAMED_CURE_CURED) Fail();
   return Commit(hostLength_) ? NAMED_CURE_CURED : NAMED_CURE_FAILED;
 }
 

@@ -3,6 +3,7 @@
 #include "base/format.h"
 #include "engine/cures/cure_by_record.h"
 #include "engine/cures/cure_texts.h"
+#include "engine/cures/file_change.h"
 #include "engine/cures/run_named_cures.h"
 #include "engine/scan/scan_file.h"
 #include "engine/scan/signature_scan.h"
@@ -42,7 +43,7 @@ std::string_view SuccessText(const ScanState& scan) {
 void BeginFile(ScanState& scan) {
   scan.fileInfected = scan.fileCured = scan.stillInfected = false;
   scan.fileRenamed = scan.fileDeleted = scan.stopRescan = scan.pathLineWritten = false;
-  scan.scanOpenFailed = scan.cureDeclined = scan.noCureRecord = false;
+  scan.scanOpenFailed = scan.cureDeclined = scan.noCureRecord = scan.repeatLimitReached = false;
   scan.lastCuredVirus.reset();
   scan.cureRepeatCount = 0;
   scan.rescanRequested = true;
@@ -94,18 +95,24 @@ void ScanFileForViruses(Engine& engine, std::string_view path) {
     return;
   }
 
+  const uint32_t infectedBefore = scan.infectedFileCount;
   const uint32_t curedBefore = scan.curedFileCount;
+  PassesOverFile passes(engine.files, path);
   for (int pass = 0; scan.rescanRequested && !scan.stopRescan; ++pass) {
     if (pass == MAX_SCAN_PASSES) {
       scan.cureErrorText = MULTIPLE_INFECTION_TEXT;
       TellCureFailed(engine);
-      scan.stillInfected = scan.stopRescan = true;
+      scan.stillInfected = scan.stopRescan = scan.repeatLimitReached = true;
     } else if (!RunPass(engine, path)) {
       TellNotScanned(engine, path, "  Unable to open.");
     }
   }
+  if (scan.repeatLimitReached) PrintAndReport(engine, passes.PutBack());
   scan.fileInfected = scan.stillInfected;
   scan.fileCured = scan.curedFileCount != curedBefore && !scan.stillInfected;
+  // The passes counted their finds and cures; the statistics count files.
+  scan.infectedFileCount = infectedBefore + (scan.infectedFileCount != infectedBefore ? 1 : 0);
+  scan.curedFileCount = curedBefore + (scan.fileCured ? 1 : 0);
 }
 
 bool ReportVirusFound(Engine& engine, std::string_view path, uint16_t virusNumber) {
@@ -153,6 +160,7 @@ bool CureFileByVirusNumber(Engine& engine, std::string_view path, uint16_t virus
   if (scan.cureRepeatCount >= CURE_REPEAT_LIMIT) {
     scan.cureErrorText = MULTIPLE_INFECTION_TEXT;
     scan.cureRepeatCount = 0;
+    scan.repeatLimitReached = true;
   }
   TellCureFailed(engine);
   scan.stopRescan = true;

@@ -55,6 +55,14 @@ class UncountedFiles : public MemoryFiles {
     const CountInto nothing(nullptr);
     return MemoryFiles::HostReadFile(file, buffer);
   }
+  void HostBeginChange(std::string_view path) override {
+    const CountInto nothing(nullptr);
+    MemoryFiles::HostBeginChange(path);
+  }
+  bool HostEndChange(bool keep) override {
+    const CountInto nothing(nullptr);
+    return MemoryFiles::HostEndChange(keep);
+  }
 };
 
 class Scanner : TestEngine {

@@ -69,7 +69,7 @@ TEST(NamedDispatch, TheDosScannerPeelsEveryLayerAndKeepsAttributesAndTime) {
   EXPECT_EQ(host.files.At("f").attributes, ATTRIBUTE_HIDDEN);
   EXPECT_EQ(host.files.At("f").time, MemoryFiles::File().time);
   EXPECT_EQ(host.scan.scanFileName, "F");
-  EXPECT_TRUE(host.scan.fileCured && host.scan.infectedFileCount == 2 && host.scan.curedFileCount == 2);
+  EXPECT_TRUE(host.scan.fileCured && host.scan.infectedFileCount == 1 && host.scan.curedFileCount == 1);
 }
 
 TEST(NamedDispatch, TheOtherHostsMakeOneCureWithTheirOwnRows) {

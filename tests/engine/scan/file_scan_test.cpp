@@ -65,17 +65,17 @@ TEST_F(FileScan, GivesBackTheOriginalProgramWithItsAttributesAndTime) {
       EXPECT_FALSE(host.scan.stillInfected || host.scan.fileInfected);
     }
   }
-  EXPECT_EQ(Counts(), std::pair(12, 12));
+  EXPECT_EQ(Counts(), std::pair(8, 8));
 }
 
-TEST_F(FileScan, CountsAndTellsEachPassByItsOwnOutcome) {
+TEST_F(FileScan, TellsEachPassByItsOwnOutcomeAndCountsTheFileOnce) {
   host.answers = {true, true, false};
   Scan(CurableSpecimen(CurableSpecimen(CurableSpecimen(program))));
   EXPECT_THAT(host.output.report,
               ElementsAre(PATH, FOUND, REMOVED, FOUND, "  Multiple infections...", REMOVED, FOUND));
   EXPECT_THAT(host.output.window,
               testing::StartsWith("\n" + PATH + "\n" + FOUND + "\n" + REMOVED + "\n" + PATH));
-  EXPECT_EQ(Counts(), std::pair(3, 2));
+  EXPECT_EQ(Counts(), std::pair(1, 0));
   EXPECT_TRUE(host.scan.stillInfected && host.scan.cureDeclined && !host.scan.fileCured);
   EXPECT_EQ(host.files.Get(PATH), CurableSpecimen(program));
 }
@@ -109,26 +109,44 @@ TEST_F(FileScan, AnUnsoundCureRecordFailsOnlyItsCure) {
   EXPECT_EQ(host.files.Get(PATH), CurableSpecimen(program));
 }
 
-TEST_F(FileScan, AVirusThatKeepsComingBackEndsAsAFailure) {
+TEST_F(FileScan, ACureThatChangesNothingIsOneFailure) {
   definitions.fileViruses.at(1).cure = CureRecord{};
   Scan(CurableSpecimen(program));
-  EXPECT_THAT(LastLines(2), ElementsAre("  Error:   Multiple infections...", "  Virus not removed."));
-  EXPECT_EQ(Counts(), std::pair(201, 200));
+  EXPECT_THAT(host.output.report, ElementsAre(PATH, FOUND, "  Error: The cure would leave the file as it is.",
+                                              "  Virus not removed."));
+  EXPECT_EQ(Counts(), std::pair(1, 0));
   EXPECT_TRUE(host.scan.stillInfected && !host.scan.fileCured);
+  EXPECT_EQ(host.files.Get(PATH), CurableSpecimen(program));
 }
 
-TEST_F(FileScan, TwoVirusesThatTakeTurnsEndAsAFailure) {
-  const CureEntry swap[] = {{2, [](Cure& cure) {
-                               const bool isFirst = cure.ByteAt(cure.HitPosition() + 9) == 'A';
-                               return cure.WriteAt(cure.HitPosition() + 9,
-                                                   AsBytes(isFirst ? "NoCure" : "Append"));
-                             }}};
-  const CureFamily families[] = {swap};
-  host.engine.cureTable = families;
-  definitions.fileViruses.at(1).cure = definitions.fileViruses.at(2).cure = CureRecord{.comRoutineId = 2};
-  Scan(CurableSpecimen(program));
-  EXPECT_THAT(LastLines(2), ElementsAre("  Error:   Multiple infections...", "  Virus not removed."));
-  EXPECT_TRUE(host.scan.stillInfected && !host.scan.fileCured);
+// Cures that change the file every time and never remove the virus end with the file as it was found.
+TEST(FileScanAtTheRepeatLimit, PutsTheFileBackAsItWasFound) {
+  const CureRoutine takeTurns = [](Cure& cure) {
+    const bool isFirst = cure.ByteAt(cure.HitPosition() + 9) == 'A';
+    return cure.WriteAt(cure.HitPosition() + 9, AsBytes(isFirst ? "NoCure" : "Append"));
+  };
+  const CureRoutine comeBack = [](Cure& cure) {
+    const uint8_t last = cure.ByteAt(cure.End() - 1);
+    return cure.WriteAt(cure.End() - 1, Bytes{static_cast<uint8_t>(last + 1)});
+  };
+  const Bytes infected = CurableSpecimen(SampleProgram(ProgramKind::COM));
+  for (const CureRoutine routine : {takeTurns, comeBack}) {
+    TestEngine host;
+    const CureEntry entries[] = {{2, routine}};
+    const CureFamily families[] = {entries};
+    host.engine.cureTable = families;
+    VirusDefinitions definitions = ShippedDefinitions();
+    definitions.fileViruses.at(1).cure = definitions.fileViruses.at(2).cure = CureRecord{.comRoutineId = 2};
+    host.Load(definitions);
+    host.files.Put(PATH, infected);
+    ScanFileForViruses(host.engine, PATH);
+    EXPECT_THAT(std::vector(host.output.report.end() - 3, host.output.report.end()),
+                ElementsAre("  Error:   Multiple infections...", "  Virus not removed.",
+                            "  File put back as it was before its cure."));
+    EXPECT_TRUE(host.scan.stillInfected && !host.scan.fileCured);
+    EXPECT_EQ(std::pair(host.scan.infectedFileCount, host.scan.curedFileCount), std::pair(1U, 0U));
+    EXPECT_EQ(host.files.Get(PATH), infected);
+  }
 }
 
 TEST_F(FileScan, AFileThatCannotBeReadDoesNotPassForClean) {
