@@ -33,18 +33,29 @@ bool DosFileOperations::HostReadPastEnd(FileHandle file, ByteSpan buffer) {
 
 bool DosFileOperations::HostFileExists(std::string_view path) { return PathExists(dos_, path); }
 
-bool DosFileOperations::HostRenameFile(std::string_view oldPath, std::string_view newPath) {
+namespace {
+
+bool Rename(Dos& dos, std::string_view oldPath, std::string_view newPath) {
   const std::string_view extension = ExtensionOf(newPath);
   if (WithExtension(oldPath, extension) == newPath) {
-    if (dos_.ChangeExtension(oldPath, extension)) return true;
-    const DosError error = dos_.LastError();
+    if (dos.ChangeExtension(oldPath, extension)) return true;
+    const DosError error = dos.LastError();
     if (error != DosError::ALREADY_EXISTS && error != DosError::INVALID_NAME && error != DosError::DISK_FULL)
       return false;
   }
-  return MoveOver(dos_, oldPath, newPath);
+  return MoveOver(dos, oldPath, newPath);
 }
 
-bool DosFileOperations::HostDeleteFile(std::string_view path) { return DeleteFileForce(dos_, path); }
+}  // namespace
+
+// Each takes several steps, and the file is never left between them.
+bool DosFileOperations::HostRenameFile(std::string_view oldPath, std::string_view newPath) {
+  return ChangeWhole(dos_, oldPath, [&] { return Rename(dos_, oldPath, newPath); });
+}
+
+bool DosFileOperations::HostDeleteFile(std::string_view path) {
+  return ChangeWhole(dos_, path, [&] { return DeleteFileForce(dos_, path); });
+}
 
 std::optional<FileAttributes> DosFileOperations::HostFileAttributes(std::string_view path) {
   const std::optional<FileStatus> status = dos_.Status(path);

@@ -28,6 +28,23 @@ bool ReconstructOpenFile(const DosFile& file, const FileSnapshot& recorded, cons
   return result && result->checksums == checksums;
 }
 
+bool ReconstructClosedFile(Dos& dos, std::string_view path, const FileSnapshot& recorded,
+                           const ChecksumFunctions& sums, FileTimeRule time) {
+  const std::optional<FileStatus> status = dos.Status(path);
+  if (!status) return false;
+  dos.SetAttributes(path, ATTRIBUTE_NORMAL);
+  DosFile file(dos, path, FileAccess::READ_WRITE);
+  bool reconstructed = false;
+  if (file) {
+    const std::optional<DosTimestamp> stamp = dos.FileTime(file.Handle());
+    reconstructed = ReconstructOpenFile(file, recorded, sums);
+    if (stamp && time == FileTimeRule::KEEP) dos.SetFileTime(file.Handle(), *stamp);
+    reconstructed = file.Close() && reconstructed;
+  }
+  dos.SetAttributes(path, status->attributes);
+  return reconstructed;
+}
+
 }  // namespace
 
 bool IsProgramFile(std::string_view name) {
@@ -48,19 +65,7 @@ bool IsReconstructable(const DosFile& file, const FileSnapshot& recorded, const 
 
 bool ReconstructFile(Dos& dos, std::string_view path, const FileSnapshot& recorded,
                      const ChecksumFunctions& sums, FileTimeRule time) {
-  const std::optional<FileStatus> status = dos.Status(path);
-  if (!status) return false;
-  dos.SetAttributes(path, ATTRIBUTE_NORMAL);
-  DosFile file(dos, path, FileAccess::READ_WRITE);
-  bool reconstructed = false;
-  if (file) {
-    const std::optional<DosTimestamp> stamp = dos.FileTime(file.Handle());
-    reconstructed = ReconstructOpenFile(file, recorded, sums);
-    if (stamp && time == FileTimeRule::KEEP) dos.SetFileTime(file.Handle(), *stamp);
-    reconstructed = file.Close() && reconstructed;
-  }
-  dos.SetAttributes(path, status->attributes);
-  return reconstructed;
+  return ChangeWhole(dos, path, [&] { return ReconstructClosedFile(dos, path, recorded, sums, time); });
 }
 
 }  // namespace kavalon

@@ -15,17 +15,19 @@ std::unique_ptr<Dos> NewDosInOwnDirectory(Machine& machine) {
 
 }  // namespace
 
-Monitor::Monitor(Machine& machine, const Clock& clock, MessageScreen& screen)
+Monitor::Monitor(Machine& machine, const Clock& clock, MessageScreen& screen, std::ostream& notes)
     : dos_(NewDosInOwnDirectory(machine)),
       installDirectory_(FindInstallDirectory(*dos_)),
       settings_(NewDosInOwnDirectory(machine), installDirectory_),
       interfaces_(settings_, queue_),
       alerts_(screen),
-      events_(*dos_, clock, settings_, queue_, alerts_),
+      events_(*dos_, clock, settings_, queue_, alerts_, notes),
       prompt_(settings_, alerts_, clock),
       files_(host_, *dos_, openFiles_, prompt_, events_),
       host_(machine, *dos_, installDirectory_, settings_, alerts_, files_),
       diskettes_(host_, settings_, alerts_, events_),
-      hook_(interfaces_.MonitoringSuspended(), settings_, clock, host_, openFiles_, files_, diskettes_) {}
+      hook_(interfaces_.MonitoringSuspended(), settings_, clock, host_, openFiles_, files_, diskettes_) {
+  files_.TellRestoredFiles();
+}
 
 }  // namespace kavalon::ostrel

@@ -13,7 +13,8 @@ namespace kavalon::ostrel {
 class Monitor {
  public:
   // OSTREL.INI and the virus data file are left to the first scan.
-  Monitor(Machine& machine, const Clock& clock, MessageScreen& screen);
+  // `notes` gets a line for each file that the monitor has put back as it was.
+  Monitor(Machine& machine, const Clock& clock, MessageScreen& screen, std::ostream& notes);
 
   MonitorHook& Hook() { return hook_; }
   // Waits for the running scan, and the alert on screen says meanwhile that the monitor is stopping.

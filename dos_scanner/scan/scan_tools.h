@@ -15,13 +15,14 @@
 namespace kavalon::tarnby {
 
 struct ScanTools {
-  ScanTools(Machine& machine, Dos& dos, TextUi& ui, ReportFile& report, GuardOperations& guard)
-      : files(dos),
+  ScanTools(Machine& machine, Dos& theDos, TextUi& ui, ReportFile& report, GuardOperations& guard)
+      : dos(theDos),
+        files(theDos),
         memory(machine),
-        disks(machine.TheBios(), dos),
+        disks(machine.TheBios(), theDos),
         data(DOS_SCANNER_PROFILE, files, memory, machine.ProgramPath(NameStyle::SHORT)),
-        output(ui, dos, report, scan, statistics),
-        prompts(ui, dos, engine),
+        output(ui, theDos, report, scan, statistics),
+        prompts(ui, theDos, engine),
         engine{DOS_SCANNER_PROFILE,
                engineSettings,
                files,
@@ -36,6 +37,7 @@ struct ScanTools {
   ScanTools(const ScanTools&) = delete;
   ScanTools& operator=(const ScanTools&) = delete;
 
+  Dos& dos;
   EngineSettings engineSettings;
   ScanState scan;
   TraceState trace;

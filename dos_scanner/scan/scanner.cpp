@@ -6,6 +6,7 @@
 #include "base/format.h"
 #include "dos_scanner/integrity/integrity_walk.h"
 #include "dos_scanner/report/scan_summary.h"
+#include "dos_scanner/scan/restored_files.h"
 #include "dos_scanner/system/drives.h"
 #include "engine/boot/boot_scan.h"
 #include "monitor/protocol.h"
@@ -61,21 +62,33 @@ void Scanner::ScanFileSpec(std::string_view text) {
 }
 
 void Scanner::ReportMemoryVirus(std::string_view name) {
+  const std::string finding = Format("%s virus found in Memory.", std::string(name).c_str());
+  const std::string action = "Deactivated.";
+  ReportAtOnce({finding + " - " + action});
+
+  if (scheduledScanRunning) return;
+  const HelpContext help(program_.ui, "DeactivateVirus");
+  TextMessageBox(program_.ui,
+                 {.messageLines = {finding, action}, .messageButtons = {OK_BUTTON, HELP_BUTTON}});
+}
+
+void Scanner::ReportRestoredFiles() {
+  const std::vector<std::string> lines = TakeRestoredFileLines(program_.dos);
+  if (lines.empty()) return;
+  ReportAtOnce(lines);
+  if (!scheduledScanRunning)
+    TextMessageBox(program_.ui, {.messageLines = lines, .messageButtons = {OK_BUTTON}});
+}
+
+void Scanner::ReportAtOnce(const std::vector<std::string>& lines) {
   ReportFile& report = program_.report;
   report.OpenWorkingReport();
   if (!std::exchange(memoryVirusReported_, true)) {
     report.MarkPreviousReportStart();
     report.WriteReportTitle(program_.ui.clock.LocalTime().date);
   }
-  const std::string finding = Format("%s virus found in Memory.", std::string(name).c_str());
-  const std::string action = "Deactivated.";
-  report.ReportPrintf(finding + " - " + action);
+  for (const std::string& line : lines) report.ReportPrintf(line);
   report.FinishReport();
-
-  if (scheduledScanRunning) return;
-  const HelpContext help(program_.ui, "DeactivateVirus");
-  TextMessageBox(program_.ui,
-                 {.messageLines = {finding, action}, .messageButtons = {OK_BUTTON, HELP_BUTTON}});
 }
 
 void Scanner::ResetScanCounters() {
@@ -100,6 +113,7 @@ bool Scanner::RunScanSession(const ScanTarget& target) {
   const Clock& clock = program_.ui.clock;
   const DateTime start = clock.LocalTime();
   WriteHeader(target, start);
+  TellRestoredFiles(tools_);
   tools_.output.ShowScanStatistics();
 
   Outcome outcome = !pathExists           ? Outcome::FAILED

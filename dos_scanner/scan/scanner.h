@@ -29,6 +29,8 @@ class Scanner {
   void ScanFileSpec(std::string_view text);
   // The finding reaches the report at once, and the next scan continues under its title.
   void ReportMemoryVirus(std::string_view name);
+  // The same for the files that the drives have put back as they were before an unfinished change.
+  void ReportRestoredFiles();
 
   bool scheduledScanRunning = false;
   // The user answered the last scan's question with Yes.
@@ -37,6 +39,7 @@ class Scanner {
  private:
   enum class Outcome { COMPLETED, INTERRUPTED, FAILED };
 
+  void ReportAtOnce(const std::vector<std::string>& lines);
   void ResetScanCounters();
   // False when an error ended it early.
   bool RunScanSession(const ScanTarget& target);
@@ -60,8 +63,8 @@ class Scanner {
   WindowsMonitor& windowsMonitor_;
   const CriticalErrors& criticalErrors_;
 
-  bool memoryVirusReported_ = false;
-  bool writeReportHeader_ = true;  // a scheduled run has one header for all its paths
+  bool memoryVirusReported_ = false;  // or restored files: the report has its title
+  bool writeReportHeader_ = true;     // a scheduled run has one header for all its paths
   bool selfScanPending_ = true;
   bool tablesFailed_ = false;
 };

@@ -1,5 +1,7 @@
 #include "dos_scanner/scan/tree_walk.h"
 
+#include "dos_scanner/scan/restored_files.h"
+
 #include "dos_scanner/settings/file_filters.h"
 #include "engine/scan/file_scan.h"
 #include "platform/dos/files.h"
@@ -80,6 +82,7 @@ bool TreeWalk::IsWanted(std::string_view directory, std::string_view name) const
 void TreeWalk::ScanFileAndCount(bool scan, std::string_view name) {
   tools_.output.Screen().ShowFileName(name);
   ++tools_.statistics.scannedFileCount;
+  TellRestoredFiles(tools_);
   if (scan) ScanFileForViruses(tools_.engine, name);
   tools_.output.ShowScanStatistics();
 }

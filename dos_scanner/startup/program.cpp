@@ -60,7 +60,9 @@ bool Program::StartUp() {
   ShowTitleScreen(ui_);
   if (!ScanMemory()) return false;
   tools_.data.control.memoryOnlyLoad = false;
-  return LoadVirusData("Loading virus database ...");
+  if (!LoadVirusData("Loading virus database ...")) return false;
+  scanner_.ReportRestoredFiles();
+  return true;
 }
 
 bool Program::CheckSchedule() {

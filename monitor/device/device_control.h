@@ -14,9 +14,9 @@ constexpr DeviceDescriptorBlock OSTREL_DDB = {.deviceId = MONITOR_DEVICE_ID, .na
 
 class MonitorDevice : public VirtualDevice {
  public:
-  // `output` gets the one line that says what is being watched.
+  // `output` gets the line that says what is being watched, and the monitor's notes.
   MonitorDevice(Machine& machine, MessageScreen& screen, std::ostream& output)
-      : machine_(machine), monitor_(machine, machine.TheClock(), screen), output_(output) {}
+      : machine_(machine), monitor_(machine, machine.TheClock(), screen, output), output_(output) {}
 
   bool MonitorControlProc(ControlMessage message, std::string& error) override;
   DeviceHandler& Handler() override { return monitor_.Interfaces(); }

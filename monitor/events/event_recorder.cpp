@@ -24,4 +24,10 @@ void EventRecorder::Record(const std::string& name, const std::string& virus, Mo
   }
 }
 
+void EventRecorder::Note(const std::string& line) {
+  notes_ << line << std::endl;
+  const OnlineSettings settings = settings_.Current();
+  if (settings.generateReport && !WriteMonitorLogNote(dos_, settings, line)) settings_.StopGeneratingReport();
+}
+
 }  // namespace kavalon::ostrel

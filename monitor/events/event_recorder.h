@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <ostream>
 #include <string>
 
 #include "monitor/alerts/alerts.h"
@@ -13,14 +14,17 @@ namespace kavalon::ostrel {
 
 class EventRecorder {
  public:
+  // The notes go to `notes`, a line each.
   EventRecorder(Dos& dos, const Clock& clock, SettingsStore& settings, MonitorEventQueue& queue,
-                Alerts& alerts)
-      : dos_(dos), clock_(clock), settings_(settings), queue_(queue), alerts_(alerts) {}
+                Alerts& alerts, std::ostream& notes)
+      : dos_(dos), clock_(clock), settings_(settings), queue_(queue), alerts_(alerts), notes_(notes) {}
 
   // The name is a file's path, or "A:" or "B:".
   void Record(const std::string& name, const std::string& virus, MonitorEventStatus status);
   // For a detection that only repeats the last one.
   void CountWithoutRecording() { ++infectionCount_; }
+  // One line about what the monitor did besides, for the terminal and the log.
+  void Note(const std::string& line);
 
  private:
   Dos& dos_;
@@ -28,6 +32,7 @@ class EventRecorder {
   SettingsStore& settings_;
   MonitorEventQueue& queue_;
   Alerts& alerts_;
+  std::ostream& notes_;
   uint16_t infectionCount_ = 0;
 };
 

@@ -45,12 +45,20 @@ DosFile OpenMonitorLog(Dos& dos, const OnlineSettings& settings) {
   return open();
 }
 
+bool AppendToMonitorLog(Dos& dos, const OnlineSettings& settings, std::string_view text) {
+  const DosFile log = OpenMonitorLog(dos, settings);
+  if (log) log.Append(AsBytes(text));
+  return static_cast<bool>(log);
+}
+
 }  // namespace
 
 bool WriteMonitorLogRecord(Dos& dos, const OnlineSettings& settings, const MonitorEventRecord& event) {
-  const DosFile log = OpenMonitorLog(dos, settings);
-  if (log) log.Append(AsBytes(RecordText(event)));
-  return static_cast<bool>(log);
+  return AppendToMonitorLog(dos, settings, RecordText(event));
+}
+
+bool WriteMonitorLogNote(Dos& dos, const OnlineSettings& settings, std::string_view line) {
+  return AppendToMonitorLog(dos, settings, "\r\n\r\n" + std::string(line));
 }
 
 }  // namespace kavalon::ostrel

@@ -9,5 +9,7 @@ namespace kavalon::ostrel {
 
 // False when the log cannot be opened.
 bool WriteMonitorLogRecord(Dos& dos, const OnlineSettings& settings, const MonitorEventRecord& event);
+// A line that is not a detection, as a record of its own.
+bool WriteMonitorLogNote(Dos& dos, const OnlineSettings& settings, std::string_view line);
 
 }  // namespace kavalon::ostrel

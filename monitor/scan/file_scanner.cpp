@@ -1,6 +1,8 @@
 #include "monitor/scan/file_scanner.h"
 
+#include "base/text.h"
 #include "engine/cures/cure_by_record.h"
+#include "engine/cures/file_change.h"
 #include "engine/cures/run_named_cures.h"
 #include "engine/scan/scan_file.h"
 #include "engine/scan/signature_scan.h"
@@ -26,8 +28,20 @@ bool AreAlike(const std::optional<FileStatus>& one, const std::optional<FileStat
 
 ScanVerdict FileScanner::ScanFileOnAccess(const std::string& path, ScanOccasion occasion) {
   if (!host_.PrepareScan()) return {SCAN_NO_DATA};
+  // The first use of a drive puts back what a program left half changed there, and the scan sees it so.
+  const ScanVerdict verdict = ScanInPasses(path, occasion);
+  TellRestoredFiles();
+  return verdict;
+}
+
+void FileScanner::TellRestoredFiles() {
+  for (const std::string& path : dos_.TakeRestoredFiles()) events_.Note(RestoredFileLine(path));
+}
+
+ScanVerdict FileScanner::ScanInPasses(const std::string& path, ScanOccasion occasion) {
   ScanVerdict verdict;
-  for (int passes = 0; passes < MOST_PASSES; ++passes) {
+  PassesOverFile passes(host_.TheEngine().files, path);
+  for (int pass = 0; pass < MOST_PASSES; ++pass) {
     // Only the monitor's own user reaches the mounts, so a file that it cannot read is one that its program
     // cannot read either, such as one opened for writing only.
     if (!OpenScanFile(host_.TheEngine(), path)) return verdict;
@@ -42,7 +56,11 @@ ScanVerdict FileScanner::ScanFileOnAccess(const std::string& path, ScanOccasion 
     verdict = {result, pass_.decision.answer};
     if (result != SCAN_CURED) return verdict;
   }
-  // No pass has seen the file clean.
+  // No pass has seen the file clean. Any cures have only changed it.
+  if (verdict.result == SCAN_CURED) {
+    events_.Record(path, host_.TheEngine().scan.currentVirusName, EVENT_UNABLE_TO_VACCINATE);
+    events_.Note(path + ": " + std::string(TrimLeft(passes.PutBack())));
+  }
   return {SCAN_NOT_CURED};
 }
 

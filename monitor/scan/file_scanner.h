@@ -39,6 +39,8 @@ class FileScanner : public FindingOperations {
 
   // Scans again after each cure, since one virus may have hidden another.
   ScanVerdict ScanFileOnAccess(const std::string& path, ScanOccasion occasion);
+  // Names each file that the monitor's drives have put back since it last asked.
+  void TellRestoredFiles();
 
   bool ReportVirusFound(std::string_view path, uint16_t virusNumber) override;
   bool ConfirmNamedCure(std::string_view virusName) override;
@@ -56,6 +58,7 @@ class FileScanner : public FindingOperations {
     bool fileInUse = false;
   };
 
+  ScanVerdict ScanInPasses(const std::string& path, ScanOccasion occasion);
   ScanResult MonitorScanFile();
   ScanResult CureFileByVirusNumber();
   ScanResult RunNamedRoutines();

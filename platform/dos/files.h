@@ -56,6 +56,15 @@ std::string UnusedFileName(Dos& dos, std::string_view directory, std::string_vie
 // and its permissions on the host. Refuses a read-only file.
 bool ReplaceWholeFile(Dos& dos, std::string_view path, std::string_view contents);
 
+// Runs the steps, which return success, as one change to the file (Dos::BeginChange): kept when they
+// succeed, put back when they fail. True when they succeeded and what they did is on the disk.
+template <typename Steps>
+bool ChangeWhole(Dos& dos, std::string_view path, Steps steps) {
+  dos.BeginChange(path);
+  const bool done = steps();
+  return dos.EndChange(done ? ChangeEnd::KEEP : ChangeEnd::UNDO) && done;
+}
+
 // The name that a log or report is rotated to: the path with this extension, and never the path itself.
 std::string BackupPathOf(std::string_view path, std::string_view extension);
 

@@ -69,12 +69,29 @@ TEST_F(FileScan, AFileIsRefusedWhileItsCureFailsOrIsUnfinished) {
   EXPECT_FALSE(Open(GAME));
   EXPECT_THAT(TakeStatuses(), ElementsAre(EVENT_UNABLE_TO_VACCINATE));
 
+  // Ten passes that each cured, and still a virus: the cures are given up.
   Bytes layers = clean;
   for (int layer = 0; layer < 11; ++layer) layers = CurableSpecimen(layers);
   machine.Put("C:\\DEEP.COM", layers);
   EXPECT_FALSE(Open("C:\\DEEP.COM"));
-  EXPECT_TRUE(Open("C:\\DEEP.COM"));
-  EXPECT_EQ(machine.Get("C:\\DEEP.COM"), clean);
+  std::vector<MonitorEventStatus> statuses(10, EVENT_FILE_VACCINATED);
+  statuses.push_back(EVENT_UNABLE_TO_VACCINATE);
+  EXPECT_EQ(TakeStatuses(), statuses);
+  EXPECT_THAT(notes.str(), HasSubstr("C:\\DEEP.COM: "));
+}
+
+TEST_F(FileScan, ACureThatChangesNothingIsOneFailure) {
+  VirusDefinitions definitions = ShippedDefinitions();
+  definitions.fileViruses.at(1).cure = CureRecord{};
+  machine.Put("C:\\KAVALON\\KAVALON.CTL", WriteVirusData(definitions));
+  Start(SILENT_CURE);
+  machine.Put(GAME, infected);
+  EXPECT_FALSE(Open(GAME));
+  EXPECT_THAT(TakeStatuses(), ElementsAre(EVENT_UNABLE_TO_VACCINATE));
+  const std::string log = machine.GetText(LOG);
+  EXPECT_THAT(log, HasSubstr("Unable To Vaccinate."));
+  EXPECT_EQ(log.find("Status"), log.rfind("Status"));
+  EXPECT_EQ(machine.Get(GAME), infected);
 }
 
 TEST_F(FileScan, AnAnswerHoldsForASecond) {

@@ -36,7 +36,7 @@ class MonitorTest : public testing::Test {
 
   void Start(std::string_view ini = "") {
     machine.PutText("C:\\KAVALON\\OSTREL.INI", ini);
-    monitor.emplace(machine.TheMachine(), clock, screen);
+    monitor.emplace(machine.TheMachine(), clock, screen, notes);
   }
 
   // Whether the call reached the file system.
@@ -79,6 +79,7 @@ class MonitorTest : public testing::Test {
   FakeClock clock;
   MemoryConsole console;
   std::ostringstream errors;
+  std::ostringstream notes;
   MessageScreen screen{console, errors};
   std::optional<Monitor> monitor;
 };

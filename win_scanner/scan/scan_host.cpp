@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
 #include "base/format.h"
 #include "base/text.h"
 #include "engine/cures/cure_by_record.h"
 #include "engine/cures/cure_texts.h"
+#include "engine/cures/file_change.h"
 #include "engine/profiles.h"
 #include "engine/scan/scan_file.h"
 #include "engine/scan/signature_scan.h"
@@ -53,6 +55,7 @@ ScanHost::ScanHost(const ScanContext& context, FileOperations& files, MemoryOper
 }
 
 ScanVerdict ScanHost::ScanFoundFile(std::string_view name) {
+  TellRestoredFiles();
   if (IsNeverScanned(name) || !AllocateScanBuffer(engine_)) return ScanVerdict::NOT_SCANNED;
   const ScanVerdict lastPass = ScanFileWithRescan(name);
   if (!infected_) return lastPass;
@@ -64,6 +67,20 @@ ScanVerdict ScanHost::ScanFoundFile(std::string_view name) {
   return ScanVerdict::CURED;
 }
 
+// A row of its own for each, which leaves the last event as it was.
+void ScanHost::TellRestoredFiles() {
+  ScanRunState& run = context_.run;
+  for (const std::string& path : context_.dos.TakeRestoredFiles()) {
+    const std::string line = RestoredFileLine(path);
+    context_.report.WriteMessageRecord(line);
+    std::string file = std::exchange(run.eventFile, path);
+    std::string virus = std::exchange(run.eventVirus, "");
+    std::string action = std::exchange(run.actionText, line);
+    context_.window.SendScanMessage(WM_SCAN_ADD_ROW, 0);
+    run.eventFile = std::move(file), run.eventVirus = std::move(virus), run.actionText = std::move(action);
+  }
+}
+
 ScanVerdict ScanHost::ScanFileWithRescan(std::string_view name) {
   context_.run.alertAnswer = context_.settings.vaccinate ? AlertAnswer::CURE : AlertAnswer::IGNORE;
   infected_ = false;
@@ -71,13 +88,16 @@ ScanVerdict ScanHost::ScanFileWithRescan(std::string_view name) {
   scan_.lastCuredVirus.reset();
   scan_.cureRepeatCount = 0;
 
+  PassesOverFile passes(engine_.files, name);
   for (int pass = 0; pass < MAX_SCAN_PASSES; ++pass) {
     const ScanVerdict verdict = ScanPass(name);
     CloseScanFile(engine_);
     if (verdict != ScanVerdict::CURED) return verdict;
   }
   scan_.cureErrorText = TrimLeft(MULTIPLE_INFECTION_TEXT);
-  return TellCureError();
+  const ScanVerdict verdict = TellCureError();
+  context_.report.ReportPrintf("\r\n\t    %s", std::string(TrimLeft(passes.PutBack())).c_str());
+  return verdict;
 }
 
 ScanVerdict ScanHost::ScanPass(std::string_view name) {

@@ -27,6 +27,7 @@ class ScanHost : private FindingOperations {
   ScanHost& operator=(const ScanHost&) = delete;
 
   // However many viruses it holds, the file counts once. What was found and done is left as the run's event.
+  // Files that the drives have put back as they were before an unfinished change are told first.
   ScanVerdict ScanFoundFile(std::string_view name);
 
  private:
@@ -35,6 +36,7 @@ class ScanHost : private FindingOperations {
   ScanVerdict TellNamedResult(NamedCureResult result);
   ScanVerdict CureFileByVirusNumber(std::string_view name, uint16_t virusNumber);
 
+  void TellRestoredFiles();
   ScanVerdict ScanFileWithRescan(std::string_view name);
   ScanVerdict ReportUnscanned(const std::string& message);
   void RecordInfection(std::string_view virusName);

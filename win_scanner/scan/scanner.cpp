@@ -1,5 +1,6 @@
 #include "win_scanner/scan/scanner.h"
 
+#include "engine/cures/file_change.h"
 #include "engine/profiles.h"
 #include "win_scanner/scan/scan_host.h"
 #include "win_scanner/scan/walker.h"
@@ -18,6 +19,16 @@ Scanner::Scanner(Machine& machine, Dos& dos, const PackagePaths& paths, const Sc
 std::optional<std::string_view> Scanner::LoadVirusData() { return data_.LoadVirusData(); }
 
 void Scanner::OpenIntegrityControlFile() { controlFile_.Open(); }
+
+std::string Scanner::ReportRestoredFiles() {
+  std::string lines;
+  for (const std::string& path : dos_.TakeRestoredFiles()) {
+    const std::string line = RestoredFileLine(path);
+    report_.WriteMessageRecord(line);
+    lines += (lines.empty() ? "" : "\n") + line;
+  }
+  return lines;
+}
 
 void Scanner::DeleteLastScanReport() { report_.DeleteLastScanReport(); }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "engine/data/virus_data.h"
@@ -26,6 +27,10 @@ class Scanner {
   std::optional<std::string_view> LoadVirusData();
   // Once at start-up. Scans do without the file when it cannot be had.
   void OpenIntegrityControlFile();
+
+  // Writes a report record for each file that the drives have put back as it was before an unfinished
+  // change, since they were last asked, and gives the lines. Scans tell theirs themselves.
+  std::string ReportRestoredFiles();
 
   // When a scan window opens.
   void DeleteLastScanReport();

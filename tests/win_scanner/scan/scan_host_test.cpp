@@ -85,6 +85,18 @@ TEST_F(FileScan, AFileCountsOnceAndAsCleanedOnlyWhenItEndsClean) {
   EXPECT_THAT(LastReport(), HasSubstr("Vaccination error.\r\n\t    Unable to write to the file."));
 }
 
+TEST_F(FileScan, ACureThatChangesNothingIsOneFailure) {
+  VirusDefinitions definitions = ShippedDefinitions();
+  definitions.fileViruses.at(1).cure = CureRecord{};
+  Know(definitions);
+  machine.Put("D:\\A.COM", CurableSpecimen(program));
+  Scan();
+  EXPECT_THAT(rows, ElementsAre("D:\\A.COM|Test.Append|Vaccination Error"));
+  EXPECT_THAT(Counts(), ElementsAre(1, 1, 0, 0, 0));
+  EXPECT_THAT(LastReport(), HasSubstr("Vaccination error.\r\n\t    The cure would leave the file as it is."));
+  EXPECT_EQ(machine.Get("D:\\A.COM"), CurableSpecimen(program));
+}
+
 // Mirrow lacks the last three routines, and cannot read what Necropolis keeps past a file's end.
 NamedCureResult ResultInMirrow(const NamedSpecimen& specimen) {
   for (const char* name : {"FaxFree.2722", "BadSectors", "Finnish.709.A"}) {

@@ -1,0 +1,18 @@
+// The files that a drive has put back, at its first use, as they were before a change that a program could
+// not finish.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "dos_scanner/scan/scan_tools.h"
+
+namespace kavalon::tarnby {
+
+// The line for each file put back since the last call.
+std::vector<std::string> TakeRestoredFileLines(Dos& dos);
+
+// Says them in the scan window and the report, before the scan goes on.
+void TellRestoredFiles(ScanTools& tools);
+
+}  // namespace kavalon::tarnby
