@@ -50,7 +50,16 @@ ScanHost::ScanHost(const ScanContext& context, FileOperations& files, MemoryOper
     : context_(context),
       engineSettings_{.promptBeforeAction = context.settings.scanWithPause,
                       .cureViruses = context.settings.vaccinate},
-      engine_{WINDOWS_SCANNER_PROFILE, engineSettings_, files, memory, *this, data, scan_, trace_, macro_} {
+      engine_{WINDOWS_SCANNER_PROFILE,
+              engineSettings_,
+              files,
+              memory,
+              *this,
+              data,
+              scan_,
+              trace_,
+              macro_,
+              *this} {
   engine_.namedCureTable = namedCures;
 }
 
@@ -96,7 +105,7 @@ ScanVerdict ScanHost::ScanFileWithRescan(std::string_view name) {
   }
   scan_.cureErrorText = TrimLeft(MULTIPLE_INFECTION_TEXT);
   const ScanVerdict verdict = TellCureError();
-  context_.report.ReportPrintf("\r\n\t    %s", std::string(TrimLeft(passes.PutBack())).c_str());
+  ReportPrintf(passes.PutBack());
   return verdict;
 }
 
@@ -208,6 +217,13 @@ bool ScanHost::HandleOverwrittenFile(std::string_view path) {
   return false;
 }
 
+void ScanHost::ReportPrintf(std::string_view line) {
+  context_.report.ReportPrintf("\r\n\t    %s", std::string(TrimLeft(line)).c_str());
+}
+
+// The record has named the file already.
+void ScanHost::ReportPrintfWithPath(std::string_view /*path*/, std::string_view line) { ReportPrintf(line); }
+
 void ScanHost::SetResult(std::string_view actionText, std::string_view reported) {
   context_.run.actionText = actionText;
   context_.report.WriteResult(reported);
@@ -216,14 +232,14 @@ void ScanHost::SetResult(std::string_view actionText, std::string_view reported)
 ScanVerdict ScanHost::TellNoVaccine() {
   const std::string text = "Vaccine not available for this virus";
   SetResult(text, text + ".");
-  context_.report.ReportPrintf("\r\n\t    %s", scan_.cureErrorText.c_str());
+  ReportPrintf(scan_.cureErrorText);
   return ScanVerdict::INFECTED;
 }
 
 ScanVerdict ScanHost::TellCureError() {
   if (!removalError_.empty()) scan_.cureErrorText = removalError_;
   SetResult("Vaccination Error", VACCINATION_ERROR_REPORTED);
-  context_.report.ReportPrintf("\r\n\t    %s", scan_.cureErrorText.c_str());
+  ReportPrintf(scan_.cureErrorText);
   return ScanVerdict::INFECTED;
 }
 

@@ -18,7 +18,7 @@ enum class ScanVerdict {
   REMOVED,   // renamed or deleted as a dropper
 };
 
-class ScanHost : private FindingOperations {
+class ScanHost : private FindingOperations, private OutputOperations {
  public:
   // The virus data must be loaded.
   ScanHost(const ScanContext& context, FileOperations& files, MemoryOperations& memory, VirusData& data,
@@ -48,6 +48,10 @@ class ScanHost : private FindingOperations {
   bool ReportVirusFound(std::string_view path, uint16_t virusNumber) override;
   bool ConfirmNamedCure(std::string_view virusName) override;
   bool HandleOverwrittenFile(std::string_view path) override;
+
+  // What the engine reports goes under the file's record, as the engine's messages do.
+  void ReportPrintf(std::string_view line) override;
+  void ReportPrintfWithPath(std::string_view path, std::string_view line) override;
 
   ScanContext context_;
   EngineSettings engineSettings_;

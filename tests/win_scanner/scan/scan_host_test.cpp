@@ -97,6 +97,20 @@ TEST_F(FileScan, ACureThatChangesNothingIsOneFailure) {
   EXPECT_EQ(machine.Get("D:\\A.COM"), CurableSpecimen(program));
 }
 
+TEST_F(FileScan, SaysInTheReportWhenItLacksTheCureThatTheDataFileNames) {
+  Know(DefinitionsFrom(
+      "[Virus]\nNumber = 1\nName = Test.Lacking\n"
+      "[Signature]\nEntry byte = B8\nCOM offset = 4\nEXE offset = 4\nBytes = \"KVL:Test.Lacking\"\n"
+      "[Cure]\nCOM routine = 277\n"));
+  Bytes infected = AsBytes(std::string_view("\xB8   KVL:Test.Lacking")).ToBytes();
+  Append(infected, program);
+  machine.Put("D:\\A.COM", infected);
+  Scan();
+  EXPECT_THAT(rows, ElementsAre("D:\\A.COM|Test.Lacking|Vaccination Error"));
+  EXPECT_THAT(LastReport(), HasSubstr("Infection\r\n\t    Cure procedure not available\r\nResult\t  : "));
+  EXPECT_EQ(machine.Get("D:\\A.COM"), infected);
+}
+
 // Mirrow lacks the last three routines, and cannot read what Necropolis keeps past a file's end.
 NamedCureResult ResultInMirrow(const NamedSpecimen& specimen) {
   for (const char* name : {"FaxFree.2722", "BadSectors", "Finnish.709.A"}) {
