@@ -1,8 +1,11 @@
 #include "dos_scanner/report/report_file.h"
 
+#include <algorithm>
 #include <utility>
+#include <vector>
 
 #include "base/dos_path.h"
+#include "base/text.h"
 #include "dos_scanner/report/date_text.h"
 
 namespace kavalon::tarnby {
@@ -15,17 +18,47 @@ constexpr std::string_view LINE_BREAK = "\r\n";
 constexpr int PATH_LINE_WIDTH = 60;
 constexpr char RULE = '\xC4';
 constexpr std::string_view TITLE = "Report for the scan done on ";
+constexpr std::string_view WORKING_REPORTS = "KV?????.TMP";
+// Two Tarnbys that pick one name at one moment: the claim decides, and the other picks again.
+constexpr int NAME_ATTEMPTS = 8;
+// The last line of a working report that was complete, but could not be merged when its run ended.
+constexpr std::string_view NOT_MERGED = "This part could not be added to the report when its run ended.";
+constexpr std::string_view CUT_OFF = "The run was cut off here, before it could finish its report.";
 
 std::string ReportLine(std::string_view text) {
   return std::string(LINE_BREAK).append(" ").append(text).append(" ");
 }
 
+// The full path in capitals, so that every Tarnby of the machine names a working report alike.
+std::string ClaimNameOf(const Dos& dos, std::string_view path) {
+  return "working report " + ToUpper(dos.FullPath(path).value_or(std::string(path)));
+}
+
+// Oldest first, so that the report keeps the order of the runs.
+std::vector<std::string> WorkingReportsIn(Dos& dos, std::string_view directory) {
+  std::vector<std::pair<uint32_t, std::string>> found;
+  for (const FindRecord& entry :
+       dos.Find(JoinPath(directory, WORKING_REPORTS), ATTRIBUTE_NORMAL).value_or(std::vector<FindRecord>{})) {
+    if (entry.isDirectory) continue;
+    std::string path = JoinPath(directory, entry.name);
+    const std::optional<FileStatus> status = dos.Status(path);
+    if (status) found.emplace_back(status->time.packed, std::move(path));
+  }
+  std::sort(found.begin(), found.end());
+  std::vector<std::string> paths;
+  paths.reserve(found.size());
+  for (auto& [time, path] : found) paths.push_back(std::move(path));
+  return paths;
+}
+
 }  // namespace
 
-ReportFile::ReportFile(Dos& dos, const DosScannerSettings& settings, const PackagePaths& paths)
+ReportFile::ReportFile(Dos& dos, const DosScannerSettings& settings, const PackagePaths& paths,
+                       std::filesystem::path machineFolder)
     : dos_(dos),
       settings_(settings),
       paths_(paths),
+      machineFolder_(std::move(machineFolder)),
       reportPath_(JoinPath(paths.reportDirectory, settings.reportFileName)) {}
 
 int32_t ReportFile::PreviousReportStart() const {
@@ -45,10 +78,16 @@ void ReportFile::OpenWorkingReport() {
   }
 }
 
+// Where the machine cannot keep claims, a working report is made all the same: the report matters more.
 bool ReportFile::CreateWorkingReport(std::string_view directory) {
   const std::string_view prefix = WORKING_REPORT_TEMPLATE.substr(0, WORKING_REPORT_TEMPLATE.find('X'));
-  workingReportPath_ = UnusedFileName(dos_, directory, prefix);
+  for (int attempt = 0; attempt < NAME_ATTEMPTS; ++attempt) {
+    workingReportPath_ = UnusedFileName(dos_, directory, prefix);
+    workingReportClaim_ = Claim::Take(machineFolder_, ClaimNameOf(dos_, workingReportPath_));
+    if (workingReportClaim_) break;
+  }
   workingReport_ = DosFile(dos_, workingReportPath_, FileAccess::READ_WRITE, OpenAction::CREATE_NEW);
+  if (!workingReport_) workingReportClaim_.Drop();
   return static_cast<bool>(workingReport_);
 }
 
@@ -82,8 +121,15 @@ void ReportFile::FinishReport() {
   if (workingReport_) {
     const int32_t length = workingReport_.Length();
     workingReport_.Close();
-    if (length == 0 || MergeWorkingReport(length)) DeleteFileForce(dos_, workingReportPath_);
+    if (length == 0 || MergeWorkingReport(length)) {
+      DeleteFileForce(dos_, workingReportPath_);
+    } else {
+      // The next start adds it, and must not take it for the part of a run that was cut off.
+      DosFile(dos_, workingReportPath_, FileAccess::READ_WRITE, OpenAction::EXISTING)
+          .Append(AsBytes(ReportLine(NOT_MERGED)));
+    }
   }
+  workingReportClaim_.Drop();
   beginsPart_ = false;
 }
 
@@ -104,15 +150,42 @@ bool ReportFile::MergeWorkingReport(int32_t workingLength) {
 
 bool ReportFile::AppendWorkingReport() {
   const std::optional<std::string> lines = ReadWholeFile(dos_, workingReportPath_);
-  DosFile report(dos_, reportPath_, FileAccess::READ_WRITE, OpenAction::CREATE_IF_MISSING);
+  return lines && AppendToReport(reportPath_, *lines);
+}
+
+bool ReportFile::AppendToReport(const std::string& reportPath, std::string_view lines) {
+  DosFile report(dos_, reportPath, FileAccess::READ_WRITE, OpenAction::CREATE_IF_MISSING);
   const int32_t length = report.Length();
-  if (!lines || length < 0) return false;
-  if (!report.Append(AsBytes(*lines))) {
+  if (length < 0) return false;
+  if (!report.Append(AsBytes(lines))) {
     report.Truncate(length);
     return false;
   }
-  previousReportStart_ = length + LINE_BREAK.size();
+  if (reportPath == reportPath_) previousReportStart_ = length + LINE_BREAK.size();
   return report.Close();
+}
+
+void ReportFile::RecoverWorkingReports() {
+  if (!settings_.generateReport) return;
+  // A run whose package directory could not be written kept its report beside the program.
+  std::vector<std::string> directories = {paths_.reportDirectory};
+  if (!dos_.IsSameFile(paths_.programDirectory, paths_.reportDirectory)) {
+    directories.push_back(paths_.programDirectory);
+  }
+  const std::string reportName(FileNameOf(reportPath_));
+  for (const std::string& directory : directories) {
+    const std::string reportPath = JoinPath(directory, reportName);
+    for (const std::string& path : WorkingReportsIn(dos_, directory)) RecoverWorkingReport(path, reportPath);
+  }
+}
+
+void ReportFile::RecoverWorkingReport(const std::string& path, const std::string& reportPath) {
+  const Claim claim = Claim::Take(machineFolder_, ClaimNameOf(dos_, path));
+  if (!claim) return;  // its run goes on
+  std::optional<std::string> lines = ReadWholeFile(dos_, path);
+  if (!lines) return;
+  if (!lines->empty() && !lines->ends_with(ReportLine(NOT_MERGED))) *lines += ReportLine(CUT_OFF);
+  if (lines->empty() || AppendToReport(reportPath, *lines)) DeleteFileForce(dos_, path);
 }
 
 }  // namespace kavalon::tarnby

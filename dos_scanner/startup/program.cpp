@@ -40,6 +40,8 @@ int Program::Run() {
 }
 
 bool Program::StartUp() {
+  // Before anything else reports, so that the report keeps the order of the runs.
+  context_.report.RecoverWorkingReports();
   const bool underWindows = IsWindowsRunning(context_.machine);
   tools_.engineSettings.volumeLockingEnabled = underWindows;
   OpenHelpFile(ui_, context_.dos, context_.paths.helpFilePath);

@@ -42,7 +42,7 @@ int RunTarnby(Machine& machine, Dos& dos, Console& console, const std::vector<st
   }
 
   TextUi ui(console, machine.TheClock());
-  ReportFile report(dos, settings, paths);
+  ReportFile report(dos, settings, paths, machine.Folder());
   const ProgramContext context{machine, dos,         ui,     settings,        monitor,
                                paths,   commandLine, report, windows95Edition};
   return Program(context, startDirectory).Run();

@@ -9,7 +9,7 @@ class Prompts : public TarnbyTest {
   TextUi ui{User(), clock};
   const DosScannerSettings settings;
   const PackagePaths paths = {.reportDirectory = "C:\\KAVALON"};
-  ReportFile report{Faults(), settings, paths};
+  ReportFile report{Faults(), settings, paths, machine.Folder()};
   ScanTools tools{machine.TheMachine(), Faults(), ui, report, NoGuard()};
 };
 

@@ -15,7 +15,7 @@ DatabaseScan Scan(TempMachine& machine, std::string_view start, bool reconstruct
   screen.console.Type(reconstructs ? "<Enter>" : "<Right><Enter>");
   const DosScannerSettings settings = {.generateReport = false};
   const PackagePaths paths;
-  ReportFile report(dos, settings, paths);
+  ReportFile report(dos, settings, paths, machine.Folder());
   ScanTools tools(machine.TheMachine(), dos, screen.ui, report, NoGuard());
   tools.engineSettings.promptBeforeAction = false;
   tools.data.control.memoryOnlyLoad = false;

@@ -78,6 +78,34 @@ TEST_F(DemoMachine, IsCuredByKeyboardAndMouseAndKeepsItsSettings) {
   EXPECT_EQ(CountOf(Report(), "found in Memory"), 1);
 }
 
+TEST_F(DemoMachine, TheReportOfAKilledRunIsAddedAtTheNextStartButNotWhileItRuns) {
+  const auto workingReports = [&] {
+    int count = 0;
+    for (const auto& entry : fs::directory_iterator(home))
+      count += entry.path().filename().string().starts_with("KV");
+    return count;
+  };
+  const auto startAgain = [&] {
+    const CommandResult result = RunCommand({.arguments = {home / "TARNBY.EXE", "/VIEWHELP"},
+                                             .environment = {"KAVALON_MACHINE=" + folder.string()},
+                                             .input = ""});
+    EXPECT_EQ(result.exitCode, 0) << result.errors;
+  };
+  Start({"C:\\GAMES", "/NOMEM"});
+  ASSERT_TRUE(terminal->WaitFor("C:\\GAMES\\CHESS.EXE"));
+  startAgain();
+  EXPECT_EQ(workingReports(), 1);
+  EXPECT_FALSE(fs::exists(home / "REPORT.DOC"));
+
+  terminal->Signal(SIGKILL);
+  EXPECT_EQ(terminal->WaitForExit(), 128 + SIGKILL);
+  EXPECT_EQ(workingReports(), 1);
+  startAgain();
+  EXPECT_EQ(workingReports(), 0);
+  EXPECT_THAT(Report(), AllOf(HasSubstr("Scanned items : All files in C:\\GAMES"),
+                              HasSubstr("The run was cut off here, before it could finish its report.")));
+}
+
 struct SignalCase {
   int signal;
   const char* line;
