@@ -48,12 +48,7 @@ class MemoryConsole : public Console {
   void Paint() override {}
   void PaintIfDue() override {}
   InterruptCause Interruption() const override { return interruption_; }
-  void Interrupt() override { InterruptBy(InterruptCause::CTRL_C); }
-  // As a signal would.
-  void InterruptBy(InterruptCause cause) {
-    InterruptCause none = InterruptCause::NONE;
-    interruption_.compare_exchange_strong(none, cause);
-  }
+  void Interrupt() override { interruption_ = InterruptCause::CTRL_C; }
   void Pause(int milliseconds) override { pausedMilliseconds += milliseconds; }
   void Tone(int hertz, int /*milliseconds*/) override { tones.push_back(hertz); }
 
