@@ -1,5 +1,10 @@
+#include <clocale>
+#include <cwchar>
+#include <set>
+
 #include "tests/textui/ui_fixture.h"
 #include "textui/controls/control_table.h"
+#include "textui/display/glyphs.h"
 #include "textui/windows/frames.h"
 #include "textui/windows/popup.h"
 
@@ -110,6 +115,25 @@ TEST_F(Vga, EveryCellIsReadBackAsItselfAndAReleaseIsAClick) {
     EXPECT_TRUE(ui.mouse.mouseClicked && ui.mouse.mouseClickComplete);
     EXPECT_EQ(std::pair(ui.mouse.mouseColumn, ui.mouse.mouseRow), std::pair(column, row));
   }
+}
+
+// A terminal shows each kind of drive with a picture of its own at its end, and every cell one column wide.
+TEST_F(Vga, DrivePicturesAndTheFolderShowApartInOneCellEach) {
+  const std::string locale = std::setlocale(LC_CTYPE, nullptr);
+  ASSERT_TRUE(std::setlocale(LC_CTYPE, "C.UTF-8"));
+  const std::string_view pictures[] = {HARD_DISK_PICTURE, FLOPPY_PICTURE, REMOTE_DRIVE_PICTURE, FOLDER_ICON};
+  std::set<char32_t> ends;
+  for (int row = 0; const std::string_view picture : pictures) {
+    WriteScreenText(ui, 0, row, picture, 0x07);
+    for (int column = 0; column < static_cast<int>(picture.size()); ++column) {
+      EXPECT_EQ(wcwidth(static_cast<wchar_t>(console.TheScreen().Appearance(column, row))), 1) << row;
+    }
+    const char32_t end = console.TheScreen().Appearance(picture.size() - 1, row++);
+    EXPECT_GT(end, U'\x7F');
+    ends.insert(end);
+  }
+  EXPECT_EQ(ends.size(), std::size(pictures));
+  std::setlocale(LC_CTYPE, locale.c_str());
 }
 
 TEST_F(Window, OnlyAnAudibleToneIsSounded) {
