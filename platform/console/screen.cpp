@@ -83,11 +83,20 @@ uint32_t Screen::Colour(int index) const {
 
 GlyphBitmap Screen::Bitmap(uint8_t code) const { return glyphs_[code].value_or(Glyph{}).bitmap; }
 
-char32_t Screen::Appearance(int column, int row) const {
-  const uint8_t code = At(column, row).character;
-  const std::optional<Glyph>& glyph = glyphs_[code];
+const Glyph* Screen::GlyphAt(int column, int row) const {
+  const std::optional<Glyph>& glyph = glyphs_[At(column, row).character];
   const CellPosition here = {column, row};
-  return glyph && glyph->onlyAt.value_or(here) == here ? glyph->lookAlike : ScreenGlyph(code);
+  return glyph && glyph->onlyAt.value_or(here) == here ? &*glyph : nullptr;
+}
+
+char32_t Screen::Appearance(int column, int row) const {
+  const Glyph* glyph = GlyphAt(column, row);
+  return glyph ? glyph->lookAlike : ScreenGlyph(At(column, row).character);
+}
+
+char Screen::PlainAppearance(int column, int row) const {
+  const Glyph* glyph = GlyphAt(column, row);
+  return glyph ? glyph->plainLookAlike : 0;
 }
 
 std::string Screen::RowText(int row) const {

@@ -65,6 +65,8 @@ using GlyphBitmap = std::array<uint8_t, GLYPH_LINES>;
 struct Glyph {
   GlyphBitmap bitmap{};
   char32_t lookAlike = U' ';
+  // For a terminal that lacks the look-alike, where the usual stand-in for it would mislead. None: that one.
+  char plainLookAlike = 0;
   // For a picture made for one cell. Elsewhere the code keeps its usual look.
   std::optional<CellPosition> onlyAt;
 };
@@ -90,6 +92,8 @@ class Screen {
   GlyphBitmap Bitmap(uint8_t code) const;
   // What a terminal shows in the cell. It is never a control character.
   char32_t Appearance(int column, int row) const;
+  // What a terminal that lacks that character shows instead, when the cell's redefined character says.
+  char PlainAppearance(int column, int row) const;
   // The same for a row, or for all rows with a line feed after each, in UTF-8 without trailing blanks.
   std::string RowText(int row) const;
   std::string Text() const;
@@ -103,6 +107,9 @@ class Screen {
   std::optional<CellPosition> pointer;
 
  private:
+  // The redefined character that the cell shows, if any.
+  const Glyph* GlyphAt(int column, int row) const;
+
   std::array<std::array<Cell, SCREEN_COLUMNS>, SCREEN_ROWS> cells_{};
   std::array<uint8_t, PALETTE_REGISTERS> palette_ = {0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x14, 0x07,
                                                      0x38, 0x39, 0x3A, 0x3B, 0x3C, 0x3D, 0x3E, 0x3F};

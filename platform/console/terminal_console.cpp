@@ -10,8 +10,8 @@
 #include <csignal>
 #include <cstdio>
 
-#include "base/code_page.h"
 #include "base/text.h"
+#include "platform/console/output_characters.h"
 #include "platform/console/terminal/input_decoder.h"
 #include "platform/console/terminal/painter.h"
 #include "platform/console/terminal/signals.h"
@@ -74,7 +74,9 @@ class TerminalConsole : public Console {
   bool attached_ = IsTerminalAttached();
   bool wantsMouse_ = false;
   std::optional<TerminalLease> lease_;
-  Painter painter_{DepthOfTerminal()};
+  // For texts outside the screen, and for the screen.
+  OutputCharacters characters_ = OutputCharactersOfEnvironment(attached_);
+  Painter painter_{DepthOfTerminal(), characters_};
   TerminalSize size_;
   InputDecoder decoder_;
   int mouseButtons_ = 0;
@@ -106,14 +108,12 @@ void TerminalConsole::Release() {
 
 void TerminalConsole::WriteText(std::string_view text) {
   Release();
-  std::string output;
-  for (const char c : text) AppendUtf8(output, c == '\n' || c == '\t' ? c : ScreenGlyph(c));
-  WriteBelowBufferedOutput(output);
+  WriteBelowBufferedOutput(characters_.Preparation() + characters_.ScreenText(text));
 }
 
 void TerminalConsole::ShowUnansweredScreen() {
   const std::string text = TheScreen().Text();
-  WriteBelowBufferedOutput(std::string(TrimRight(text)) + "\n\n");
+  WriteBelowBufferedOutput(characters_.FromUtf8(TrimRight(text)) + "\n\n");
 }
 
 void TerminalConsole::Paint() {

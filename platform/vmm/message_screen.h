@@ -5,15 +5,19 @@
 #include <optional>
 #include <ostream>
 #include <string_view>
+#include <utility>
 
 #include "platform/console/console.h"
+#include "platform/console/output_characters.h"
 
 namespace kavalon {
 
 // Serves one thread at a time. Texts are in the OEM code page.
 class MessageScreen {
  public:
-  MessageScreen(Console& console, std::ostream& errors) : console_(console), errors_(errors) {}
+  // `characters` are those of the error stream.
+  MessageScreen(Console& console, std::ostream& errors, OutputCharacters characters = {})
+      : console_(console), errors_(errors), characters_(std::move(characters)) {}
 
   // Clears the screen and drops the keys typed so far. False when there is no terminal.
   bool BeginAlertScreen();
@@ -32,6 +36,7 @@ class MessageScreen {
  private:
   Console& console_;
   std::ostream& errors_;
+  OutputCharacters characters_;
 };
 
 }  // namespace kavalon

@@ -61,7 +61,7 @@ void DrawGraphicPointer(TextUi& ui) {
     mouse.charactersUnderPointer[i] = ReadVideoChar(screen, at);
     glyphs[i] = {WithArrow(ReadGlyph(ui, mouse.charactersUnderPointer[i]), POINTER_CHARACTERS[i],
                            (event.x >> PIXEL_SHIFT) % CELL_PIXELS, (event.y >> LINE_SHIFT) % GLYPH_LINES),
-                 screen.Appearance(at.column, at.row), at};
+                 screen.Appearance(at.column, at.row), screen.PlainAppearance(at.column, at.row), at};
   }
   for (size_t i = 0; i < glyphs.size(); ++i) {
     WriteGlyph(ui, POINTER_CHARACTERS[i].character, glyphs[i]);

@@ -4,7 +4,6 @@
 #include <cstdlib>
 #include <utility>
 
-#include "base/code_page.h"
 #include "base/format.h"
 
 namespace kavalon {
@@ -48,7 +47,7 @@ std::string Painter::Changes(const Screen& screen, TerminalSize size) {
     size_ = size;
     shown_ = {};
     shownCursor_.reset();
-    output = CLEAR + (size.HoldsScreen() ? "" : SizeNotice(size));
+    output = CLEAR + characters_.Preparation() + (size.HoldsScreen() ? "" : SizeNotice(size));
   }
   if (!size.HoldsScreen()) return output;
 
@@ -65,15 +64,17 @@ std::string Painter::Changes(const Screen& screen, TerminalSize size) {
   return output;
 }
 
-Painter::Look Painter::LookOf(const Screen& screen, CellPosition cell) {
+Painter::Look Painter::LookOf(const Screen& screen, CellPosition cell) const {
   const uint8_t attribute = screen.At(cell.column, cell.row).attribute;
   Pen pen = {screen.Colour(attribute & FOREGROUND_MASK), screen.Colour((attribute & BACKGROUND_MASK) >> 4),
              (attribute & BLINK_ATTRIBUTE) != 0};
   const char32_t character = screen.Appearance(cell.column, cell.row);
+  const char plain = screen.PlainAppearance(cell.column, cell.row);
   if (screen.pointer == cell) std::swap(pen.foreground, pen.background);
-  // Many fonts leave a seam between full blocks, through which the background would show.
-  if (character == U'█') pen.background = pen.foreground;
-  return {character, pen};
+  // Many fonts leave a seam between full blocks, through which the background would show. A terminal without
+  // blocks draws them as blanks in that colour.
+  if (characters_.IsSolid(character) && (plain == 0 || characters_.IsUtf8())) pen.background = pen.foreground;
+  return {character, plain, pen};
 }
 
 std::string Painter::ChangedCells(const Screen& screen) {
@@ -87,11 +88,12 @@ std::string Painter::ChangedCells(const Screen& screen) {
       if (std::exchange(shown_[row][column], look) == look) continue;
       if (position != cell) output += MoveTo(cell);
       if (pen != look.pen) output += Select(look.pen);
-      AppendUtf8(output, look.character);
+      characters_.Append(output, look.character, look.plain);
       pen = look.pen;
       position = {column + 1, row};
     }
   }
+  characters_.Finish(output);
   return output;
 }
 

@@ -5,7 +5,9 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 
+#include "platform/console/output_characters.h"
 #include "platform/console/screen.h"
 
 namespace kavalon {
@@ -24,7 +26,8 @@ enum class ColourDepth { INDEXED_256, TRUE_COLOUR };
 
 class Painter {
  public:
-  explicit Painter(ColourDepth depth) : depth_(depth) {}
+  explicit Painter(ColourDepth depth, OutputCharacters characters = {})
+      : depth_(depth), characters_(std::move(characters)) {}
 
   // Only what has changed since the last call; everything when the size has. A terminal that is too small
   // gets a notice instead.
@@ -41,16 +44,18 @@ class Painter {
   };
   struct Look {
     char32_t character = 0;
+    char plain = 0;
     Pen pen;
     bool operator==(const Look&) const = default;
   };
 
-  static Look LookOf(const Screen& screen, CellPosition cell);
+  Look LookOf(const Screen& screen, CellPosition cell) const;
   std::string ChangedCells(const Screen& screen);
   std::string MoveTo(CellPosition cell) const;
   std::string Select(const Pen& pen) const;
 
   ColourDepth depth_;
+  OutputCharacters characters_;
   std::optional<TerminalSize> size_;
   std::array<std::array<Look, SCREEN_COLUMNS>, SCREEN_ROWS> shown_{};
   std::optional<CellPosition> shownCursor_;

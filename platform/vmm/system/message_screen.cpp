@@ -1,6 +1,6 @@
 #include "platform/vmm/message_screen.h"
 
-#include "base/code_page.h"
+#include <algorithm>
 
 namespace kavalon {
 
@@ -27,9 +27,9 @@ MessageScreen::KeyWait MessageScreen::WaitForScanCode(int milliseconds) {
 }
 
 void MessageScreen::PrintUnseen(std::string_view text) {
-  std::string line;
-  for (const char character : text) AppendUtf8(line, character == '\n' ? U' ' : ScreenGlyph(character));
-  errors_ << line + '\n' << std::flush;
+  std::string line(text);
+  std::replace(line.begin(), line.end(), '\n', ' ');
+  errors_ << characters_.ScreenText(line) + '\n' << std::flush;
 }
 
 }  // namespace kavalon

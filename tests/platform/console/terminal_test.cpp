@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <signal.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <thread>
@@ -100,6 +101,24 @@ TEST_F(Terminal, WaitsWithoutUsingTheProcessor) {
   constexpr std::chrono::nanoseconds OBSERVED = std::chrono::seconds(1);
   std::this_thread::sleep_for(OBSERVED);
   EXPECT_LT(nanosecondsRun() - before, OBSERVED.count() / 100);
+}
+
+// Where the locale's character set is not UTF-8, not a byte of UTF-8 is sent: the frames come from the
+// terminal's own line-drawing set, or from ASCII where its description gives it none.
+TEST(TerminalWithoutUtf8, DrawsWithItsOwnLinesElseInAscii) {
+  const std::pair<std::string, std::string> cases[] = {{"screen", "\016lqqq"}, {"sun", "+---"}};
+  for (const auto& [name, frame] : cases) {
+    TmuxTerminal terminal{{.command = {SAMPLE_DIALOG}, .environment = {"LC_ALL=C", "TERM=" + name}}};
+    ASSERT_TRUE(terminal.WaitFor("Ins - Off"));
+    terminal.Press({"Tab", "Space"});
+    ASSERT_TRUE(terminal.WaitFor("[x] Cure")) << name;
+    const std::string screen = terminal.TextWithEscapes();
+    EXPECT_THAT(screen, HasSubstr(frame)) << name;
+    EXPECT_TRUE(std::all_of(screen.begin(), screen.end(), [](char c) { return c >= 0; })) << name;
+    terminal.Press({"Enter"});
+    EXPECT_EQ(terminal.WaitForExit(), 0);
+    EXPECT_THAT(terminal.Text(), HasSubstr("accepted [] cure=1 report=0")) << name;
+  }
 }
 
 TEST(NoTerminal, PrintsTheScreenAndAnswersEsc) {

@@ -1,6 +1,9 @@
 // From a terminal's bytes to keys, and from the screen to a terminal's bytes.
 #include <gmock/gmock.h>
 
+#include <algorithm>
+
+#include "platform/console/output_characters.h"
 #include "platform/console/terminal/input_decoder.h"
 #include "platform/console/terminal/painter.h"
 #include "tests/support/console/memory_console.h"
@@ -65,6 +68,52 @@ TEST(Painter, ShowsEveryByteAsAPicture) {
   painter.Changes(screen, {});
   screen.Write(0, 0, std::string("\033[2J\a\r\n\x9B\x7F\0!", 11), NORMAL_ATTRIBUTE);
   EXPECT_THAT(painter.Changes(screen, {}), AllOf(HasSubstr("←[2J•♪◙¢⌂"), Not(HasSubstr("\033[2J"))));
+}
+
+// The VT100's own switches, and a terminal that takes each letter of its set as it is.
+LineDrawingSet Vt100Lines() {
+  LineDrawingSet set = {.enable = "\033)0", .enter = "\016", .leave = "\017"};
+  for (const char letter : std::string_view("`afgjklmnopqrstuvwxyz{|}~")) set.characters[letter] = letter;
+  return set;
+}
+
+TEST(OutputCharacters, FollowLocaleAndTerminal) {
+  const char* ascii = "ANSI_X3.4-1968";
+  const struct {
+    const char* codeset;
+    std::optional<LineDrawingSet> lines;
+    std::string_view screen;
+    std::string_view sent;
+  } cases[] = {
+      {"UTF-8", Vt100Lines(), "\xDA\xC4\xBF \x82\xFB\x18", "┌─┐ é√↑"},
+      {ascii, std::nullopt, "\xDA\xC4\xBF \x82\xFB\x18\n\xC9\xCD\xB5", "+-+ ex^\n+-+"},
+      {ascii, Vt100Lines(), "\xDA\xC4\xBF \x82\xFB\x18\n\xC9\xCD\xB5", "\016lqk\017 ex^\n\016lqu\017"},
+      {"ISO-8859-1", Vt100Lines(), "\x82\xF8\xB3\x9C\xF1", "\xE9\xB0\016x\017\xA3\xB1"},
+      {"latin1", std::nullopt, "\xFA\xA8\x01\xB1\xDE", "\xB7\xBFo: "},
+  };
+  for (const auto& [codeset, lines, screen, sent] : cases) {
+    OutputCharacters characters(codeset, lines);
+    EXPECT_EQ(characters.ScreenText(screen), sent) << codeset;
+  }
+}
+
+TEST(OutputCharacters, NeverSendAControlCharacterAsAPicture) {
+  LineDrawingSet lines = Vt100Lines();
+  lines.characters['q'] = '\x10';
+  lines.characters['x'] = '\x9B';
+  EXPECT_EQ(OutputCharacters("ANSI_X3.4-1968", lines).ScreenText("\xDA\xC4\xB3\x10\x1B"), "\016l\017-|><");
+}
+
+TEST(Painter, DrawsBlocksAsBlanksAndAsksForTheLineDrawingSetWithoutUtf8) {
+  Screen screen;
+  screen.Write(0, 0, "\xDB\x82\xC4", 0x1E);
+  screen.DefineGlyph(0x82, {.lookAlike = U'▄', .plainLookAlike = ']'});
+  Painter painter(ColourDepth::INDEXED_256, OutputCharacters("ANSI_X3.4-1968", Vt100Lines()));
+  const std::string sent = painter.Changes(screen, {});
+  EXPECT_THAT(sent, AllOf(HasSubstr("\033[2J\033)0"), HasSubstr("38;5;227;48;5;227m \033"),
+                          HasSubstr("m]\016q\033")));
+  // The terminal is left with its ordinary characters.
+  EXPECT_EQ(std::count(sent.begin(), sent.end(), '\016'), std::count(sent.begin(), sent.end(), '\017'));
 }
 
 TEST(Console, AFlushDropsOnlyTheKeyThatWasSeen) {

@@ -115,6 +115,8 @@ int TmuxTerminal::ProcessId() {
 
 std::string TmuxTerminal::Text() { return Tmux({"capture-pane", "-p"}); }
 
+std::string TmuxTerminal::TextWithEscapes() { return Tmux({"capture-pane", "-p", "-e"}); }
+
 bool TmuxTerminal::WaitFor(std::string_view text) {
   return WaitUntil([&] { return FindOnScreen(Text(), text).has_value(); }, text);
 }

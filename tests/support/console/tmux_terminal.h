@@ -45,6 +45,8 @@ class TmuxTerminal {
   void HangUp();
 
   std::string Text();
+  // The same with tmux's escapes for the colours and for its line-drawing set (Ctrl+N to Ctrl+O).
+  std::string TextWithEscapes();
   bool WaitFor(std::string_view text);
   bool WaitUntilGone(std::string_view text);
   bool WaitUntil(const std::function<bool()>& condition, std::string_view what);
