@@ -199,6 +199,16 @@ TEST_F(Scan, ADiskErrorIsRetriedIgnoredOrEndsTheProgramAfterTheReport) {
                               HasSubstr("Scanning interrupted."), Not(HasSubstr("Ctrl + C"))));
 }
 
+TEST_F(Scan, EscAtADiskErrorIsAbort) {
+  machine.PutText(INI, NO_PROMPTS);
+  const TestImage image = machine.AddImageDrive('D', DiskFormat::HARD_DISK_10MB, "readonly");
+  for (const char* name : {"A.COM", "B.COM"}) image.Put(name, infected);
+  User().Type("dd<Enter>").Expect("Write-protect error in D :").Type("<Esc>");
+  Run();
+  EXPECT_THAT(Report(),
+              AllOf(HasSubstr("A.COM"), Not(HasSubstr("B.COM")), HasSubstr("Scanning interrupted.")));
+}
+
 // Without a terminal, as from cron, every critical error is answered Abort.
 TEST_F(Scan, AnErrorThatEndsAScanEarlyIsToldAndTheExitCodeSaysSo) {
   machine.PutText(INI, std::string(NO_PROMPTS) +
