@@ -86,6 +86,10 @@ void DiskImage::BeginTurn(bool toWrite) {
   if (turns_++ > 0) return;
   if (volumeLocks_ == 0) SetFileLock(toWrite ? LOCK_EX : LOCK_SH);
   NoticeChanges();
+  if (toWrite && beforeWriting_ && !std::exchange(isBeforeWriting_, true)) {
+    beforeWriting_();
+    isBeforeWriting_ = false;
+  }
 }
 
 void DiskImage::EndTurn() {
@@ -104,10 +108,24 @@ DosError DiskImage::Read(int64_t offset, ByteSpan buffer) const {
 
 DosError DiskImage::Write(int64_t offset, ByteView bytes) {
   if (!Holds(offset, bytes.size())) return DosError::SECTOR_NOT_FOUND;
+  if (keeper_ && !bytes.empty()) {
+    if (const DosError error = keeper_->Keep(offset, bytes.size()); error != DosError::NONE) return error;
+  }
   hasWritten_ = true;
   if (WriteFully(file_, offset, bytes)) return DosError::NONE;
   ++edition_;
   return LastHostError(DosError::WRITE_FAULT);
+}
+
+DosError DiskImage::Restore(int64_t offset, ByteView bytes) {
+  if (!Holds(offset, bytes.size())) return DosError::SECTOR_NOT_FOUND;
+  hasWritten_ = true;
+  ++edition_;
+  return WriteFully(file_, offset, bytes) ? DosError::NONE : LastHostError(DosError::WRITE_FAULT);
+}
+
+DosError DiskImage::Flush() {
+  return fdatasync(file_.Get()) == 0 ? DosError::NONE : LastHostError(DosError::WRITE_FAULT);
 }
 
 Sector DiskImage::FirstSector() const {

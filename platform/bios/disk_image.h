@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <mutex>
 
@@ -17,6 +18,14 @@ namespace kavalon {
 
 class DiskImage : public SectorDisk {
  public:
+  // Keeps what a write is about to change, so that it can be put back.
+  class SectorKeeper {
+   public:
+    virtual ~SectorKeeper() = default;
+    // NONE when the bytes from the offset on, as they are now, are kept. Else the write does not happen.
+    virtual DosError Keep(int64_t offset, size_t length) = 0;
+  };
+
   // Null with errno set. A file that cannot be written is a write-protected disk.
   static std::unique_ptr<DiskImage> Open(const std::filesystem::path& path, bool isDiskette, bool readOnly);
   DiskImage(Descriptor file, bool isDiskette, bool isWriteProtected)
@@ -32,9 +41,14 @@ class DiskImage : public SectorDisk {
   bool IsDiskette() const { return isDiskette_; }
   bool IsWriteProtected() const { return isWriteProtected_; }
 
+  // Runs at the start of each write turn but those nested in another, within it.
+  void SetBeforeWriting(std::function<void()> hook) { beforeWriting_ = std::move(hook); }
+
   // The rest is for the file system, between a BeginTurn and its EndTurn. Turns nest.
   void BeginTurn(bool toWrite);
   void EndTurn();
+  // Until it is set to null, within the same turn, each Write first has its sectors kept by it.
+  void KeepSectorsWith(SectorKeeper* keeper) { keeper_ = keeper; }
 
   FileIdentity HostFile() const { return hostFile_; }
   int64_t Size() const { return size_; }
@@ -42,6 +56,10 @@ class DiskImage : public SectorDisk {
   uint64_t Edition() const { return edition_; }
   DosError Read(int64_t offset, ByteSpan buffer) const;
   DosError Write(int64_t offset, ByteView bytes);
+  // A write that is not kept, of bytes that were kept before, behind what is known of the file system.
+  DosError Restore(int64_t offset, ByteView bytes);
+  // Puts all that was written on the disk.
+  DosError Flush();
 
  private:
   class Turn;
@@ -58,6 +76,10 @@ class DiskImage : public SectorDisk {
   Descriptor file_;
   bool isDiskette_;
   bool isWriteProtected_;
+
+  std::function<void()> beforeWriting_;
+  SectorKeeper* keeper_ = nullptr;
+  bool isBeforeWriting_ = false;
 
   std::recursive_mutex mutex_;
   int turns_ = 0;

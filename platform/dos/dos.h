@@ -162,7 +162,7 @@ class Dos {
   // on the disk is undone.
   virtual bool EndChange(ChangeEnd end) = 0;
   // A record whose program ended in the middle of its change is put back by the first program that uses
-  // that drive next, and the file is named here: its path on this Dos's drives, once.
+  // that drive next, and the file is named here: its path on this Dos's drives, once in this program.
   virtual std::vector<std::string> TakeRestoredFiles() = 0;
 };
 

@@ -9,6 +9,7 @@
 
 #include "base/dos_path.h"
 #include "platform/bios/sector_disk.h"
+#include "platform/dos/undo/drive_undo.h"
 #include "platform/dos/volume.h"
 
 namespace kavalon {
@@ -19,6 +20,8 @@ struct Drive {
   std::function<std::unique_ptr<Volume>()> newVolume;
   // Goes up with every write that this process makes to the drive, so that read buffers can follow.
   std::atomic<uint64_t> writeCount = 0;
+  // Where changes to the drive keep their undo records. Null where they keep none.
+  std::unique_ptr<DriveUndo> undo;
 };
 
 class DriveTable {

@@ -33,6 +33,8 @@ class VolumeFile {
   virtual DosError ReadPastEnd(ByteSpan buffer) = 0;
   virtual Result<DosTimestamp> Time() = 0;
   virtual DosError SetTime(DosTimestamp time) = 0;
+  // Puts what was written on the disk.
+  virtual DosError Flush() = 0;
 };
 
 struct OpenedFile {

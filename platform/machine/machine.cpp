@@ -1,6 +1,7 @@
 #include "platform/machine/machine.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <cstring>
@@ -24,6 +25,13 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* PRINTER_FILE = "printer.txt";
+constexpr const char* UNDO_FOLDER = "undo";
+
+// What names a drive's undo records: the host's identity of its folder or image.
+std::string IdentityOf(const struct stat& status) {
+  return Format("%llx-%llx", static_cast<unsigned long long>(status.st_dev),
+                static_cast<unsigned long long>(status.st_ino));
+}
 
 struct FolderDrive {
   FolderDrive(Descriptor opened, fs::path path)
@@ -38,6 +46,7 @@ class HostMachine : public Machine {
  public:
   HostMachine(Configuration configuration, MainMemory memory, const Launch& launch)
       : configuration_(std::move(configuration)),
+        undoFolder_(configuration_.folder / UNDO_FOLDER),
         memory_(std::move(memory)),
         program_(RealPathOf(launch.program)),
         workingDirectory_(RealPathOf(launch.workingDirectory)) {}
@@ -100,27 +109,32 @@ class HostMachine : public Machine {
  private:
   bool AttachFolder(Drive& drive, const DriveMapping& mapping) {
     Descriptor opened(open(mapping.hostPath.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-    if (!opened) return false;
+    struct stat status {};
+    if (!opened || fstat(opened.Get(), &status) != 0) return false;
     const Descriptor& root =
         folders_.try_emplace(mapping.drive, std::move(opened), mapping.hostPath).first->second.root;
     drive.disk = std::make_unique<BlankDisk>(IsDisketteDrive(mapping.drive));
     drive.newVolume = [&root, readOnly = mapping.readOnly] {
       return std::make_unique<FolderVolume>(root, readOnly);
     };
+    drive.undo = std::make_unique<DriveUndo>(undoFolder_, IdentityOf(status), nullptr, drive.newVolume);
     return true;
   }
 
   bool AttachImage(Drive& drive, const DriveMapping& mapping) {
     std::unique_ptr<DiskImage> image =
         DiskImage::Open(mapping.hostPath, IsDisketteDrive(mapping.drive), mapping.readOnly);
-    if (!image) return false;
+    struct stat status {};
+    if (!image || stat(mapping.hostPath.c_str(), &status) != 0) return false;
     FatFileSystem& fileSystem = fileSystems_.try_emplace(mapping.drive, *image).first->second;
-    drive.disk = std::move(image);
     drive.newVolume = [&fileSystem] { return std::make_unique<FatVolume>(fileSystem); };
+    drive.undo = std::make_unique<DriveUndo>(undoFolder_, IdentityOf(status), image.get(), drive.newVolume);
+    drive.disk = std::move(image);
     return true;
   }
 
   Configuration configuration_;
+  UndoFolder undoFolder_;
   MainMemory memory_;
   fs::path program_;
   fs::path workingDirectory_;

@@ -18,6 +18,7 @@ class FatFile : public VolumeFile {
   DosError ReadPastEnd(ByteSpan buffer) override;
   Result<DosTimestamp> Time() override;
   DosError SetTime(DosTimestamp time) override;
+  DosError Flush() override { return store_.image.Flush(); }
 
  private:
   // Brings the slot and the chain up to date.

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/dos/folder/host_details.h"
+#include "platform/dos/host_errors.h"
 #include "platform/dos/volume.h"
 #include "platform/posix/descriptor.h"
 
@@ -19,6 +20,7 @@ class FolderFile : public VolumeFile {
   DosError ReadPastEnd(ByteSpan /*buffer*/) override { return DosError::ACCESS_DENIED; }
   Result<DosTimestamp> Time() override;
   DosError SetTime(DosTimestamp time) override;
+  DosError Flush() override { return OutcomeOfChange(fdatasync(descriptor_.Get())); }
 
  private:
   Result<struct stat> HostStatus() const;

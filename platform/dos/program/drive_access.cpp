@@ -19,7 +19,11 @@ std::optional<int> CriticalCodeOf(DosError error) {
 Result<Volume*> DriveAccess::Begin(int drive, Intent intent) {
   if (!drives_.Find(drive)) return DosError::INVALID_DRIVE;
   std::unique_ptr<Volume>& volume = volumes_[drive];
-  if (!volume) volume = drives_[drive].newVolume();
+  if (!volume) {
+    // What a program that ended in the middle of a change left half made is put back before it is seen.
+    if (drives_[drive].undo) drives_[drive].undo->Recover();
+    volume = drives_[drive].newVolume();
+  }
   if (const DosError error = volume->Begin(intent); Failed(error)) return error;
   return volume.get();
 }

@@ -1,5 +1,5 @@
 // One program's way to the volumes: it brackets each operation, keeps the last error, and puts critical
-// errors to the program's handler.
+// errors to the program's handler. Its first use of a drive puts back the changes that ended half made.
 #pragma once
 
 #include <array>

@@ -20,13 +20,15 @@ bool OpenFile::Change(const Operation& operation) {
   }));
 }
 
-void OpenFile::Open(int drive, const DriveMoment& moment, OpenedFile opened, FileAccess access) {
+void OpenFile::Open(int drive, const DriveMoment& moment, OpenedFile opened, FileAccess access,
+                    std::optional<JournaledFile> named) {
   if (!HasBuffered(opened.stamp)) cache_.Clear();
   file_ = std::move(opened.file);
   drive_ = drive;
   access_ = access;
   position_ = 0;
   heldTime_.reset();
+  named_ = std::move(named);
   size_ = opened.size;
   stamp_ = opened.stamp;
   knownAt_ = moment;
@@ -57,7 +59,12 @@ int32_t OpenFile::Write(ByteView bytes) {
     drives_.Fail(DosError::DISK_FULL);
     return -1;
   }
-  if (!Change([&] { return file_->WriteAt(position_, bytes); })) return -1;
+  if (!Change([&] {
+        const DosError kept =
+            named_ ? named_->journal->BeforeWrite(*named_, *file_, position_, bytes.size()) : DosError::NONE;
+        return Failed(kept) ? kept : file_->WriteAt(position_, bytes);
+      }))
+    return -1;
   position_ += static_cast<int32_t>(bytes.size());
   return static_cast<int32_t>(bytes.size());
 }
@@ -83,7 +90,10 @@ int32_t OpenFile::Length() {
 
 bool OpenFile::Truncate(int32_t length) {
   if (length < 0) return drives_.Fail(DosError::ACCESS_DENIED);
-  return Change([&] { return file_->Resize(length); });
+  return Change([&] {
+    const DosError kept = named_ ? named_->journal->BeforeResize(*named_, *file_, length) : DosError::NONE;
+    return Failed(kept) ? kept : file_->Resize(length);
+  });
 }
 
 bool OpenFile::ReadPastEnd(ByteSpan buffer) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "platform/dos/program/change_journal.h"
 #include "platform/dos/program/drive_access.h"
 #include "platform/dos/program/drive_moment.h"
 #include "platform/dos/program/page_cache.h"
@@ -21,9 +22,13 @@ class OpenFile {
   bool IsOpen() const { return file_ != nullptr; }
   // Whether the buffer, which outlasts a close, is good for a file with this stamp.
   bool HasBuffered(const ChangeStamp& stamp) const { return stamp_.VouchesFor(stamp); }
-  // The moment is from before the file was opened.
-  void Open(int drive, const DriveMoment& moment, OpenedFile opened, FileAccess access);
-  void Close() { file_.reset(); }
+  // The moment is from before the file was opened. A file that a change names has its writes kept.
+  void Open(int drive, const DriveMoment& moment, OpenedFile opened, FileAccess access,
+            std::optional<JournaledFile> named);
+  void Close() {
+    file_.reset();
+    named_.reset();
+  }
 
   int32_t Read(ByteSpan buffer);
   int32_t Write(ByteView bytes);
@@ -52,6 +57,7 @@ class OpenFile {
   FileAccess access_ = FileAccess::READ;
   int32_t position_ = 0;
   std::optional<DosTimestamp> heldTime_;
+  std::optional<JournaledFile> named_;
 
   PageCache cache_;
   int64_t size_ = UNKNOWN_SIZE;

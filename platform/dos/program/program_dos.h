@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/dos/program/change_journal.h"
 #include "platform/dos/program/drive_access.h"
 #include "platform/dos/program/name_tunnel.h"
 #include "platform/dos/program/open_file.h"
@@ -78,12 +79,14 @@ class ProgramDos : public Dos {
   // The names for a file or directory that is to be made at the place.
   Result<Entry> NewEntryAt(const Place& place) const;
   Result<Entry> NewEntryAsSpelt(std::string_view name) const;
-  DosError Move(const Place& source, const Place& target);
-  DosError Remove(const Place& place);
+  DosError Move(Volume& volume, const Place& source, const Place& target);
+  DosError Remove(Volume& volume, const Place& place);
 
-  Result<OpenedFile> OpenAt(const Place& place, FileAccess access, OpenAction action);
+  Result<OpenedFile> OpenAt(const Place& place, FileAccess access, OpenAction action,
+                            const std::optional<JournaledFile>& named);
   Result<FileHandle> OpenHere(std::string_view name);
-  FileHandle HandleFor(int drive, const DriveMoment& moment, OpenedFile opened, FileAccess access);
+  FileHandle HandleFor(int drive, const DriveMoment& moment, OpenedFile opened, FileAccess access,
+                       std::optional<JournaledFile> named = std::nullopt);
   OpenFile* FileOf(FileHandle file);
   size_t FreeSlotFor(const ChangeStamp& stamp);
 
@@ -97,7 +100,8 @@ class ProgramDos : public Dos {
   DriveMoment hereKnownAt_;
   NameTunnel tunnel_;
   std::vector<std::unique_ptr<OpenFile>> files_;
-  int openChanges_ = 0;
+  // Changes left open are put back when it goes.
+  ChangeJournal journal_{drives_, style_};
 };
 
 }  // namespace kavalon

@@ -31,9 +31,11 @@ FileHandle ProgramDos::Open(std::string_view path, FileAccess access, OpenAction
       here_ = place->directory;
       hereKnownAt_ = moment;
     }
-    Result<OpenedFile> opened = OpenAt(*place, access, action);
+    std::optional<JournaledFile> named =
+        access == FileAccess::READ ? std::nullopt : journal_.Names(volume, *place);
+    Result<OpenedFile> opened = OpenAt(*place, access, action, named);
     if (!opened) return opened.Error();
-    return HandleFor(parsed.drive, moment, std::move(*opened), access);
+    return HandleFor(parsed.drive, moment, std::move(*opened), access, std::move(named));
   };
   return OnPath(path, onlyLooks ? Intent::LOOK : Intent::CHANGE, open).Optional().value_or(NO_FILE);
 }
@@ -84,7 +86,8 @@ bool ProgramDos::SetFileTime(FileHandle file, DosTimestamp time) {
   return open && open->SetTime(time);
 }
 
-Result<OpenedFile> ProgramDos::OpenAt(const Place& place, FileAccess access, OpenAction action) {
+Result<OpenedFile> ProgramDos::OpenAt(const Place& place, FileAccess access, OpenAction action,
+                                      const std::optional<JournaledFile>& named) {
   if (place.name.empty()) return DosError::ACCESS_DENIED;
   if (!place.entry && action == OpenAction::EXISTING) return DosError::FILE_NOT_FOUND;
   if (!place.entry || action == OpenAction::CREATE_NEW) {
@@ -97,6 +100,8 @@ Result<OpenedFile> ProgramDos::OpenAt(const Place& place, FileAccess access, Ope
 
   Result<OpenedFile> opened = place.directory->Open(*place.entry, FileAccess::READ_WRITE);
   if (!opened) return opened;
+  const DosError kept = named ? journal_.BeforeResize(*named, *opened->file, 0) : DosError::NONE;
+  if (Failed(kept)) return kept;
   if (const DosError error = opened->file->Resize(0); Failed(error)) return error;
   return OpenedFile{.file = std::move(opened->file)};
 }
@@ -109,9 +114,10 @@ Result<FileHandle> ProgramDos::OpenHere(std::string_view name) {
   return HandleFor(currentDrive_, hereKnownAt_, std::move(*opened), FileAccess::READ);
 }
 
-FileHandle ProgramDos::HandleFor(int drive, const DriveMoment& moment, OpenedFile opened, FileAccess access) {
+FileHandle ProgramDos::HandleFor(int drive, const DriveMoment& moment, OpenedFile opened, FileAccess access,
+                                 std::optional<JournaledFile> named) {
   const size_t slot = FreeSlotFor(opened.stamp);
-  files_[slot]->Open(drive, moment, std::move(opened), access);
+  files_[slot]->Open(drive, moment, std::move(opened), access, std::move(named));
   return FIRST_HANDLE + static_cast<FileHandle>(slot);
 }
 

@@ -58,7 +58,7 @@ bool ProgramDos::Rename(std::string_view path, std::string_view newPath) {
     const Result<Place> source = LocateEntry(volume, parsed, style_);
     if (!source) return source.Error();
     const Result<Place> target = Locate(volume, *newParsed, style_);
-    return target ? Move(*source, *target) : target.Error();
+    return target ? Move(volume, *source, *target) : target.Error();
   }));
 }
 
@@ -67,7 +67,13 @@ bool ProgramDos::ChangeExtension(std::string_view path, std::string_view extensi
     const Result<Place> place = LocateEntry(volume, parsed, style_);
     if (!place) return place.Error();
     const Result<Entry> renamed = EntryWithExtension(*place, extension);
-    return renamed ? place->directory->Move(*place->entry, *place->directory, *renamed) : renamed.Error();
+    if (!renamed) return renamed.Error();
+    if (const std::optional<JournaledFile> named = journal_.Names(volume, *place)) {
+      AbsolutePath newPath = place->Path(style_);
+      newPath.names.back() = std::string(SplitName(newPath.names.back()).stem).append(extension);
+      if (const DosError error = journal_.BeforeMove(*named, *place, newPath); Failed(error)) return error;
+    }
+    return place->directory->Move(*place->entry, *place->directory, *renamed);
   }));
 }
 
@@ -78,7 +84,7 @@ bool ProgramDos::Delete(std::string_view path) {
     const Result<FileStatus> status = place->directory->Status(*place->entry);
     if (!status) return status.Error();
     return status->attributes & (ATTRIBUTE_READ_ONLY | ATTRIBUTE_DIRECTORY) ? DosError::ACCESS_DENIED
-                                                                            : Remove(*place);
+                                                                            : Remove(volume, *place);
   }));
 }
 
@@ -97,7 +103,7 @@ bool ProgramDos::RemoveDirectory(std::string_view path) {
     if (!place) return place.Error();
     if (!place->entry->isDirectory) return DosError::PATH_NOT_FOUND;
     return place->Path(style_) == currentDirectories_[parsed.drive] ? DosError::ACCESS_DENIED
-                                                                    : Remove(*place);
+                                                                    : Remove(volume, *place);
   }));
 }
 
@@ -115,7 +121,7 @@ Result<Entry> ProgramDos::NewEntryAsSpelt(std::string_view name) const {
   return Entry{.storedName = shortName.empty() ? storedName : ToUtf8(CodePage::OEM, shortName)};
 }
 
-DosError ProgramDos::Move(const Place& source, const Place& target) {
+DosError ProgramDos::Move(Volume& volume, const Place& source, const Place& target) {
   const AbsolutePath sourcePath = source.Path(style_);
   if (target.directoryPath.StartsWith(sourcePath)) return DosError::ACCESS_DENIED;
 
@@ -125,12 +131,21 @@ DosError ProgramDos::Move(const Place& source, const Place& target) {
   // A file that is renamed to itself can change its case, but does not give up its name for its alias.
   if (ontoItself && !DifferOnlyInCase(*newEntry, *source.entry)) return DosError::NONE;
 
+  if (const std::optional<JournaledFile> named = journal_.Names(volume, source)) {
+    if (const DosError error = journal_.BeforeMove(*named, source, target.Path(style_)); Failed(error))
+      return error;
+  }
   const DosError error = source.directory->Move(*source.entry, *target.directory, *newEntry);
   if (!Failed(error) && !ontoItself) tunnel_.NoteGone(source);
   return error;
 }
 
-DosError ProgramDos::Remove(const Place& place) {
+DosError ProgramDos::Remove(Volume& volume, const Place& place) {
+  const std::optional<JournaledFile> named =
+      place.entry->isDirectory ? std::nullopt : journal_.Names(volume, place);
+  if (named) {
+    if (const DosError error = journal_.BeforeRemove(*named, place); Failed(error)) return error;
+  }
   const DosError error = place.directory->Remove(*place.entry);
   if (!Failed(error)) tunnel_.NoteGone(place);
   return error;

@@ -2,9 +2,11 @@
 
 #include <dlfcn.h>
 #include <sys/types.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <stdexcept>
 
 // The calls of the test program and of our libraries come here first: a definition in the program takes
 // the place of the C library's.
@@ -58,6 +60,24 @@ ArmedHostFaults::~ArmedHostFaults() { TheArming().armed = false; }
 int ArmedHostFaults::Calls() const { return TheArming().calls; }
 
 bool ArmedHostFaults::HasStruck() const { return TheArming().calls >= TheArming().nth; }
+
+bool EndsInChild(int nth, const std::function<void()>& work) {
+  const pid_t child = fork();
+  if (child < 0) throw std::runtime_error("cannot fork");
+  if (child == 0) {
+    {
+      const ArmedHostFaults faults(HostFault::END_PROCESS, nth);
+      work();
+    }
+    _exit(0);
+  }
+  int status = 0;
+  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
+  if (!WIFEXITED(status) || (WEXITSTATUS(status) != 0 && WEXITSTATUS(status) != ArmedHostFaults::EXIT_CODE))
+    throw std::runtime_error("the child did not end as it should");
+  return WEXITSTATUS(status) == ArmedHostFaults::EXIT_CODE;
+}
 
 }  // namespace kavalon
 

@@ -8,10 +8,13 @@
 //     if (!faults.HasStruck()) return false;             // n is past the last call: all are tried
 //   }
 //
-// With ForEachNthFailure (failing_calls.h) this tries every call that a piece of work makes.
+// With ForEachNthFailure (failing_calls.h) this tries every call that a piece of work makes:
+//
+//   ForEachNthFailure([&](int n) { return EndsInChild(n, cure); ... });
 #pragma once
 
 #include <cerrno>
+#include <functional>
 
 namespace kavalon {
 
@@ -34,5 +37,9 @@ class ArmedHostFaults {
   int Calls() const;
   bool HasStruck() const;
 };
+
+// Runs the work in a child process that ends just before its n-th host write, cut or flush, or after the
+// work. True when it ended there, false when the work was done first.
+bool EndsInChild(int nth, const std::function<void()>& work);
 
 }  // namespace kavalon

@@ -1,0 +1,259 @@
+#include "platform/dos/program/change_journal.h"
+
+#include "platform/dos/undo/put_back.h"
+
+namespace kavalon {
+namespace {
+
+std::string TextOnDrive(const AbsolutePath& path) { return path.Text().substr(2); }
+
+}  // namespace
+
+ChangeJournal::~ChangeJournal() {
+  while (!levels_.empty()) End(ChangeEnd::UNDO);
+}
+
+void ChangeJournal::Begin(const Result<AbsolutePath>& path) {
+  if (!levels_.empty() && levels_.back().keeper) GiveUpTurn(levels_.back());
+  Level& level = levels_.emplace_back();
+  const Drive* drive = path ? drives_.Drives().Find(path->drive) : nullptr;
+  if (!drive || !drive->undo) return;
+  level.drive = path->drive;
+  level.path = *path;
+  level.logicalAtBegin = records_[level.drive].logical.size();
+  if (ImageOf(level.drive)) TakeTurn(level);
+}
+
+bool ChangeJournal::End(ChangeEnd end) {
+  if (levels_.empty()) return false;
+  Level level = std::move(levels_.back());
+  levels_.pop_back();
+  bool isKept = end == ChangeEnd::KEEP;
+  bool isWhole = true;  // whatever the change has become, it is that wholly
+  if (level.keeper) {
+    DiskImage& image = *ImageOf(level.drive);
+    if (isKept && Failed(image.Flush())) isKept = false;
+    if (!isKept) {
+      isWhole = !Failed(level.keeper->PutBack());
+      ++drives_.Drives()[level.drive].writeCount;
+    }
+    // Sectors that could not be put back stay in the record, for the next program to try.
+    if (const DosError error = isWhole ? level.keeper->Settle() : DosError::NONE; Failed(error))
+      records_[level.drive].broken = error;
+    image.KeepSectorsWith(nullptr);
+    image.EndTurn();
+  } else if (!isKept && level.drive >= 0) {
+    const std::vector<UndoEntry>& logical = records_[level.drive].logical;
+    isWhole = !Failed(PutBackLogical(level.drive, std::span(logical).subspan(level.logicalAtBegin)));
+  }
+  if (!isKept && isWhole && level.drive >= 0) records_[level.drive].logical.resize(level.logicalAtBegin);
+
+  if (levels_.empty()) {
+    if (isKept && !KeepOutermost()) {
+      isKept = false;
+      isWhole = UndoAll();
+    }
+    // A record that cannot be dropped holds what was there before, so the change is undone after all.
+    if (isWhole && Failed(DropRecords()) && isKept) {
+      isKept = false;
+      isWhole = UndoAll() && !Failed(DropRecords());
+    }
+    // What is left goes to the next program that uses the drive.
+    records_.clear();
+  }
+  return isWhole && (end == ChangeEnd::UNDO || isKept);
+}
+
+std::optional<JournaledFile> ChangeJournal::Names(Volume& volume, const Place& place) {
+  if (levels_.empty() || !place.entry) return std::nullopt;
+  const AbsolutePath at = place.Path(style_);
+  std::optional<JournaledFile> named;
+  // Every change that names the file learns its spelling, so that a rename leads them all to the new name.
+  for (auto level = levels_.rbegin(); level != levels_.rend(); ++level) {
+    if (level->drive != at.drive) continue;
+    if (!level->spelt) {
+      const Result<Place> found = LocateEntry(volume, level->path, style_);
+      if (found) level->spelt = found->Path(style_);
+    }
+    if (!named && level->spelt == at) named = JournaledFile{this, level->drive, TextOnDrive(level->path)};
+  }
+  return named;
+}
+
+DosError ChangeJournal::BeforeWrite(const JournaledFile& named, VolumeFile& file, int64_t position,
+                                    size_t length) {
+  if (levels_.empty()) return DosError::NONE;
+  const Result<int64_t> size = file.Size();
+  if (!size) return size.Error();
+  Bytes bytes(static_cast<size_t>(std::clamp<int64_t>(*size - position, 0, static_cast<int64_t>(length))));
+  if (!bytes.empty()) {
+    const Result<size_t> count = file.ReadAt(position, bytes);
+    if (!count) return count.Error();
+    bytes.resize(*count);
+  }
+  return Keep(named,
+              {.kind = UndoKind::BYTES, .length = *size, .offset = position, .bytes = std::move(bytes)});
+}
+
+DosError ChangeJournal::BeforeResize(const JournaledFile& named, VolumeFile& file, int64_t length) {
+  if (levels_.empty()) return DosError::NONE;
+  const Result<int64_t> size = file.Size();
+  if (!size) return size.Error();
+  if (*size == length) return DosError::NONE;
+  Bytes bytes(static_cast<size_t>(std::max<int64_t>(*size - length, 0)));
+  if (!bytes.empty()) {
+    const Result<size_t> count = file.ReadAt(length, bytes);
+    if (!count) return count.Error();
+    bytes.resize(*count);
+  }
+  return Keep(named, {.kind = UndoKind::BYTES,
+                      .length = *size,
+                      .offset = std::min(length, *size),
+                      .bytes = std::move(bytes)});
+}
+
+DosError ChangeJournal::BeforeMove(const JournaledFile& named, const Place& place,
+                                   const AbsolutePath& newPath) {
+  if (levels_.empty()) return DosError::NONE;
+  const DosError error =
+      Keep(named,
+           {.kind = UndoKind::MOVED, .newPath = TextOnDrive(newPath), .storedName = place.entry->storedName});
+  if (Failed(error)) return error;
+  // From now on the change goes on under the new name.
+  const AbsolutePath at = place.Path(style_);
+  for (Level& level : levels_) {
+    if (level.drive != named.drive || level.spelt != at) continue;
+    level.path = newPath;
+    level.spelt.reset();
+  }
+  return DosError::NONE;
+}
+
+DosError ChangeJournal::BeforeRemove(const JournaledFile& named, const Place& place) {
+  if (levels_.empty()) return DosError::NONE;
+  const Result<OpenedFile> opened = place.directory->Open(*place.entry, FileAccess::READ);
+  if (!opened) return opened.Error();
+  const Result<int64_t> size = opened->file->Size();
+  if (!size) return size.Error();
+  Bytes bytes(static_cast<size_t>(*size));
+  const Result<size_t> count = opened->file->ReadAt(0, bytes);
+  if (!count) return count.Error();
+  bytes.resize(*count);
+  if (const DosError error =
+          Keep(named, {.kind = UndoKind::BYTES, .length = *size, .bytes = std::move(bytes)});
+      Failed(error))
+    return error;
+  return Keep(named, {.kind = UndoKind::REMOVED, .storedName = place.entry->storedName});
+}
+
+DiskImage* ChangeJournal::ImageOf(int drive) const {
+  const Drive* found = drives_.Drives().Find(drive);
+  return found && found->undo ? found->undo->Image() : nullptr;
+}
+
+Result<UndoRecord*> ChangeJournal::RecordFor(int drive, const std::string& path) {
+  DriveRecord& record = records_[drive];
+  if (Failed(record.broken)) return record.broken;
+  if (!record.record) {
+    const DriveUndo& undo = *drives_.Drives()[drive].undo;
+    Result<UndoRecord> made = undo.Folder().NewRecord(undo.Identity());
+    if (!made) return made.Error();
+    record.record.emplace(std::move(*made));
+  }
+  if (!record.begun.contains(path)) {
+    const DosError error = record.record->Append({.kind = UndoKind::BEGIN, .style = style_, .path = path});
+    if (Failed(error)) return error;
+    record.begun.insert(path);
+  }
+  return &*record.record;
+}
+
+DosError ChangeJournal::Keep(const JournaledFile& named, UndoEntry entry) {
+  entry.style = style_;
+  entry.path = named.path;
+  const Result<UndoRecord*> record = RecordFor(named.drive, named.path);
+  if (!record) return record.Error();
+  if (const DosError error = (*record)->Append(entry); Failed(error)) return error;
+  records_[named.drive].logical.push_back(std::move(entry));
+  return DosError::NONE;
+}
+
+void ChangeJournal::TakeTurn(Level& level) {
+  DiskImage& image = *ImageOf(level.drive);
+  image.BeginTurn(true);
+  level.keeper = std::make_unique<RecordSectorKeeper>(
+      image, [this, drive = level.drive, path = TextOnDrive(level.path)] { return RecordFor(drive, path); });
+  image.KeepSectorsWith(level.keeper.get());
+}
+
+void ChangeJournal::GiveUpTurn(Level& level) {
+  DiskImage& image = *ImageOf(level.drive);
+  DosError error = image.Flush();
+  if (!Failed(error)) error = level.keeper->Settle();
+  if (Failed(error)) records_[level.drive].broken = error;
+  image.KeepSectorsWith(nullptr);
+  image.EndTurn();
+  level.keeper.reset();
+}
+
+// On an image, under the write turn and with the sectors kept, so that an end in the middle leaves the
+// file as it was before the putting back began.
+DosError ChangeJournal::PutBackLogical(int drive, std::span<const UndoEntry> entries) {
+  if (entries.empty()) return DosError::NONE;
+  DiskImage* image = ImageOf(drive);
+  std::optional<RecordSectorKeeper> keeper;
+  if (image) {
+    image->BeginTurn(true);
+    keeper.emplace(*image, [this, drive, path = entries.front().path] { return RecordFor(drive, path); });
+    image->KeepSectorsWith(&*keeper);
+  }
+  DosError error = drives_.Run(drive, Intent::CHANGE, [&](Volume& volume) {
+    const DosError putBack = PutBackFiles(volume, entries);
+    return Failed(putBack) ? putBack : FlushFiles(volume, entries);
+  });
+  if (image) {
+    if (Failed(error) && !Failed(keeper->PutBack())) ++drives_.Drives()[drive].writeCount;
+    if (const DosError settled = keeper->Settle(); !Failed(error) && Failed(settled)) error = settled;
+    image->KeepSectorsWith(nullptr);
+    image->EndTurn();
+  }
+  return error;
+}
+
+bool ChangeJournal::KeepOutermost() {
+  for (const auto& [drive, record] : records_) {
+    if (!record.record) continue;
+    DiskImage* image = ImageOf(drive);
+    const std::vector<UndoEntry>& logical = record.logical;
+    const DosError error =
+        image ? image->Flush() : drives_.Run(drive, Intent::LOOK, [&logical](Volume& volume) {
+          return FlushFiles(volume, logical);
+        });
+    if (Failed(error)) return false;
+  }
+  return true;
+}
+
+bool ChangeJournal::UndoAll() {
+  bool isWhole = true;
+  for (auto& [drive, record] : records_) {
+    if (Failed(PutBackLogical(drive, record.logical))) {
+      isWhole = false;
+      continue;
+    }
+    record.logical.clear();
+  }
+  return isWhole;
+}
+
+DosError ChangeJournal::DropRecords() {
+  for (auto& [drive, record] : records_) {
+    if (!record.record) continue;
+    if (const DosError error = record.record->Drop(); Failed(error)) return error;
+    record.record.reset();
+    record.begun.clear();
+  }
+  return DosError::NONE;
+}
+
+}  // namespace kavalon

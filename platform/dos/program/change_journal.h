@@ -1,0 +1,86 @@
+// The changes to users' files that one Dos has open, and the undo records that hold them whole or not at all.
+//
+// A change names a file. Within it, every write, cut, rename or delete of that file first keeps what it will
+// change, in the record of the outermost change for the file's drive: the length and bytes that it
+// overwrites (logical entries, which any file system can put back). On an image, the innermost change also
+// holds the image's write turn and keeps every sector before its first write, so that an end in the middle
+// of a write to the table, a directory or the data can be put back exactly. An outer change gives up its
+// turn to the first change nested in it, and holds none after, so that questions may wait between them.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "platform/dos/names/absolute_path.h"
+#include "platform/dos/program/drive_access.h"
+#include "platform/dos/program/path_lookup.h"
+#include "platform/dos/undo/sector_keeper.h"
+
+namespace kavalon {
+
+class ChangeJournal;
+
+// An open file that a change names.
+struct JournaledFile {
+  ChangeJournal* journal = nullptr;
+  int drive = 0;
+  std::string path;  // on the drive, as the change named it
+};
+
+class ChangeJournal {
+ public:
+  ChangeJournal(DriveAccess& drives, NameStyle style) : drives_(drives), style_(style) {}
+  // Changes still open are put back.
+  ~ChangeJournal();
+  ChangeJournal(const ChangeJournal&) = delete;
+  ChangeJournal& operator=(const ChangeJournal&) = delete;
+
+  // A path that names no file of a drive begins a change that keeps nothing.
+  void Begin(const Result<AbsolutePath>& path);
+  bool End(ChangeEnd end);
+
+  // Whether an open change names the file at the place; costs nothing while none is open.
+  std::optional<JournaledFile> Names(Volume& volume, const Place& place);
+  // Each keeps what the change to the file will overwrite; it goes ahead only on NONE.
+  DosError BeforeWrite(const JournaledFile& named, VolumeFile& file, int64_t position, size_t length);
+  DosError BeforeResize(const JournaledFile& named, VolumeFile& file, int64_t length);
+  DosError BeforeMove(const JournaledFile& named, const Place& place, const AbsolutePath& newPath);
+  DosError BeforeRemove(const JournaledFile& named, const Place& place);
+
+ private:
+  struct Level {
+    int drive = -1;
+    AbsolutePath path;
+    std::optional<AbsolutePath> spelt;  // as the volume spells it, once the file was found
+    size_t logicalAtBegin = 0;
+    std::unique_ptr<RecordSectorKeeper> keeper;  // while it holds its image's write turn
+  };
+  struct DriveRecord {
+    std::optional<UndoRecord> record;
+    std::set<std::string> begun;  // the files that its BEGIN entries name
+    std::vector<UndoEntry> logical;
+    DosError broken = DosError::NONE;  // once sectors kept could not be settled, nothing more is written
+  };
+
+  DiskImage* ImageOf(int drive) const;
+  Result<UndoRecord*> RecordFor(int drive, const std::string& path);
+  DosError Keep(const JournaledFile& named, UndoEntry entry);
+  void TakeTurn(Level& level);
+  void GiveUpTurn(Level& level);
+  DosError PutBackLogical(int drive, std::span<const UndoEntry> entries);
+  bool KeepOutermost();
+  bool UndoAll();
+  DosError DropRecords();
+
+  DriveAccess& drives_;
+  NameStyle style_;
+  std::vector<Level> levels_;
+  std::map<int, DriveRecord> records_;
+};
+
+}  // namespace kavalon

@@ -1,0 +1,163 @@
+#include "platform/dos/undo/drive_undo.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "base/format.h"
+#include "platform/dos/program/path_lookup.h"
+#include "platform/dos/undo/put_back.h"
+#include "platform/dos/undo/sector_keeper.h"
+
+namespace kavalon {
+namespace {
+
+bool SameMoment(const std::optional<timespec>& one, const std::optional<timespec>& other) {
+  return one && other && one->tv_sec == other->tv_sec && one->tv_nsec == other->tv_nsec;
+}
+
+bool Exists(Volume& volume, const UndoEntry& begin) {
+  AbsolutePath path;
+  path.Follow(begin.path);
+  return static_cast<bool>(LocateEntry(volume, path, begin.style));
+}
+
+// The volume, begun to change, for as long as this lives.
+class VolumeInUse {
+ public:
+  explicit VolumeInUse(std::unique_ptr<Volume> volume)
+      : volume_(std::move(volume)), error_(volume_->Begin(Intent::CHANGE)) {}
+  ~VolumeInUse() {
+    if (!Failed(error_)) volume_->End();
+  }
+  VolumeInUse(const VolumeInUse&) = delete;
+  VolumeInUse& operator=(const VolumeInUse&) = delete;
+
+  DosError Error() const { return error_; }
+  Volume& operator*() const { return *volume_; }
+
+ private:
+  std::unique_ptr<Volume> volume_;
+  DosError error_;
+};
+
+}  // namespace
+
+DriveUndo::DriveUndo(UndoFolder& folder, std::string identity, DiskImage* image,
+                     std::function<std::unique_ptr<Volume>()> newVolume)
+    : folder_(folder), identity_(std::move(identity)), image_(image), newVolume_(std::move(newVolume)) {
+  if (image_) image_->SetBeforeWriting([this] { RecoverHere(); });
+}
+
+DriveUndo::~DriveUndo() {
+  if (image_) image_->SetBeforeWriting(nullptr);
+}
+
+void DriveUndo::Recover() {
+  if (!image_) return RecoverHere();
+  {
+    const std::lock_guard lock(mutex_);
+    if (!NeedsLook()) return;
+  }
+  image_->BeginTurn(true);
+  image_->EndTurn();
+}
+
+std::vector<std::string> DriveUndo::TakeRestored() {
+  const std::lock_guard lock(mutex_);
+  return std::exchange(restored_, {});
+}
+
+void DriveUndo::RecoverHere() {
+  const std::lock_guard lock(mutex_);
+  if (!NeedsLook()) return;
+  const std::optional<timespec> stamp = folder_.Stamp();
+  bool leftSome = false;
+  for (const std::string& name : folder_.RecordsOf(identity_)) {
+    std::optional<UndoRecord> record = folder_.Adopt(name);
+    const std::optional<std::vector<UndoEntry>> entries =
+        record ? record->Entries() : std::optional<std::vector<UndoEntry>>();
+    if (record && !entries) Complain(name, "is damaged");
+    leftSome |= !record || !entries || !PutBack(*record, *entries);
+  }
+  lookedAt_ = stamp;
+  leftSome_ = leftSome;
+}
+
+bool DriveUndo::NeedsLook() {
+  const std::optional<timespec> stamp = folder_.Stamp();
+  return stamp && (leftSome_ || !SameMoment(stamp, lookedAt_));
+}
+
+// The sectors first, which give the image as it was before the change that was under way; then the file's
+// bytes, which undo the changes before it. A kill while this is done leaves a record that does it again.
+bool DriveUndo::PutBack(UndoRecord& record, const std::vector<UndoEntry>& entries) {
+  bool hasPutBack = false;
+  if (Failed(PutBackSectors(record, entries, hasPutBack)) ||
+      Failed(PutBackNamed(record, entries, hasPutBack))) {
+    Complain(record.Name(), "could not be put back");
+    return false;
+  }
+  if (Failed(record.Drop())) {
+    Complain(record.Name(), "could not be taken away");
+    return false;
+  }
+  return true;
+}
+
+DosError DriveUndo::PutBackSectors(UndoRecord& record, const std::vector<UndoEntry>& entries,
+                                   bool& hasPutBack) {
+  if (!image_) return DosError::NONE;
+  const auto unsettled = std::find_if(entries.rbegin(), entries.rend(), [](const UndoEntry& entry) {
+    return entry.kind == UndoKind::SECTORS_KEPT;
+  });
+  for (auto entry = entries.rbegin(); entry != unsettled; ++entry) {
+    if (entry->kind != UndoKind::SECTORS) continue;
+    if (const DosError error = image_->Restore(entry->offset, entry->bytes); Failed(error)) return error;
+    hasPutBack = true;
+  }
+  if (!hasPutBack) return DosError::NONE;
+  const DosError error = image_->Flush();
+  return Failed(error) ? error : record.Append({.kind = UndoKind::SECTORS_KEPT});
+}
+
+DosError DriveUndo::PutBackNamed(UndoRecord& record, const std::vector<UndoEntry>& entries,
+                                 bool& hasPutBack) {
+  std::vector<UndoEntry> logical;
+  std::vector<const UndoEntry*> begins;
+  for (const UndoEntry& entry : entries) {
+    if (entry.IsLogical()) logical.push_back(entry);
+    if (entry.kind == UndoKind::BEGIN) begins.push_back(&entry);
+  }
+  if (begins.empty()) return DosError::NONE;
+  const VolumeInUse volume(newVolume_());
+  if (Failed(volume.Error())) return volume.Error();
+  // A file that is no longer there was renamed or deleted at the end of its change, which was then whole.
+  if (Exists(*volume, *begins.front()) && !logical.empty()) {
+    std::optional<RecordSectorKeeper> keeper;
+    if (image_) {
+      image_->KeepSectorsWith(
+          &keeper.emplace(*image_, [&record]() -> Result<UndoRecord*> { return &record; }));
+    }
+    DosError error = PutBackFiles(*volume, logical);
+    if (!Failed(error)) error = FlushFiles(*volume, logical);
+    if (image_) image_->KeepSectorsWith(nullptr);
+    if (Failed(error)) return error;
+    hasPutBack = true;
+  }
+  for (const UndoEntry* begin : begins) {
+    if (hasPutBack && Exists(*volume, *begin) &&
+        std::find(restored_.begin(), restored_.end(), begin->path) == restored_.end())
+      restored_.push_back(begin->path);
+  }
+  return DosError::NONE;
+}
+
+void DriveUndo::Complain(const std::string& name, std::string_view trouble) {
+  if (!complainedOf_.insert(name).second) return;
+  std::fprintf(stderr, "%s\n",
+               Format("The undo record %s %.*s: it is kept, and its change is not put back",
+                      (folder_.Path() / name).c_str(), static_cast<int>(trouble.size()), trouble.data())
+                   .c_str());
+}
+
+}  // namespace kavalon

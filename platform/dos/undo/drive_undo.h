@@ -1,0 +1,62 @@
+// What a drive needs for the undo records of changes to it, and the putting back of those whose programs
+// ended in the middle. Safe on any thread.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/bios/disk_image.h"
+#include "platform/dos/undo/undo_record.h"
+#include "platform/dos/volume.h"
+
+namespace kavalon {
+
+class DriveUndo {
+ public:
+  // The identity is the host's for the folder or the image, and the image is null for a folder. Volumes
+  // made by the function serve the putting back. On an image, every write turn first puts back.
+  DriveUndo(UndoFolder& folder, std::string identity, DiskImage* image,
+            std::function<std::unique_ptr<Volume>()> newVolume);
+  DriveUndo(const DriveUndo&) = delete;
+  DriveUndo& operator=(const DriveUndo&) = delete;
+  ~DriveUndo();
+
+  UndoFolder& Folder() const { return folder_; }
+  const std::string& Identity() const { return identity_; }
+  DiskImage* Image() const { return image_; }
+
+  // Puts back every record of the drive whose program has ended, unless the undo folder has not changed
+  // since the last look found none left.
+  void Recover();
+  // The files put back since the last call, each once, by their paths on the drive: "\GAMES\CHESS.EXE".
+  std::vector<std::string> TakeRestored();
+
+ private:
+  // On an image, within a write turn.
+  void RecoverHere();
+  bool NeedsLook();
+  // False when the record stays.
+  bool PutBack(UndoRecord& record, const std::vector<UndoEntry>& entries);
+  DosError PutBackSectors(UndoRecord& record, const std::vector<UndoEntry>& entries, bool& hasPutBack);
+  // The files that the record names, and that are still there.
+  DosError PutBackNamed(UndoRecord& record, const std::vector<UndoEntry>& entries, bool& hasPutBack);
+  void Complain(const std::string& name, std::string_view trouble);
+
+  UndoFolder& folder_;
+  std::string identity_;
+  DiskImage* image_;
+  std::function<std::unique_ptr<Volume>()> newVolume_;
+
+  std::mutex mutex_;
+  std::optional<timespec> lookedAt_;  // the undo folder's stamp at the last look
+  bool leftSome_ = false;             // whether that look left records behind
+  std::set<std::string> complainedOf_;
+  std::vector<std::string> restored_;
+};
+
+}  // namespace kavalon

@@ -1,0 +1,101 @@
+#include "platform/dos/undo/put_back.h"
+
+#include <set>
+
+#include "platform/dos/program/path_lookup.h"
+
+namespace kavalon {
+namespace {
+
+AbsolutePath PathOf(std::string_view text) {
+  AbsolutePath path;
+  path.Follow(text);
+  return path;
+}
+
+bool IsGone(DosError error) { return error == DosError::FILE_NOT_FOUND || error == DosError::PATH_NOT_FOUND; }
+
+// Opens the file to be written even when it has been made read-only since, as a cure may do at its end.
+Result<OpenedFile> OpenToWrite(Directory& directory, const Entry& entry) {
+  Result<OpenedFile> opened = directory.Open(entry, FileAccess::READ_WRITE);
+  if (opened || opened.Error() != DosError::ACCESS_DENIED) return opened;
+  const Result<FileStatus> status = directory.Status(entry);
+  if (!status || !(status->attributes & ATTRIBUTE_READ_ONLY)) return opened;
+  const FileAttributes attributes = status->attributes & CHANGEABLE_ATTRIBUTES;
+  if (const DosError error = directory.SetAttributes(entry, attributes & ~ATTRIBUTE_READ_ONLY); Failed(error))
+    return error;
+  opened = directory.Open(entry, FileAccess::READ_WRITE);
+  const DosError error = directory.SetAttributes(entry, attributes);
+  if (opened && Failed(error)) return error;
+  return opened;
+}
+
+DosError PutBackBytes(Volume& volume, const UndoEntry& entry) {
+  const Result<Place> place = LocateEntry(volume, PathOf(entry.path), entry.style);
+  if (!place) return IsGone(place.Error()) ? DosError::NONE : place.Error();
+  const Result<OpenedFile> opened = OpenToWrite(*place->directory, *place->entry);
+  if (!opened) return opened.Error();
+  VolumeFile& file = *opened->file;
+  const Result<int64_t> size = file.Size();
+  if (!size) return size.Error();
+  if (*size != entry.length) {
+    if (const DosError error = file.Resize(entry.length); Failed(error)) return error;
+  }
+  return entry.bytes.empty() ? DosError::NONE : file.WriteAt(entry.offset, entry.bytes);
+}
+
+DosError PutBackName(Volume& volume, const UndoEntry& entry) {
+  const Result<Place> moved = LocateEntry(volume, PathOf(entry.newPath), entry.style);
+  if (!moved) return IsGone(moved.Error()) ? DosError::NONE : moved.Error();
+  const Result<Place> former = Locate(volume, PathOf(entry.path), entry.style);
+  if (!former) return former.Error();
+  if (former->entry) return DosError::ALREADY_EXISTS;
+  return moved->directory->Move(*moved->entry, *former->directory, {.storedName = entry.storedName});
+}
+
+// Empty: the bytes that were there come back by the entry before.
+DosError PutBackRemoved(Volume& volume, const UndoEntry& entry) {
+  const Result<Place> place = Locate(volume, PathOf(entry.path), entry.style);
+  if (!place) return place.Error();
+  if (place->entry) return DosError::NONE;
+  const Result<OpenedFile> created = place->directory->Create({.storedName = entry.storedName});
+  return created.Error();
+}
+
+}  // namespace
+
+DosError PutBackFiles(Volume& volume, std::span<const UndoEntry> entries) {
+  for (auto entry = entries.rbegin(); entry != entries.rend(); ++entry) {
+    DosError error = DosError::NONE;
+    switch (entry->kind) {
+      case UndoKind::BYTES: error = PutBackBytes(volume, *entry); break;
+      case UndoKind::MOVED: error = PutBackName(volume, *entry); break;
+      case UndoKind::REMOVED: error = PutBackRemoved(volume, *entry); break;
+      default: break;
+    }
+    if (Failed(error)) return error;
+  }
+  return DosError::NONE;
+}
+
+DosError FlushFiles(Volume& volume, std::span<const UndoEntry> entries) {
+  std::set<std::pair<std::string, NameStyle>> paths;
+  for (const UndoEntry& entry : entries) {
+    if (!entry.IsLogical()) continue;
+    paths.emplace(entry.path, entry.style);
+    if (!entry.newPath.empty()) paths.emplace(entry.newPath, entry.style);
+  }
+  for (const auto& [path, style] : paths) {
+    const Result<Place> place = LocateEntry(volume, PathOf(path), style);
+    if (!place) {
+      if (IsGone(place.Error())) continue;
+      return place.Error();
+    }
+    const Result<OpenedFile> opened = place->directory->Open(*place->entry, FileAccess::READ);
+    if (!opened) return opened.Error();
+    if (const DosError error = opened->file->Flush(); Failed(error)) return error;
+  }
+  return DosError::NONE;
+}
+
+}  // namespace kavalon

@@ -1,0 +1,17 @@
+// Putting a file back through its drive's file system, by the logical entries of an undo record.
+#pragma once
+
+#include <span>
+
+#include "platform/dos/undo/undo_entry.h"
+#include "platform/dos/volume.h"
+
+namespace kavalon {
+
+// The latest entry first. An entry for a file that is no longer there is passed over. Applied again from
+// wherever an earlier try stopped, they still give the file as it was before the first of them.
+DosError PutBackFiles(Volume& volume, std::span<const UndoEntry> entries);
+// Puts on the disk what was written to those files that the entries name and that are there.
+DosError FlushFiles(Volume& volume, std::span<const UndoEntry> entries);
+
+}  // namespace kavalon

@@ -1,0 +1,111 @@
+#include "platform/dos/undo/undo_entry.h"
+
+#include <array>
+
+namespace kavalon {
+namespace {
+
+constexpr uint32_t MAGIC = 0x4E55564B;  // "KVUN"
+constexpr size_t KIND = 4;
+constexpr size_t STYLE = 5;
+constexpr size_t PATH_LENGTH = 6;
+constexpr size_t NEW_PATH_LENGTH = 8;
+constexpr size_t STORED_NAME_LENGTH = 10;
+constexpr size_t BYTES_LENGTH = 12;
+constexpr size_t FILE_LENGTH = 16;
+constexpr size_t OFFSET = 24;
+constexpr size_t SUM = 32;
+constexpr size_t HEAD_LENGTH = 36;
+constexpr uint16_t MAX_TEXT = UINT16_MAX;
+
+constexpr std::array<uint32_t, 256> CRC_TABLE = [] {
+  std::array<uint32_t, 256> table{};
+  for (uint32_t value = 0; value < 256; ++value) {
+    uint32_t crc = value;
+    for (int bit = 0; bit < 8; ++bit) crc = crc & 1 ? 0xEDB88320 ^ crc >> 1 : crc >> 1;
+    table[value] = crc;
+  }
+  return table;
+}();
+
+// CRC-32 of the head without its sum, then the rest.
+uint32_t SumOf(ByteView entry) {
+  uint32_t crc = 0xFFFFFFFF;
+  const auto add = [&crc](ByteView part) {
+    for (const uint8_t byte : part) crc = CRC_TABLE[(crc ^ byte) & 0xFF] ^ crc >> 8;
+  };
+  add(entry.Sub(0, SUM));
+  add(entry.Sub(HEAD_LENGTH));
+  return ~crc;
+}
+
+void AppendU64(Bytes& bytes, uint64_t value) {
+  AppendU32(bytes, static_cast<uint32_t>(value));
+  AppendU32(bytes, static_cast<uint32_t>(value >> 32));
+}
+
+int64_t S64(ByteView bytes, size_t offset) {
+  return static_cast<int64_t>(bytes.U32(offset) | static_cast<uint64_t>(bytes.U32(offset + 4)) << 32);
+}
+
+bool IsKnownKind(uint8_t kind) {
+  return kind >= static_cast<uint8_t>(UndoKind::BEGIN) &&
+         kind <= static_cast<uint8_t>(UndoKind::SECTORS_KEPT);
+}
+
+bool IsAllZeros(ByteView bytes) {
+  return std::all_of(bytes.begin(), bytes.end(), [](uint8_t byte) { return byte == 0; });
+}
+
+}  // namespace
+
+Bytes EncodeUndoEntry(const UndoEntry& entry) {
+  Bytes bytes;
+  AppendU32(bytes, MAGIC);
+  bytes.push_back(static_cast<uint8_t>(entry.kind));
+  bytes.push_back(static_cast<uint8_t>(entry.style));
+  for (const std::string* text : {&entry.path, &entry.newPath, &entry.storedName})
+    AppendU16(bytes, static_cast<uint16_t>(std::min<size_t>(text->size(), MAX_TEXT)));
+  AppendU32(bytes, static_cast<uint32_t>(entry.bytes.size()));
+  AppendU64(bytes, entry.length);
+  AppendU64(bytes, entry.offset);
+  AppendU32(bytes, 0);
+  for (const std::string* text : {&entry.path, &entry.newPath, &entry.storedName})
+    Append(bytes, AsBytes(*text).Sub(0, MAX_TEXT));
+  Append(bytes, entry.bytes);
+  ByteSpan(bytes).SetU32(SUM, SumOf(bytes));
+  return bytes;
+}
+
+std::optional<std::vector<UndoEntry>> DecodeUndoEntries(ByteView record) {
+  std::vector<UndoEntry> entries;
+  while (!record.empty()) {
+    const uint64_t length = HEAD_LENGTH + uint64_t{record.U16(PATH_LENGTH)} + record.U16(NEW_PATH_LENGTH) +
+                            record.U16(STORED_NAME_LENGTH) + record.U32(BYTES_LENGTH);
+    const bool isWhole = record.U32(0) == MAGIC && record.Has(0, length) && IsKnownKind(record.U8(KIND)) &&
+                         record.U32(SUM) == SumOf(record.Sub(0, length));
+    if (!isWhole) {
+      // Only the last entry can have been cut short, and a crash may also leave zeros behind it.
+      const bool isTorn = record.size() <= length || record.size() < HEAD_LENGTH || IsAllZeros(record);
+      return isTorn ? std::optional(entries) : std::nullopt;
+    }
+    UndoEntry& entry = entries.emplace_back();
+    entry.kind = static_cast<UndoKind>(record.U8(KIND));
+    entry.style = record.U8(STYLE) == 0 ? NameStyle::SHORT : NameStyle::LONG;
+    entry.length = S64(record, FILE_LENGTH);
+    entry.offset = S64(record, OFFSET);
+    size_t at = HEAD_LENGTH;
+    const std::array<std::pair<std::string*, size_t>, 3> texts = {{{&entry.path, PATH_LENGTH},
+                                                                   {&entry.newPath, NEW_PATH_LENGTH},
+                                                                   {&entry.storedName, STORED_NAME_LENGTH}}};
+    for (const auto& [text, lengthAt] : texts) {
+      *text = std::string(record.Sub(at, record.U16(lengthAt)).AsText());
+      at += record.U16(lengthAt);
+    }
+    entry.bytes = record.Sub(at, record.U32(BYTES_LENGTH)).ToBytes();
+    record = record.Sub(length);
+  }
+  return entries;
+}
+
+}  // namespace kavalon

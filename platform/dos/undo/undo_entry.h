@@ -1,0 +1,43 @@
+// The entries of an undo record, as they are stored. Each is checked by its own sum, so that a last entry
+// that was cut short by a crash is known for one that was never made: its write never began.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "base/bytes.h"
+#include "platform/dos/dos.h"
+
+namespace kavalon {
+
+enum class UndoKind : uint8_t {
+  BEGIN = 1,         // the file that the change names
+  BYTES = 2,         // before a write or a cut: the file's length, and the bytes that it overwrote or cut off
+  MOVED = 3,         // before the file was renamed to newPath
+  REMOVED = 4,       // before the file was deleted; BYTES with all of it come first
+  SECTORS = 5,       // before an image's sectors at the offset were first written
+  SECTORS_KEPT = 6,  // the image holds all that was written before: the sectors above are no longer put back
+};
+
+struct UndoEntry {
+  UndoKind kind = UndoKind::BEGIN;
+  NameStyle style = NameStyle::SHORT;  // that the paths are spelt in
+  std::string path;                    // on its drive, from the root: "\GAMES\CHESS.EXE"
+  std::string newPath;
+  std::string storedName;  // that the file had in its directory
+  int64_t length = 0;
+  int64_t offset = 0;
+  Bytes bytes;
+
+  bool IsLogical() const {
+    return kind == UndoKind::BYTES || kind == UndoKind::MOVED || kind == UndoKind::REMOVED;
+  }
+};
+
+Bytes EncodeUndoEntry(const UndoEntry& entry);
+// All entries of a record. None when it is damaged: an entry that fails its check is followed by more.
+std::optional<std::vector<UndoEntry>> DecodeUndoEntries(ByteView record);
+
+}  // namespace kavalon

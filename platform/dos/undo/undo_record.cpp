@@ -1,0 +1,129 @@
+#include "platform/dos/undo/undo_record.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+
+#include "platform/dos/host_errors.h"
+#include "platform/posix/file_io.h"
+
+namespace kavalon {
+namespace {
+
+bool Lock(const Descriptor& file, int operation) {
+  int answer = 0;
+  while ((answer = flock(file.Get(), operation)) != 0 && errno == EINTR) {
+  }
+  return answer == 0;
+}
+
+bool IsLinked(const Descriptor& file) {
+  struct stat status {};
+  return fstat(file.Get(), &status) == 0 && status.st_nlink > 0;
+}
+
+// A record's name begins with its drive's identity.
+bool Belongs(std::string_view name, const std::string& driveIdentity) {
+  return name.size() > driveIdentity.size() && name.starts_with(driveIdentity) &&
+         name[driveIdentity.size()] == '-';
+}
+
+}  // namespace
+
+DosError UndoRecord::Append(const UndoEntry& entry) {
+  if (!isSound_) return DosError::WRITE_FAULT;
+  const Bytes bytes = EncodeUndoEntry(entry);
+  if (WriteFully(file_, end_, bytes) && fdatasync(file_.Get()) == 0) {
+    end_ += static_cast<int64_t>(bytes.size());
+    return DosError::NONE;
+  }
+  const DosError error = LastHostError(DosError::WRITE_FAULT);
+  // Whatever part of it is there must not stand before the next entry.
+  if (ftruncate(file_.Get(), end_) != 0) isSound_ = false;
+  return error;
+}
+
+std::optional<std::vector<UndoEntry>> UndoRecord::Entries() const {
+  struct stat status {};
+  if (fstat(file_.Get(), &status) != 0) return std::nullopt;
+  Bytes bytes(static_cast<size_t>(status.st_size));
+  if (ReadFully(file_, 0, bytes) != status.st_size) return std::nullopt;
+  return DecodeUndoEntries(bytes);
+}
+
+DosError UndoRecord::Drop() {
+  if (unlinkat(folder_->Get(), name_.c_str(), 0) != 0 && errno != ENOENT)
+    return LastHostError(DosError::WRITE_FAULT);
+  if (fsync(folder_->Get()) != 0) return LastHostError(DosError::WRITE_FAULT);
+  file_ = Descriptor();
+  return DosError::NONE;
+}
+
+Result<UndoRecord> UndoFolder::NewRecord(const std::string& driveIdentity) {
+  const Descriptor* folder = OpenFolder(true);
+  if (!folder) return LastHostError(DosError::WRITE_FAULT);
+  for (;;) {
+    std::string name;
+    {
+      const std::lock_guard lock(mutex_);
+      name = driveIdentity + "-" + std::to_string(getpid()) + "-" + std::to_string(++sequence_);
+    }
+    Descriptor file(openat(folder->Get(), name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+    if (!file) return LastHostError(DosError::WRITE_FAULT);
+    if (!Lock(file, LOCK_EX)) return LastHostError(DosError::WRITE_FAULT);
+    // Between its making and its lock, another program may have taken it for an ended one's and dropped it.
+    if (!IsLinked(file)) continue;
+    if (fsync(folder->Get()) != 0) {
+      const DosError error = LastHostError(DosError::WRITE_FAULT);
+      unlinkat(folder->Get(), name.c_str(), 0);
+      return error;
+    }
+    return UndoRecord(std::move(file), *folder, std::move(name), 0);
+  }
+}
+
+std::optional<timespec> UndoFolder::Stamp() {
+  struct stat status {};
+  if (stat(path_.c_str(), &status) != 0) return std::nullopt;
+  return status.st_mtim;
+}
+
+std::vector<std::string> UndoFolder::RecordsOf(const std::string& driveIdentity) {
+  std::vector<std::string> names;
+  const Descriptor* folder = OpenFolder(false);
+  if (!folder) return names;
+  DIR* listing = fdopendir(fcntl(folder->Get(), F_DUPFD_CLOEXEC, 0));
+  if (!listing) return names;
+  rewinddir(listing);
+  while (const dirent* entry = readdir(listing)) {
+    if (Belongs(entry->d_name, driveIdentity)) names.emplace_back(entry->d_name);
+  }
+  closedir(listing);
+  return names;
+}
+
+std::optional<UndoRecord> UndoFolder::Adopt(const std::string& name) {
+  const Descriptor* folder = OpenFolder(false);
+  if (!folder) return std::nullopt;
+  Descriptor file(openat(folder->Get(), name.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW));
+  if (!file || !Lock(file, LOCK_EX | LOCK_NB) || !IsLinked(file)) return std::nullopt;
+  struct stat status {};
+  if (fstat(file.Get(), &status) != 0 || !S_ISREG(status.st_mode)) return std::nullopt;
+  return UndoRecord(std::move(file), *folder, name, status.st_size);
+}
+
+const Descriptor* UndoFolder::OpenFolder(bool toMake) {
+  const std::lock_guard lock(mutex_);
+  if (folder_) return &folder_;
+  if (toMake && mkdir(path_.c_str(), 0700) == 0) {
+    const Descriptor parent(open(path_.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (parent) fsync(parent.Get());
+  }
+  folder_ = Descriptor(open(path_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW));
+  return folder_ ? &folder_ : nullptr;
+}
+
+}  // namespace kavalon

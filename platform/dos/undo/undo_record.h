@@ -1,0 +1,64 @@
+// Undo records: one file each in the machine's undo folder, never on a user's drive. A record is made only
+// by its owner and held under an exclusive flock for as long as its change is open. The lock goes with the
+// process however it ends, so a record whose lock can be taken belongs to a program that has ended.
+#pragma once
+
+#include <filesystem>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/dos/result.h"
+#include "platform/dos/undo/undo_entry.h"
+#include "platform/posix/descriptor.h"
+
+namespace kavalon {
+
+class UndoRecord {
+ public:
+  UndoRecord(Descriptor file, const Descriptor& folder, std::string name, int64_t end)
+      : file_(std::move(file)), folder_(&folder), name_(std::move(name)), end_(end) {}
+
+  const std::string& Name() const { return name_; }
+  // On the disk when it returns NONE. A failure leaves the record as it was, or with a last entry that
+  // reads as never made.
+  DosError Append(const UndoEntry& entry);
+  // None when the record is damaged.
+  std::optional<std::vector<UndoEntry>> Entries() const;
+  // Takes the record away, for good once it returns NONE.
+  DosError Drop();
+
+ private:
+  Descriptor file_;
+  const Descriptor* folder_;
+  std::string name_;
+  int64_t end_;
+  bool isSound_ = true;  // false once a failed entry could not be taken away again
+};
+
+// Safe on any thread.
+class UndoFolder {
+ public:
+  explicit UndoFolder(std::filesystem::path path) : path_(std::move(path)) {}
+
+  const std::filesystem::path& Path() const { return path_; }
+  // A record of a change to the drive, made and locked. The folder is made when first needed.
+  Result<UndoRecord> NewRecord(const std::string& driveIdentity);
+  // When the folder's entries last changed; none while there is no folder.
+  std::optional<timespec> Stamp();
+  // The names of the drive's records, by one read of the folder's entries.
+  std::vector<std::string> RecordsOf(const std::string& driveIdentity);
+  // The record for its owner has ended, locked. None while its owner is at work, or once it has gone.
+  std::optional<UndoRecord> Adopt(const std::string& name);
+
+ private:
+  const Descriptor* OpenFolder(bool toMake);
+
+  std::filesystem::path path_;
+  std::mutex mutex_;
+  Descriptor folder_;
+  uint64_t sequence_ = 0;
+};
+
+}  // namespace kavalon

@@ -1,0 +1,61 @@
+#include "platform/dos/undo/undo_entry.h"
+
+#include <gtest/gtest.h>
+
+namespace kavalon {
+namespace {
+
+Bytes ThreeEntries() {
+  Bytes record;
+  Append(record,
+         EncodeUndoEntry({.kind = UndoKind::BEGIN, .style = NameStyle::LONG, .path = "\\GAMES\\Chess.exe"}));
+  Append(record, EncodeUndoEntry({.kind = UndoKind::BYTES,
+                                  .path = "\\GAMES\\Chess.exe",
+                                  .length = 5000,
+                                  .offset = 1024,
+                                  .bytes = Bytes(700, 0xE9)}));
+  Append(record, EncodeUndoEntry({.kind = UndoKind::SECTORS, .offset = 63 * 512, .bytes = Bytes(512, 0xF8)}));
+  return record;
+}
+
+TEST(UndoEntries, ComeBackAsTheyWereWritten) {
+  const std::optional<std::vector<UndoEntry>> entries = DecodeUndoEntries(ThreeEntries());
+  ASSERT_TRUE(entries && entries->size() == 3);
+  EXPECT_EQ((*entries)[0].path, "\\GAMES\\Chess.exe");
+  EXPECT_EQ((*entries)[0].style, NameStyle::LONG);
+  EXPECT_EQ((*entries)[1].length, 5000);
+  EXPECT_EQ((*entries)[1].offset, 1024);
+  EXPECT_EQ((*entries)[1].bytes, Bytes(700, 0xE9));
+  EXPECT_EQ((*entries)[2].kind, UndoKind::SECTORS);
+  EXPECT_EQ((*entries)[2].offset, 63 * 512);
+}
+
+// A crash can cut the last entry short, or leave zeros where it was to be; it was never made, and its write
+// never began.
+TEST(UndoEntries, ALastEntryCutShortWasNeverMade) {
+  const Bytes whole = ThreeEntries();
+  const size_t lastStart =
+      whole.size() - EncodeUndoEntry({.kind = UndoKind::SECTORS, .bytes = Bytes(512)}).size();
+  for (const size_t kept : {lastStart + 1, lastStart + 20, lastStart + 36, whole.size() - 1}) {
+    const std::optional<std::vector<UndoEntry>> entries = DecodeUndoEntries(ByteView(whole).Sub(0, kept));
+    ASSERT_TRUE(entries) << kept;
+    EXPECT_EQ(entries->size(), 2u) << kept;
+  }
+  Bytes zeroed = ByteView(whole).Sub(0, lastStart).ToBytes();
+  zeroed.resize(whole.size());
+  EXPECT_EQ(DecodeUndoEntries(zeroed).value().size(), 2u);
+  Bytes scrambledEnd = whole;
+  scrambledEnd.back() ^= 1;
+  EXPECT_EQ(DecodeUndoEntries(scrambledEnd).value().size(), 2u);
+}
+
+TEST(UndoEntries, ADamagedEntryBeforeOthersSpoilsTheRecord) {
+  for (const size_t place : {size_t{0}, size_t{4}, size_t{40}, size_t{100}}) {
+    Bytes damaged = ThreeEntries();
+    damaged[place] ^= 0x40;
+    EXPECT_FALSE(DecodeUndoEntries(damaged)) << place;
+  }
+}
+
+}  // namespace
+}  // namespace kavalon

@@ -1,0 +1,290 @@
+// Changes to a user's file hold whole or not at all, through failed writes and through kills, on a folder and
+// on FAT12 and FAT16 images.
+#include <gmock/gmock.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <functional>
+
+#include "platform/dos/files.h"
+#include "tests/support/machine/failing_calls.h"
+#include "tests/support/machine/host_faults.h"
+#include "tests/support/machine/temp_machine.h"
+
+namespace kavalon {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+enum class DriveKind { FOLDER, FAT12, FAT16 };
+
+constexpr size_t VIRUS_LENGTH = 1700;
+
+Bytes Pattern(size_t length, uint8_t seed) {
+  Bytes bytes(length);
+  for (size_t at = 0; at < length; ++at) bytes[at] = static_cast<uint8_t>(seed + at * 7 + at / 251);
+  return bytes;
+}
+
+// What a prepended virus's cure does: the host moves to the front, in pieces, and the rest is cut off.
+bool RemoveLeadingBytes(Dos& dos, const std::string& path, size_t count) {
+  const std::optional<std::string> whole = ReadWholeFile(dos, path);
+  if (!whole || whole->size() < count) return false;
+  const ByteView host = AsBytes(*whole).Sub(count);
+  DosFile file(dos, path, FileAccess::READ_WRITE);
+  for (size_t at = 0; file && at < host.size(); at += 1024) {
+    if (!file.WriteAt(static_cast<int32_t>(at), host.Sub(at, 1024))) return false;
+  }
+  return file && file.Truncate(static_cast<int32_t>(host.size())) && file.Close();
+}
+
+struct Operation {
+  const char* name;
+  std::function<bool(Dos&, const std::string& path)> apply;
+};
+
+const Operation OPERATIONS[] = {
+    {"cure of a prepended virus",
+     [](Dos& dos, const std::string& path) { return RemoveLeadingBytes(dos, path, VIRUS_LENGTH); }},
+    {"rename",
+     [](Dos& dos, const std::string& path) {
+       return dos.Rename(path, path.substr(0, path.size() - 3) + "VIR");
+     }},
+    {"delete", [](Dos& dos, const std::string& path) { return dos.Delete(path); }},
+};
+
+// Begun, done, and kept when it all went well, else undone.
+bool Change(Dos& dos, const std::string& path, const Operation& operation) {
+  dos.BeginChange(path);
+  const bool isDone = operation.apply(dos, path);
+  return dos.EndChange(isDone ? ChangeEnd::KEEP : ChangeEnd::UNDO) && isDone;
+}
+
+class WholeChange : public testing::TestWithParam<DriveKind> {
+ protected:
+  WholeChange() {
+    if (GetParam() == DriveKind::FAT12) image = machine.AddImageDrive('A', DiskFormat::DISKETTE_1440);
+    if (GetParam() == DriveKind::FAT16) image = machine.AddImageDrive('C', DiskFormat::HARD_DISK_10MB);
+    machine.Put(Path("OTHER.COM"), neighbour);
+  }
+
+  std::string Path(std::string_view name) const {
+    return std::string(GetParam() == DriveKind::FAT12 ? "A:" : "C:") + "\\GAMES\\" + std::string(name);
+  }
+  std::unique_ptr<Dos> NewDos() { return machine.TheMachine().NewDos(NameStyle::SHORT); }
+
+  void PutInfected() {
+    if (machine.Exists(renamed)) machine.TheDos().Delete(renamed);
+    machine.Put(program, infected);
+  }
+  // The program as it was before, or as the operation leaves it; and nothing else changed.
+  enum class Outcome { BEFORE, AFTER, NEITHER };
+  Outcome OutcomeOf(const Operation& operation, bool isOver = true) {
+    EXPECT_EQ(machine.Get(Path("OTHER.COM")), neighbour);
+    if (image) {
+      EXPECT_EQ(image->Faults(), "");
+    }
+    if (isOver) {
+      EXPECT_THAT(RecordsLeft(), IsEmpty());
+    }
+    const bool hasProgram = machine.Exists(program);
+    const bool isBefore = hasProgram && machine.Get(program) == infected && !machine.Exists(renamed);
+    if (isBefore) return Outcome::BEFORE;
+    bool isAfter = false;
+    if (operation.name == std::string_view("rename"))
+      isAfter = !hasProgram && machine.Exists(renamed) && machine.Get(renamed) == infected;
+    else if (operation.name == std::string_view("delete"))
+      isAfter = !hasProgram && !machine.Exists(renamed);
+    else
+      isAfter = hasProgram && machine.Get(program) == host;
+    return isAfter ? Outcome::AFTER : Outcome::NEITHER;
+  }
+  std::vector<std::string> RecordsLeft() const {
+    std::vector<std::string> names;
+    if (!fs::exists(machine.Folder() / "undo")) return names;
+    for (const fs::directory_entry& entry : fs::directory_iterator(machine.Folder() / "undo"))
+      names.push_back(entry.path().filename());
+    return names;
+  }
+
+  TempMachine machine;
+  std::optional<TestImage> image;
+  const Bytes host = Pattern(5000, 1);
+  const Bytes infected = [this] {
+    Bytes bytes = Pattern(VIRUS_LENGTH, 99);
+    Append(bytes, host);
+    return bytes;
+  }();
+  const Bytes neighbour = Pattern(3000, 50);
+  const std::string program = Path("GAME.EXE");
+  const std::string renamed = Path("GAME.VIR");
+};
+
+TEST_P(WholeChange, AFailedWriteCutOrFlushLeavesTheFileAsBeforeOrWhollyChanged) {
+  for (const Operation& operation : OPERATIONS) {
+    SCOPED_TRACE(operation.name);
+    ForEachNthFailure([&](int n) {
+      PutInfected();
+      const std::unique_ptr<Dos> dos = NewDos();
+      bool isDone = false;
+      bool hasStruck = false;
+      {
+        const ArmedHostFaults faults(HostFault::FAIL, n, ENOSPC);
+        isDone = Change(*dos, program, operation);
+        hasStruck = faults.HasStruck();
+      }
+      EXPECT_EQ(OutcomeOf(operation), isDone ? Outcome::AFTER : Outcome::BEFORE);
+      return hasStruck;
+    });
+  }
+}
+
+TEST_P(WholeChange, AProgramEndedInTheMiddleIsPutBackByTheNextOne) {
+  for (const Operation& operation : OPERATIONS) {
+    SCOPED_TRACE(operation.name);
+    ForEachNthFailure([&](int n) {
+      PutInfected();
+      const bool hasEnded = EndsInChild(n, [&] { Change(*NewDos(), program, operation); });
+      const std::unique_ptr<Dos> next = NewDos();
+      next->Status(program);
+      const std::vector<std::string> restored = next->TakeRestoredFiles();
+      const Outcome outcome = OutcomeOf(operation);
+      EXPECT_NE(outcome, Outcome::NEITHER);
+      if (!restored.empty()) {
+        EXPECT_THAT(restored, ElementsAre(program));
+        EXPECT_EQ(outcome, Outcome::BEFORE);
+      }
+      EXPECT_THAT(next->TakeRestoredFiles(), IsEmpty());
+      return hasEnded;
+    });
+  }
+}
+
+TEST_P(WholeChange, AnUndoPutsBackAllThatTheChangeDid) {
+  for (const Operation& operation : OPERATIONS) {
+    SCOPED_TRACE(operation.name);
+    PutInfected();
+    Dos& dos = machine.TheDos();
+    dos.BeginChange(program);
+    ASSERT_TRUE(operation.apply(dos, program));
+    ASSERT_NE(OutcomeOf(operation, false), Outcome::BEFORE);
+    EXPECT_TRUE(dos.EndChange(ChangeEnd::UNDO));
+    EXPECT_EQ(OutcomeOf(operation), Outcome::BEFORE);
+  }
+}
+
+// A file cured in many passes, each a change of its own within one that spans them all.
+TEST_P(WholeChange, NestedChangesAreKeptOrUndoneAsOne) {
+  for (const ChangeEnd end : {ChangeEnd::KEEP, ChangeEnd::UNDO}) {
+    PutInfected();
+    Dos& dos = machine.TheDos();
+    dos.BeginChange(program);
+    for (int pass = 0; pass < 3; ++pass) {
+      dos.BeginChange(program);
+      ASSERT_TRUE(RemoveLeadingBytes(dos, program, 100));
+      ASSERT_TRUE(dos.EndChange(ChangeEnd::KEEP));
+    }
+    // What the program writes elsewhere meanwhile, such as its report, is no part of the change.
+    machine.Put(Path("REPORT.TXT"), AsBytes("report"));
+    EXPECT_TRUE(dos.EndChange(end));
+    EXPECT_EQ(machine.Get(program),
+              end == ChangeEnd::KEEP ? ByteView(infected).Sub(300).ToBytes() : infected);
+    EXPECT_EQ(machine.GetText(Path("REPORT.TXT")), "report");
+    EXPECT_THAT(RecordsLeft(), IsEmpty());
+    if (image) {
+      EXPECT_EQ(image->Faults(), "");
+    }
+  }
+}
+
+TEST_P(WholeChange, AProgramEndedBetweenPassesHasAllItsPassesPutBack) {
+  PutInfected();
+  ASSERT_TRUE(EndsInChild(INT32_MAX, [&] {
+    const std::unique_ptr<Dos> dos = NewDos();
+    dos->BeginChange(program);
+    for (int pass = 0; pass < 2; ++pass) {
+      dos->BeginChange(program);
+      RemoveLeadingBytes(*dos, program, 100);
+      dos->EndChange(ChangeEnd::KEEP);
+    }
+    // As a kill while a question waits between passes would.
+    _exit(ArmedHostFaults::EXIT_CODE);
+  }));
+  const std::unique_ptr<Dos> next = NewDos();
+  next->Status(program);
+  EXPECT_THAT(next->TakeRestoredFiles(), ElementsAre(program));
+  EXPECT_EQ(machine.Get(program), infected);
+  EXPECT_THAT(RecordsLeft(), IsEmpty());
+}
+
+// Two programs on one drive work side by side: a record whose program is still at work is left alone.
+TEST_P(WholeChange, ARecordIsPutBackOnlyOnceItsProgramHasEnded) {
+  PutInfected();
+  std::array<int, 2> pipe{};
+  ASSERT_EQ(::pipe(pipe.data()), 0);
+  const pid_t child = fork();
+  if (child == 0) {
+    // Between two passes, as while a question waits.
+    const std::unique_ptr<Dos> dos = NewDos();
+    dos->BeginChange(program);
+    dos->BeginChange(program);
+    DosFile(*dos, program, FileAccess::READ_WRITE).Truncate(1000);
+    dos->EndChange(ChangeEnd::KEEP);
+    write(pipe[1], "!", 1);
+    pause();
+    _exit(0);
+  }
+  char signal = 0;
+  ASSERT_EQ(read(pipe[0], &signal, 1), 1);
+  std::unique_ptr<Dos> next = NewDos();
+  EXPECT_EQ(next->Status(program).value().size, 1000);
+  EXPECT_THAT(next->TakeRestoredFiles(), IsEmpty());
+  EXPECT_THAT(RecordsLeft(), testing::SizeIs(1));
+
+  kill(child, SIGKILL);
+  waitpid(child, nullptr, 0);
+  close(pipe[0]);
+  close(pipe[1]);
+  next = NewDos();
+  EXPECT_EQ(next->Status(program).value().size, static_cast<int64_t>(infected.size()));
+  EXPECT_THAT(next->TakeRestoredFiles(), ElementsAre(program));
+  EXPECT_EQ(OutcomeOf(OPERATIONS[0]), Outcome::BEFORE);
+}
+
+TEST_P(WholeChange, ADamagedRecordIsRefusedAndKept) {
+  PutInfected();
+  ASSERT_TRUE(EndsInChild(INT32_MAX, [&] {
+    const std::unique_ptr<Dos> dos = NewDos();
+    dos->BeginChange(program);
+    DosFile(*dos, program, FileAccess::READ_WRITE).Truncate(1000);
+    _exit(ArmedHostFaults::EXIT_CODE);
+  }));
+  ASSERT_THAT(RecordsLeft(), testing::SizeIs(1));
+  const fs::path record = machine.Folder() / "undo" / RecordsLeft().front();
+  Bytes bytes = ReadHostFile(record);
+  bytes[40] ^= 1;
+  WriteHostFile(record, bytes);
+
+  testing::internal::CaptureStderr();
+  for (int time = 0; time < 2; ++time) NewDos()->Status(program);
+  const std::string errors = testing::internal::GetCapturedStderr();
+  EXPECT_THAT(errors, testing::MatchesRegex("The undo record .*" + RecordsLeft().front() +
+                                            " is damaged: it is kept, "
+                                            "and its change is not put back\n"));
+  EXPECT_THAT(RecordsLeft(), testing::SizeIs(1));
+  EXPECT_EQ(machine.Get(program).size(), 1000u);
+}
+
+std::string NameOf(const testing::TestParamInfo<DriveKind>& kind) {
+  return std::array{"Folder", "Fat12", "Fat16"}[static_cast<int>(kind.param)];
+}
+
+INSTANTIATE_TEST_SUITE_P(Drives, WholeChange,
+                         testing::Values(DriveKind::FOLDER, DriveKind::FAT12, DriveKind::FAT16), NameOf);
+
+}  // namespace
+}  // namespace kavalon
