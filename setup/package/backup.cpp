@@ -1,13 +1,21 @@
 #include "setup/package/backup.h"
 
+#include <utility>
+
 #include "base/format.h"
 #include "base/text.h"
 #include "platform/dos/files.h"
 #include "setup/flow/message_boxes.h"
 #include "setup/package/file_operations.h"
+#include "setup/package/install_list.h"
 
 namespace kavalon::setup {
 namespace {
+
+constexpr std::string_view NOTE_NAME = "PARTIAL.TXT";
+constexpr std::string_view NOTE_TEXT =
+    "An installation saved the files that it replaced here, and did not finish.\r\n"
+    "The next installation adds to them; SETUP /RES puts them back.\r\n";
 
 // False also when either cannot be read.
 bool HoldSameBytes(Dos& dos, const std::string& path, const std::string& otherPath) {
@@ -20,22 +28,43 @@ bool HoldSameBytes(Dos& dos, const std::string& path, const std::string& otherPa
 
 }  // namespace
 
-bool SaveOlderFile(SetupContext& context, std::string_view backupDirectory, const std::string& installedPath,
-                   const std::string& copyPath, const std::string& sourcePath, ByteSpan buffer) {
-  Dos& dos = context.dos;
+Backup::Backup(SetupContext& context, std::string directory, ByteSpan buffer)
+    : context_(context), directory_(std::move(directory)), buffer_(buffer) {}
+
+bool Backup::SaveOlderFile(const std::string& installedPath, const std::string& copyPath,
+                           const std::string& sourcePath) {
+  Dos& dos = context_.dos;
   if (IsMissing(dos, installedPath) || HoldSameBytes(dos, installedPath, copyPath)) return true;
 
-  const std::string backupPath = JoinPath(backupDirectory, ToUpper(FileNameOf(installedPath)));
-  // Should the directory not come about, the copy into it says so.
-  if (!IsDirectory(dos, backupDirectory)) dos.MakeDirectory(backupDirectory);
-  // A backup directory that is the install directory, or the source, would lose the file that it saves.
-  if (!dos.IsSameFile(backupPath, sourcePath) &&
-      CopyFileInto(context, installedPath, backupPath, buffer) == CopyResult::COPIED) {
+  const std::string backupPath = JoinPath(directory_, ToUpper(FileNameOf(installedPath)));
+  // There the backup would take the place of the file that it saves, or of the new one.
+  const bool apart = !dos.IsSameFile(directory_, DirectoryOf(installedPath)) &&
+                     !dos.IsSameFile(directory_, DirectoryOf(sourcePath));
+  if (apart && (saving_ || BeginSaving()) &&
+      CopyFileInto(context_, installedPath, backupPath, buffer_) == CopyResult::COPIED) {
     return true;
   }
-  ShowError(context.windows, Format("%s could not be saved in %s, and has not been replaced.",
-                                    installedPath.c_str(), std::string(backupDirectory).c_str()));
+  ShowError(context_.windows, Format("%s could not be saved in %s, and has not been replaced.",
+                                     installedPath.c_str(), directory_.c_str()));
   return false;
 }
+
+void Backup::Complete() { DeleteOrNoteFailure(context_, NotePath()); }
+
+// The older files go before the note comes, so that a note never vouches for them.
+bool Backup::BeginSaving() {
+  Dos& dos = context_.dos;
+  if (!IsDirectory(dos, directory_) && !dos.MakeDirectory(directory_)) return false;
+  if (IsMissing(dos, NotePath())) {
+    for (const std::string_view name : PACKAGE_FILES) {
+      if (!DeleteFileForced(dos, JoinPath(directory_, ToUpper(name)))) return false;
+    }
+    if (!ReplaceWholeFile(dos, NotePath(), NOTE_TEXT)) return false;
+  }
+  saving_ = true;
+  return true;
+}
+
+std::string Backup::NotePath() const { return JoinPath(directory_, NOTE_NAME); }
 
 }  // namespace kavalon::setup

@@ -2,18 +2,38 @@
 #pragma once
 
 #include <string>
-#include <string_view>
 
 #include "setup/flow/setup_context.h"
 
 namespace kavalon::setup {
 
-// Saves the installed file into the backup directory, under its name in capitals, before the whole new copy
-// of it takes its place. A file that is not there, or that holds the new copy's bytes, needs no saving, so
-// that installing one version twice keeps the backup of the version before. A backup never goes over the
-// source of the new copy. False, once the user has been told, when the file could not be saved; it is then as
-// it was, and so is its earlier backup.
-bool SaveOlderFile(SetupContext& context, std::string_view backupDirectory, const std::string& installedPath,
-                   const std::string& copyPath, const std::string& sourcePath, ByteSpan buffer);
+// The backup directory holds one older package: the one that the last installation to save anything there
+// replaced. While an installation saves into it, a note there says so. An installation that finds no note
+// takes what is there for a package of the past and removes it before its first save; one that finds the note
+// goes on with the backup that an installation stopped short of finishing, whose files are no longer
+// installed.
+class Backup {
+ public:
+  Backup(SetupContext& context, std::string directory, ByteSpan buffer);
+
+  // Saves the installed file into the backup directory, under its name in capitals, before the whole new
+  // copy of it takes its place. A file that is not there, or that holds the new copy's bytes, needs no
+  // saving, so that installing one version twice keeps the backup of the version before. A backup never goes
+  // into the install directory or the source. False, once the user has been told, when the file could not be
+  // saved; it is then as it was.
+  bool SaveOlderFile(const std::string& installedPath, const std::string& copyPath,
+                     const std::string& sourcePath);
+  // Every file of the package has been installed, so the backup is whole.
+  void Complete();
+
+ private:
+  bool BeginSaving();
+  std::string NotePath() const;
+
+  SetupContext& context_;
+  std::string directory_;
+  ByteSpan buffer_;
+  bool saving_ = false;
+};
 
 }  // namespace kavalon::setup

@@ -23,10 +23,11 @@ class PackageCopier {
   PackageCopier(SetupContext& context, ByteSpan buffer, std::optional<std::string> backupDirectory)
       : context_(context),
         buffer_(buffer),
-        backupDirectory_(std::move(backupDirectory)),
         gauge_(context.windows, context.packageSize),
         installList_(NewInstallList(context.programName)),
-        source_(context.sourceDirectory) {}
+        source_(context.sourceDirectory) {
+    if (backupDirectory) backup_.emplace(context, std::move(*backupDirectory), buffer);
+  }
 
   PackageCopy Run() {
     MarkPresentFiles();
@@ -42,6 +43,7 @@ class PackageCopier {
       row.copied = true;
       ++copiedFiles;
     }
+    if (backup_) backup_->Complete();
     return PackageCopy::DONE;
   }
 
@@ -97,10 +99,8 @@ class PackageCopier {
     };
     // A restore puts back all but setup, which goes by whatever name it was started under.
     ReplaceCallback save;
-    if (backupDirectory_ && &row != &installList_.front()) {
-      save = [&](const std::string& copy) {
-        return SaveOlderFile(context_, *backupDirectory_, target, copy, source, buffer_);
-      };
+    if (backup_ && &row != &installList_.front()) {
+      save = [&](const std::string& copy) { return backup_->SaveOlderFile(target, copy, source); };
     }
     context_.windows.ShowGaugeFile(name);
     switch (CopyFileInto(context_, source, target, buffer_, count, save)) {
@@ -119,7 +119,7 @@ class PackageCopier {
 
   SetupContext& context_;
   ByteSpan buffer_;
-  std::optional<std::string> backupDirectory_;
+  std::optional<Backup> backup_;  // none for /NOBAK
   Gauge gauge_;
   std::vector<InstallListEntry> installList_;
   std::string source_;

@@ -77,11 +77,38 @@ TEST_F(BackupTest, SavesNothingWithNoBakOrForAFreshInstallation) {
 
 TEST_F(BackupTest, InstallingTheSameVersionAgainKeepsTheBackupOfTheOlderOne) {
   EXPECT_EQ(RunSetup(), 0);
-  machine.PutText("C:\\KAVALON\\TARNBY.INI", "[Report]\r\nGeneratereport = No\r\n");
   EXPECT_EQ(RunSetup(), 0);
-  Files saved = OlderPackage();
-  saved["TARNBY.INI"] = "[Report]\r\nGeneratereport = No\r\n";
-  EXPECT_TRUE(FilesIn("KAVALON/BACKUP/") == saved);
+  EXPECT_TRUE(FilesIn("KAVALON/BACKUP/") == OlderPackage());
+}
+
+// The backup of a package before it would come back in place of the files that both share.
+TEST_F(BackupTest, RestoreGivesBackWhatTheLastInstallationReplaced) {
+  EXPECT_EQ(RunSetup(), 0);
+  machine.PutText("C:\\DISK\\TARNBY.HLP", "TARNBY.HLP newest");
+  EXPECT_EQ(RunSetup(), 0);
+  EXPECT_TRUE(FilesIn("KAVALON/BACKUP/") == Files({{"TARNBY.HLP", package["TARNBY.HLP"]}}));
+
+  machine.PutText("C:\\KAVALON\\TARNBY.INI", "[Report]\r\nGeneratereport = No\r\n");
+  const Files configured = FilesIn("KAVALON/");
+  EXPECT_EQ(RunSetup(), 0);
+  EXPECT_TRUE(FilesIn("KAVALON/BACKUP/") == Files({{"TARNBY.INI", "[Report]\r\nGeneratereport = No\r\n"}}));
+  EXPECT_EQ(RunSetup("/RES"), 0);
+  EXPECT_TRUE(FilesIn("KAVALON/") == configured);
+}
+
+TEST_F(BackupTest, AnInstallationThatStoppedShortIsFinishedWithoutLosingTheOlderFiles) {
+  machine.MakeDirectory("C:\\MORE");
+  for (const std::string name : {"MIRROW.EXE", "MIRROW.HLP", "MIRROW.CNT", "MIRROW.INI"}) {
+    std::filesystem::rename(machine.HostPath("C:\\DISK\\" + name), machine.HostPath("C:\\MORE\\" + name));
+  }
+  desktop.sources = {std::nullopt};
+  EXPECT_EQ(RunSetup(), 1);
+  EXPECT_TRUE(machine.Exists("C:\\KAVALON\\BACKUP\\PARTIAL.TXT"));
+
+  desktop.sources = {"C:\\MORE"};
+  EXPECT_EQ(RunSetup(), 0);
+  ExpectInstalled();
+  EXPECT_TRUE(FilesIn("KAVALON/BACKUP/") == OlderPackage());
 }
 
 TEST_F(BackupTest, AFileThatCannotBeSavedIsNotReplaced) {

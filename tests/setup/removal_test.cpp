@@ -76,6 +76,8 @@ struct FailingDisk {
 
 class OnAFailingDisk : public testing::TestWithParam<FailingDisk> {
  protected:
+  static constexpr const char* BACKUP_NOTE = "KAVALON/BACKUP/PARTIAL.TXT";
+
   static void Prepare(SetupRig& rig) {
     rig.PutPackage("C:\\KAVALON\\", "installed");
     rig.PutPackage("C:\\KAVALON\\BACKUP\\", "saved", 7);
@@ -120,7 +122,11 @@ TEST_P(OnAFailingDisk, EveryFileIsAsBeforeOrAsIntendedAndNoSuccessIsShown) {
     const Files after = rig.FilesOnC();
     for (const auto& [name, contents] : before) {
       const std::string now = Contents(after, name);
-      EXPECT_TRUE(now == contents || now == Contents(intended, name)) << name << " holds " << now;
+      // The backup of a package older than the one installed goes before the first file is saved.
+      const bool superseded =
+          name.starts_with("KAVALON/BACKUP/") && now == "(missing)" && Contents(intended, name) != contents;
+      EXPECT_TRUE(now == contents || now == Contents(intended, name) || superseded)
+          << name << " holds " << now;
       // What the whole run keeps, in its place or moved between the package and its backup, is kept.
       const std::string counterpart = Counterpart(name);
       const auto keeps = [&](const Files& files) {
@@ -129,7 +135,8 @@ TEST_P(OnAFailingDisk, EveryFileIsAsBeforeOrAsIntendedAndNoSuccessIsShown) {
       EXPECT_TRUE(keeps(after) || !keeps(intended)) << name << " is lost";
     }
     for (const auto& [name, contents] : after) {
-      const bool isNew = name.starts_with("KAVALON/") && !before.contains(name);
+      // The note says that the backup beside it was cut short.
+      const bool isNew = name.starts_with("KAVALON/") && !before.contains(name) && name != BACKUP_NOTE;
       EXPECT_TRUE(!isNew || contents == Contents(intended, name)) << name << " holds " << contents;
     }
     for (const auto& [current, backup] :
