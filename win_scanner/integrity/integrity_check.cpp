@@ -21,10 +21,9 @@ void RecordModification(const ScanContext& context) {
   context.report.WriteScanRecord(run.eventFile, std::nullopt);
 }
 
+// Putting the recorded program back is no cure of a virus, so it does not wait for Vaccinate.
 ModifiedAnswer DecideOnModification(const ScanContext& context) {
-  if (!context.settings.scanWithPause) {
-    return context.settings.vaccinate ? ModifiedAnswer::RECONSTRUCT : ModifiedAnswer::IGNORE;
-  }
+  if (!context.settings.scanWithPause) return ModifiedAnswer::RECONSTRUCT;
   ScanRunState& run = context.run;
   run.modifiedText = Format("%s is modified\nWhat would you like to do?", run.progressPath.c_str());
   run.modifiedAnswer = ModifiedAnswer::IGNORE;

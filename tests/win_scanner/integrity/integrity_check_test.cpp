@@ -27,7 +27,7 @@ TEST_F(IntegrityCheck, AnUnknownChangeIsUndoneAcceptedOrLeftAsTheSettingsAndTheU
     std::optional<ModifiedAnswer> answer;
     std::string action;
   } cases[] = {{true, false, {}, "File is reconstructed."},
-               {false, false, {}, "File is Skipped"},
+               {false, false, {}, "File is reconstructed."},
                {false, true, ModifiedAnswer::RECONSTRUCT, "File is reconstructed."},
                {true, true, {}, "File is Skipped"},
                {true, true, ModifiedAnswer::UPDATE, "CheckSum updated"},
