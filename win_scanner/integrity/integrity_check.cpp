@@ -21,12 +21,12 @@ void RecordModification(const ScanContext& context) {
   context.report.WriteScanRecord(run.eventFile, std::nullopt);
 }
 
-// Putting the recorded program back is no cure of a virus, so it does not wait for Vaccinate.
+// Putting the recorded program back is no cure of a virus, so it does not wait for Vaccinate. The answer is
+// the previous one of the scan, so that a question closed without a button is answered as the last was.
 ModifiedAnswer DecideOnModification(const ScanContext& context) {
   if (!context.settings.scanWithPause) return ModifiedAnswer::RECONSTRUCT;
   ScanRunState& run = context.run;
   run.modifiedText = Format("%s is modified\nWhat would you like to do?", run.progressPath.c_str());
-  run.modifiedAnswer = ModifiedAnswer::IGNORE;
   context.window.SendScanMessage(WM_SCAN_MODIFIED_ALERT, 0);
   return run.modifiedAnswer;
 }

@@ -45,12 +45,14 @@ struct ScanRunState {
   bool skipSubdirectories = false;
   bool skipDirectory = false;
 
-  // The scan presets an answer before it asks: an alert closed without a button leaves it as it is.
+  // An alert closed without a button leaves its answer as it is. The scan presets the first two before it
+  // asks. The answer about a modified program stays from one question to the next, and is Reconstruct
+  // before the first.
   std::string dropperText;
   std::string modifiedText;
   AlertAnswer alertAnswer = AlertAnswer::IGNORE;
   DropperAnswer dropperAnswer = DropperAnswer::RENAME;
-  ModifiedAnswer modifiedAnswer = ModifiedAnswer::IGNORE;
+  ModifiedAnswer modifiedAnswer = ModifiedAnswer::RECONSTRUCT;
 
   // The sum of the four event counters when the last row was added.
   int32_t shownSum = 0;

@@ -29,7 +29,7 @@ TEST_F(IntegrityCheck, AnUnknownChangeIsUndoneAcceptedOrLeftAsTheSettingsAndTheU
   } cases[] = {{true, false, {}, "File is reconstructed."},
                {false, false, {}, "File is reconstructed."},
                {false, true, ModifiedAnswer::RECONSTRUCT, "File is reconstructed."},
-               {true, true, {}, "File is Skipped"},
+               {true, true, {}, "File is reconstructed."},
                {true, true, ModifiedAnswer::UPDATE, "CheckSum updated"},
                {true, true, ModifiedAnswer::IGNORE, "File is Skipped"}};
   for (const auto& one : cases) {
@@ -47,6 +47,26 @@ TEST_F(IntegrityCheck, AnUnknownChangeIsUndoneAcceptedOrLeftAsTheSettingsAndTheU
     EXPECT_EQ(machine.Get("D:\\A.COM"), reconstructed ? program : Tampered(program));
     Scan();
     EXPECT_EQ(run.modified, one.action == "File is Skipped");
+  }
+}
+
+TEST_F(IntegrityCheck, AQuestionClosedWithoutAButtonHasThePreviousAnswerOfTheScan) {
+  const std::vector<std::string> names = {"D:\\A.COM", "D:\\B.COM"};
+  settings.scanWithPause = true;
+  for (const auto& [first, action] :
+       {std::pair{ModifiedAnswer::UPDATE, "CheckSum updated"}, {ModifiedAnswer::IGNORE, "File is Skipped"}}) {
+    SCOPED_TRACE(action);
+    std::filesystem::remove(machine.HostPath("D:\\MIRROW.ORT"));
+    for (const std::string& name : names) machine.Put(name, program);
+    Scan();
+    for (const std::string& name : names) machine.Put(name, Tampered(program));
+    answer = [&] {
+      if (alerts.size() == 1) run.modifiedAnswer = first;
+    };
+    Scan();
+    EXPECT_EQ(alerts.size(), 2u);
+    EXPECT_THAT(rows, ElementsAre("D:\\A.COM|** Unknown **|" + std::string(action),
+                                  "D:\\B.COM|** Unknown **|" + std::string(action)));
   }
 }
 

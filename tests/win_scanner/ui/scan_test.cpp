@@ -116,11 +116,11 @@ TEST_F(Scanning, OffersToReconstructModifiedPrograms) {
     EXPECT_THAT(scan.Rows(IDC_EVENTS), ElementsAre("D:\\A.EXE|** Unknown **|CheckSum updated",
                                                    "D:\\B.EXE|** Unknown **|File is Skipped",
                                                    "D:\\C.EXE|** Unknown **|File is reconstructed.",
-                                                   "D:\\D.EXE|** Unknown **|File is Skipped"));
-    EXPECT_EQ(Counters(scan), "4 0 0 4 1 ");
+                                                   "D:\\D.EXE|** Unknown **|File is reconstructed."));
+    EXPECT_EQ(Counters(scan), "4 0 0 4 2 ");
   });
   RunAndExit();
-  for (const std::string& name : names) EXPECT_EQ(machine.Get(name), name == "D:\\C.EXE" ? program : changed);
+  for (const std::string& name : names) EXPECT_EQ(machine.Get(name), name < "D:\\C.EXE" ? changed : program);
 }
 
 TEST_F(Scanning, ObeysItsButtons) {
