@@ -1,4 +1,6 @@
 // scripts/run on a folder or an image, in a checkout whose build is already done.
+#include "base/boot_record.h"
+
 #include "tests/support/tarnby/tarnby_test.h"
 
 namespace kavalon::tarnby {
@@ -48,20 +50,47 @@ TEST_F(RunScript, PrintsTheReportOfAFolderAndCuresItOnlyByTheSavedSettings) {
   EXPECT_EQ(ReadHostFile(game), program);
 }
 
+// By their first sectors, whatever their size.
+TEST_F(RunScript, ScansWhatBeginsAsADiskImage) {
+  const struct {
+    DiskFormat format;
+    bool losesItsBootSector;
+    const char* drive;
+  } cases[] = {{DiskFormat::DISKETTE_1440, false, "A"},
+               {DiskFormat::DISKETTE_360, true, "A"},
+               {DiskFormat::HARD_DISK_10MB, false, "D"}};
+  for (const auto& c : cases) {
+    const TestImage image(root / "disk.img", c.format);
+    image.Put("GAME.COM", infected);
+    if (c.losesItsBootSector) PatchHostFile(image.Path(), 0, Bytes(SECTOR_SIZE));
+    const CommandResult result = Run("disk.img");
+    EXPECT_EQ(result.exitCode, 0) << result.errors;
+    EXPECT_THAT(result.output, AllOf(HasSubstr(std::string("disk.img was scanned as drive ") + c.drive),
+                                     HasSubstr("GAME.COM \n   Infected by Test.Append virus.")));
+  }
+}
+
 TEST_F(RunScript, FailsOnWhatItCouldNotScan) {
-  WriteHostFile(root / "ruined.img", Bytes(1440 * 1024, 0x11));
+  WriteHostFile(root / "CREF.EXE", SampleProgram(ProgramKind::EXE, 27 * SECTOR_SIZE));
+  WriteHostFile(root / "filled.img", Bytes(1440 * 1024, 0x11));
+  // Its boot sector says that its tables are too short for its clusters, and they have lost their media byte.
+  const TestImage ruined(root / "ruined.img", DiskFormat::DISKETTE_1440);
+  PatchHostFile(ruined.Path(), parameter_block::SECTORS_PER_FAT, Bytes{1, 0});
+  PatchHostFile(ruined.Path(), SECTOR_SIZE, Bytes(SECTOR_SIZE, 0x11));
   const struct {
     const char *path, *message;
     int exitCode;
     const char* report;
   } cases[] = {{"nowhere", "there is no program, folder or disk image", 2, ""},
                {"old games, 1/game.com", "give its folder", 2, ""},
+               {"CREF.EXE", "\"CREF.EXE\" is not a disk image. To scan a file, give its folder.", 2, ""},
+               {"filled.img", "is not a disk image", 2, ""},
                {"ruined.img", "Unknown media type in A :", 1, "Scanning interrupted."}};
   for (const auto& c : cases) {
     const CommandResult result = Run(c.path);
     EXPECT_EQ(result.exitCode, c.exitCode) << c.path;
-    EXPECT_THAT(result.errors, HasSubstr(c.message));
-    EXPECT_THAT(result.output, HasSubstr(c.report));
+    EXPECT_THAT(result.errors, HasSubstr(c.message)) << c.path;
+    EXPECT_THAT(result.output, HasSubstr(c.report)) << c.path;
   }
 }
 
