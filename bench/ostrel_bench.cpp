@@ -46,8 +46,8 @@ double IdlePercentOfACore(int process) {
 }  // namespace
 
 void RunBenchmarks(Scoreboard& scoreboard) {
-  if (!IsFuseAvailable()) {
-    std::cout << "The monitor is not measured: this user cannot open /dev/fuse.\n";
+  if (const std::string& why = WhyNoMountHere(); !why.empty()) {
+    std::cout << "The monitor is not measured. " << why << "\n";
     return;
   }
   TempMachine machine;

@@ -22,6 +22,22 @@ constexpr uint32_t WHOLE_QUEUE = 4096;
 
 bool IsFuseAvailable() { return access("/dev/fuse", R_OK | W_OK) == 0; }
 
+const std::string& WhyNoMountHere() {
+  static const std::string why = []() -> std::string {
+    if (!IsFuseAvailable()) return "The monitor needs /dev/fuse, which this user cannot open.";
+    // Root unmounts by itself. Anyone else asks fusermount3, which must find the mount in /etc/mtab: in a
+    // chroot that has none, every mount would stay. Asked quietly to unmount a folder that is no mount
+    // point, it says nothing where it can read the table.
+    if (geteuid() == 0) return {};
+    const TempFolder folder;
+    const CommandResult result =
+        RunCommand({.arguments = {"fusermount3", "-u", "-q", "-z", "--", folder.Path()}});
+    if (result.errors.empty()) return {};
+    return "fusermount3 could not unmount the monitor's mounts here: " + std::string(Trim(result.errors));
+  }();
+  return why;
+}
+
 void InstallMonitor(TempMachine& machine, const MonitorOptions& options) {
   machine.Put("C:\\KAVALON\\KAVALON.CTL", WriteVirusData(ShippedDefinitions()));
   const fs::path program = machine.HostPath("C:\\KAVALON\\Ostrel.VxD");

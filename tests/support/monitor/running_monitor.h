@@ -18,14 +18,16 @@
 #include "platform/vmm/device_client.h"
 #include "tests/support/machine/temp_machine.h"
 
-#define SKIP_WITHOUT_FUSE()                                              \
-  if (!kavalon::IsFuseAvailable())                                       \
-  GTEST_SKIP() << "The monitor needs /dev/fuse, which this user cannot " \
-                  "open."
+#define SKIP_WITHOUT_FUSE() \
+  if (const std::string& why = kavalon::WhyNoMountHere(); !why.empty()) GTEST_SKIP() << why
 
 namespace kavalon {
 
+// Whether this user can open /dev/fuse.
 bool IsFuseAvailable();
+// Why the monitor could not mount and unmount here; empty where it can. It is found out once, and without a
+// mount, since one that cannot be unmounted would stay.
+const std::string& WhyNoMountHere();
 
 struct MonitorOptions {
   bool prompt = true;
