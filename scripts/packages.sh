@@ -54,6 +54,6 @@ explain_refusal() {
       for (i = 1; i <= n; ++i) { gsub(/[ \t]|:any/, "", names[i]); if (names[i] in gone) found[package] = 1 }
     }
     END { for (package in found) printf "%s%s", (count++ ? ", " : ""), package }')
-  echo "apt would have to remove ${removed[*]}${culprits:+, which $culprits cannot be installed beside}." \
-    "Remove it yourself if nothing needs it (sudo apt-get remove ${removed[*]}), then try again." >&2
+  echo "Nothing was installed: ${culprits:-these packages} cannot be installed beside ${removed[*]}." \
+    "If nothing needs ${removed[*]}, remove it (sudo apt-get remove ${removed[*]}) and try again." >&2
 }

@@ -33,7 +33,7 @@ const std::string& WhyNoMountHere() {
     const CommandResult result =
         RunCommand({.arguments = {"fusermount3", "-u", "-q", "-z", "--", folder.Path()}});
     if (result.errors.empty()) return {};
-    return "fusermount3 could not unmount the monitor's mounts here: " + std::string(Trim(result.errors));
+    return "No mount could be undone here. " + std::string(Trim(result.errors));
   }();
   return why;
 }
