@@ -64,9 +64,8 @@ bool ChangeJournal::End(ChangeEnd end) {
   return isWhole && (end == ChangeEnd::UNDO || isKept);
 }
 
-std::optional<JournaledFile> ChangeJournal::Names(Volume& volume, const Place& place) {
-  if (levels_.empty() || !place.entry) return std::nullopt;
-  const AbsolutePath at = place.Path(style_);
+std::optional<JournaledFile> ChangeJournal::Names(Volume& volume, const AbsolutePath& at) {
+  if (levels_.empty()) return std::nullopt;
   std::optional<JournaledFile> named;
   // Every change that names the file learns its spelling, so that a rename leads them all to the new name.
   for (auto level = levels_.rbegin(); level != levels_.rend(); ++level) {
@@ -75,7 +74,7 @@ std::optional<JournaledFile> ChangeJournal::Names(Volume& volume, const Place& p
       const Result<Place> found = LocateEntry(volume, level->path, style_);
       if (found) level->spelt = found->Path(style_);
     }
-    if (!named && level->spelt == at) named = JournaledFile{this, level->drive, TextOnDrive(level->path)};
+    if (!named && level->spelt == at) named = JournaledFile{level->drive, TextOnDrive(level->path)};
   }
   return named;
 }

@@ -23,11 +23,8 @@
 
 namespace kavalon {
 
-class ChangeJournal;
-
-// An open file that a change names.
+// A file that a change names.
 struct JournaledFile {
-  ChangeJournal* journal = nullptr;
   int drive = 0;
   std::string path;  // on the drive, as the change named it
 };
@@ -44,8 +41,12 @@ class ChangeJournal {
   void Begin(const Result<AbsolutePath>& path);
   bool End(ChangeEnd end);
 
-  // Whether an open change names the file at the place; costs nothing while none is open.
-  std::optional<JournaledFile> Names(Volume& volume, const Place& place);
+  // Whether an open change names the file at the path, spelt as the volume spells it; costs nothing while
+  // none is open.
+  std::optional<JournaledFile> Names(Volume& volume, const AbsolutePath& at);
+  std::optional<JournaledFile> Names(Volume& volume, const Place& place) {
+    return levels_.empty() || !place.entry ? std::nullopt : Names(volume, place.Path(style_));
+  }
   // Each keeps what the change to the file will overwrite; it goes ahead only on NONE.
   DosError BeforeWrite(const JournaledFile& named, VolumeFile& file, int64_t position, size_t length);
   DosError BeforeResize(const JournaledFile& named, VolumeFile& file, int64_t length);

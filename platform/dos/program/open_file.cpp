@@ -12,8 +12,11 @@ auto OpenFile::Look(const Operation& operation) {
 template <typename Operation>
 bool OpenFile::Change(const Operation& operation) {
   if (access_ == FileAccess::READ) return drives_.Fail(DosError::ACCESS_DENIED);
-  return !Failed(drives_.Run(drive_, Intent::CHANGE, [&](Volume&) {
-    const DosError error = operation();
+  return !Failed(drives_.Run(drive_, Intent::CHANGE, [&](Volume& volume) {
+    // A change may have begun since the file was opened.
+    const std::optional<JournaledFile> named =
+        journal_ && path_ ? journal_->Names(volume, *path_) : std::optional<JournaledFile>();
+    const DosError error = operation(named);
     const DosError timeError = heldTime_ ? file_->SetTime(*heldTime_) : DosError::NONE;
     // Only a file's owner may set its time; that refusal does not undo a write.
     return Failed(error) || timeError == DosError::ACCESS_DENIED ? error : timeError;
@@ -21,14 +24,15 @@ bool OpenFile::Change(const Operation& operation) {
 }
 
 void OpenFile::Open(int drive, const DriveMoment& moment, OpenedFile opened, FileAccess access,
-                    std::optional<JournaledFile> named) {
+                    ChangeJournal* journal, std::optional<AbsolutePath> path) {
   if (!HasBuffered(opened.stamp)) cache_.Clear();
   file_ = std::move(opened.file);
   drive_ = drive;
   access_ = access;
   position_ = 0;
   heldTime_.reset();
-  named_ = std::move(named);
+  journal_ = journal;
+  path_ = std::move(path);
   size_ = opened.size;
   stamp_ = opened.stamp;
   knownAt_ = moment;
@@ -59,9 +63,9 @@ int32_t OpenFile::Write(ByteView bytes) {
     drives_.Fail(DosError::DISK_FULL);
     return -1;
   }
-  if (!Change([&] {
+  if (!Change([&](const std::optional<JournaledFile>& named) {
         const DosError kept =
-            named_ ? named_->journal->BeforeWrite(*named_, *file_, position_, bytes.size()) : DosError::NONE;
+            named ? journal_->BeforeWrite(*named, *file_, position_, bytes.size()) : DosError::NONE;
         return Failed(kept) ? kept : file_->WriteAt(position_, bytes);
       }))
     return -1;
@@ -90,8 +94,8 @@ int32_t OpenFile::Length() {
 
 bool OpenFile::Truncate(int32_t length) {
   if (length < 0) return drives_.Fail(DosError::ACCESS_DENIED);
-  return Change([&] {
-    const DosError kept = named_ ? named_->journal->BeforeResize(*named_, *file_, length) : DosError::NONE;
+  return Change([&](const std::optional<JournaledFile>& named) {
+    const DosError kept = named ? journal_->BeforeResize(*named, *file_, length) : DosError::NONE;
     return Failed(kept) ? kept : file_->Resize(length);
   });
 }

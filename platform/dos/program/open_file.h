@@ -22,13 +22,11 @@ class OpenFile {
   bool IsOpen() const { return file_ != nullptr; }
   // Whether the buffer, which outlasts a close, is good for a file with this stamp.
   bool HasBuffered(const ChangeStamp& stamp) const { return stamp_.VouchesFor(stamp); }
-  // The moment is from before the file was opened. A file that a change names has its writes kept.
+  // The moment is from before the file was opened. A file opened to be written has its path, spelt as its
+  // volume spells it, so that its writes are kept while a change names it.
   void Open(int drive, const DriveMoment& moment, OpenedFile opened, FileAccess access,
-            std::optional<JournaledFile> named);
-  void Close() {
-    file_.reset();
-    named_.reset();
-  }
+            ChangeJournal* journal, std::optional<AbsolutePath> path);
+  void Close() { file_.reset(); }
 
   int32_t Read(ByteSpan buffer);
   int32_t Write(ByteView bytes);
@@ -57,7 +55,8 @@ class OpenFile {
   FileAccess access_ = FileAccess::READ;
   int32_t position_ = 0;
   std::optional<DosTimestamp> heldTime_;
-  std::optional<JournaledFile> named_;
+  ChangeJournal* journal_ = nullptr;
+  std::optional<AbsolutePath> path_;
 
   PageCache cache_;
   int64_t size_ = UNKNOWN_SIZE;

@@ -86,7 +86,7 @@ class ProgramDos : public Dos {
                             const std::optional<JournaledFile>& named);
   Result<FileHandle> OpenHere(std::string_view name);
   FileHandle HandleFor(int drive, const DriveMoment& moment, OpenedFile opened, FileAccess access,
-                       std::optional<JournaledFile> named = std::nullopt);
+                       std::optional<AbsolutePath> path = std::nullopt);
   OpenFile* FileOf(FileHandle file);
   size_t FreeSlotFor(const ChangeStamp& stamp);
 

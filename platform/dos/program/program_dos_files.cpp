@@ -31,11 +31,12 @@ FileHandle ProgramDos::Open(std::string_view path, FileAccess access, OpenAction
       here_ = place->directory;
       hereKnownAt_ = moment;
     }
-    std::optional<JournaledFile> named =
-        access == FileAccess::READ ? std::nullopt : journal_.Names(volume, *place);
-    Result<OpenedFile> opened = OpenAt(*place, access, action, named);
+    std::optional<AbsolutePath> spelt;
+    if (access != FileAccess::READ) spelt = place->Path(style_);
+    Result<OpenedFile> opened =
+        OpenAt(*place, access, action, spelt ? journal_.Names(volume, *spelt) : std::nullopt);
     if (!opened) return opened.Error();
-    return HandleFor(parsed.drive, moment, std::move(*opened), access, std::move(named));
+    return HandleFor(parsed.drive, moment, std::move(*opened), access, std::move(spelt));
   };
   return OnPath(path, onlyLooks ? Intent::LOOK : Intent::CHANGE, open).Optional().value_or(NO_FILE);
 }
@@ -115,9 +116,9 @@ Result<FileHandle> ProgramDos::OpenHere(std::string_view name) {
 }
 
 FileHandle ProgramDos::HandleFor(int drive, const DriveMoment& moment, OpenedFile opened, FileAccess access,
-                                 std::optional<JournaledFile> named) {
+                                 std::optional<AbsolutePath> path) {
   const size_t slot = FreeSlotFor(opened.stamp);
-  files_[slot]->Open(drive, moment, std::move(opened), access, std::move(named));
+  files_[slot]->Open(drive, moment, std::move(opened), access, &journal_, std::move(path));
   return FIRST_HANDLE + static_cast<FileHandle>(slot);
 }
 

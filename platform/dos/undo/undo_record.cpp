@@ -95,9 +95,11 @@ std::vector<std::string> UndoFolder::RecordsOf(const std::string& driveIdentity)
   std::vector<std::string> names;
   const Descriptor* folder = OpenFolder(false);
   if (!folder) return names;
-  DIR* listing = fdopendir(fcntl(folder->Get(), F_DUPFD_CLOEXEC, 0));
+  // A listing of its own, as another thread may be reading the folder too.
+  Descriptor own(openat(folder->Get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  DIR* listing = own ? fdopendir(own.Get()) : nullptr;
   if (!listing) return names;
-  rewinddir(listing);
+  own.Release();
   while (const dirent* entry = readdir(listing)) {
     if (Belongs(entry->d_name, driveIdentity)) names.emplace_back(entry->d_name);
   }

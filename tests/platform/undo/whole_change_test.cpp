@@ -7,6 +7,7 @@
 
 #include <csignal>
 #include <functional>
+#include <thread>
 
 #include "platform/dos/files.h"
 #include "tests/support/machine/failing_calls.h"
@@ -84,13 +85,7 @@ class WholeChange : public testing::TestWithParam<DriveKind> {
   // The program as it was before, or as the operation leaves it; and nothing else changed.
   enum class Outcome { BEFORE, AFTER, NEITHER };
   Outcome OutcomeOf(const Operation& operation, bool isOver = true) {
-    EXPECT_EQ(machine.Get(Path("OTHER.COM")), neighbour);
-    if (image) {
-      EXPECT_EQ(image->Faults(), "");
-    }
-    if (isOver) {
-      EXPECT_THAT(RecordsLeft(), IsEmpty());
-    }
+    ExpectNothingElseChanged(isOver);
     const bool hasProgram = machine.Exists(program);
     const bool isBefore = hasProgram && machine.Get(program) == infected && !machine.Exists(renamed);
     if (isBefore) return Outcome::BEFORE;
@@ -102,6 +97,15 @@ class WholeChange : public testing::TestWithParam<DriveKind> {
     else
       isAfter = hasProgram && machine.Get(program) == host;
     return isAfter ? Outcome::AFTER : Outcome::NEITHER;
+  }
+  void ExpectNothingElseChanged(bool isOver = true) {
+    EXPECT_EQ(machine.Get(Path("OTHER.COM")), neighbour);
+    if (image) {
+      EXPECT_EQ(image->Faults(), "");
+    }
+    if (isOver) {
+      EXPECT_THAT(RecordsLeft(), IsEmpty());
+    }
   }
   std::vector<std::string> RecordsLeft() const {
     std::vector<std::string> names;
@@ -175,6 +179,16 @@ TEST_P(WholeChange, AnUndoPutsBackAllThatTheChangeDid) {
     EXPECT_TRUE(dos.EndChange(ChangeEnd::UNDO));
     EXPECT_EQ(OutcomeOf(operation), Outcome::BEFORE);
   }
+}
+
+TEST_P(WholeChange, AFileOpenedBeforeTheChangeBeganIsKeptToo) {
+  PutInfected();
+  Dos& dos = machine.TheDos();
+  const DosFile file(dos, program, FileAccess::READ_WRITE);
+  dos.BeginChange(program);
+  ASSERT_TRUE(file.WriteAt(10, AsBytes("changed")) && file.Truncate(2000));
+  EXPECT_TRUE(dos.EndChange(ChangeEnd::UNDO));
+  EXPECT_EQ(machine.Get(program), infected);
 }
 
 // A file cured in many passes, each a change of its own within one that spans them all.
@@ -277,6 +291,32 @@ TEST_P(WholeChange, ADamagedRecordIsRefusedAndKept) {
                                             "and its change is not put back\n"));
   EXPECT_THAT(RecordsLeft(), testing::SizeIs(1));
   EXPECT_EQ(machine.Get(program).size(), 1000u);
+}
+
+// As the monitor does: many Dos objects on many threads, against one drive.
+TEST_P(WholeChange, ChangesOnManyThreadsStayApart) {
+  constexpr int THREADS = 4;
+  const auto programOf = [this](int thread) { return Path("GAME" + std::to_string(thread) + ".EXE"); };
+  for (int thread = 0; thread < THREADS; ++thread) machine.Put(programOf(thread), infected);
+  std::vector<std::thread> threads;
+  for (int thread = 0; thread < THREADS; ++thread) {
+    threads.emplace_back([&, own = programOf(thread)] {
+      const std::unique_ptr<Dos> dos = NewDos();
+      for (int round = 0; round < 5; ++round) {
+        dos->BeginChange(own);
+        for (int pass = 0; pass < 2; ++pass) {
+          dos->BeginChange(own);
+          RemoveLeadingBytes(*dos, own, 100);
+          dos->EndChange(ChangeEnd::KEEP);
+        }
+        dos->EndChange(ChangeEnd::UNDO);
+      }
+      Change(*dos, own, OPERATIONS[0]);
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  for (int thread = 0; thread < THREADS; ++thread) EXPECT_EQ(machine.Get(programOf(thread)), host);
+  ExpectNothingElseChanged();
 }
 
 std::string NameOf(const testing::TestParamInfo<DriveKind>& kind) {
