@@ -1,5 +1,6 @@
 #include <utility>
 
+#include "tests/support/engine/virus_sources.h"
 #include "tests/support/tarnby/tarnby_test.h"
 #include "tools/specimens/boot_specimens.h"
 
@@ -163,6 +164,29 @@ TEST_F(Scan, EachScanCountsAfreshAndOnlyTheFirstLooksAtTheScannerItself) {
   Run();
   EXPECT_EQ(CountOf(Report(), "Self scanning"), 1);
   EXPECT_EQ(CountOf(Report(), "Infected      :        1"), 1);
+}
+
+// Files cured in two passes count once; a cure that would leave the file as it was is one failure.
+TEST_F(Scan, TheStatisticsCountFiles) {
+  machine.PutText(INI, NO_PROMPTS);
+  machine.Put("D:\\TWICE.COM", CurableSpecimen(infected));
+  Run({"D:"});
+  EXPECT_THAT(Report(), HasSubstr(" Infected      :        1 \r\n Cleaned       :        1 \r\n"));
+  EXPECT_EQ(machine.Get("D:\\TWICE.COM"), program);
+
+  VirusDefinitions definitions = ShippedDefinitions();
+  definitions.fileViruses.at(1).cure = CureRecord{};
+  machine.Put("C:\\KAVALON\\KAVALON.CTL", WriteVirusData(definitions));
+  machine.Put("D:\\A.COM", infected);
+  machine.Put("D:\\B.COM", infected);
+  Run({"D:"});
+  const std::string all = Report();
+  const std::string report = all.substr(all.rfind("Report for the scan"));
+  EXPECT_EQ(CountOf(report, "   Error: The cure would leave the file as it is. \r\n   Virus not removed."),
+            2);
+  EXPECT_EQ(CountOf(report, "Multiple infections"), 0);
+  EXPECT_THAT(report, HasSubstr(" Infected      :        2 \r\n Scanning time"));
+  EXPECT_EQ(machine.Get("D:\\A.COM"), infected);
 }
 
 TEST_F(Scan, CtrlCLetsTheCureEndAndKeepsTheReport) {
