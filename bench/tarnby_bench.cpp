@@ -11,14 +11,15 @@ namespace kavalon {
 namespace {
 
 constexpr const char* REPORT = "C:\\KAVALON\\REPORT.DOC";
+constexpr const char* INI = "C:\\KAVALON\\TARNBY.INI";
 
 ProcessRun Tarnby(TempMachine& machine) {
   return {.arguments = {machine.HostPath("C:\\KAVALON\\TARNBY.EXE")},
           .environment = machine.CommandOf({}).environment};
 }
 
-// Gives the peak memory.
-double Scan(TempMachine& machine, const char* path, int files, bool onTerminal) {
+// Gives the peak memory. Every file that is infected is to be cured.
+double Scan(TempMachine& machine, const char* path, int files, bool onTerminal, int infected = 0) {
   ProcessRun run = Tarnby(machine);
   run.arguments.emplace_back(path);
   run.onTerminal = onTerminal;
@@ -26,7 +27,9 @@ double Scan(TempMachine& machine, const char* path, int files, bool onTerminal) 
 
   // The scanner counts itself too.
   const std::string report = machine.GetText(REPORT);
-  if (report.find(Format("Total files   : %8d", files + 1)) == std::string::npos ||
+  const bool allCured =
+      infected == 0 || report.find(Format("Cleaned       : %8d", infected)) != std::string::npos;
+  if (report.find(Format("Total files   : %8d", files + 1)) == std::string::npos || !allCured ||
       report.find("Error") != std::string::npos) {
     throw std::runtime_error("the scan went wrong:" + report);
   }
@@ -41,6 +44,9 @@ void StartAndLeave(TempMachine& machine) {
   run.keys = "x";
   RunProcess(run);
 }
+
+// What a cure that holds whole or not at all costs beyond its own writes.
+constexpr double CURE_AIM = 6;
 
 }  // namespace
 
@@ -63,6 +69,14 @@ void RunBenchmarks(Scoreboard& scoreboard) {
   scoreboard.AddAmount("Tarnby's peak memory", scan(), 16, "MB");
   scoreboard.AddAmount("From Tarnby's start to its menu, and out again",
                        TimeBoth([&] { StartAndLeave(machine); }, [] {}).figure * 1000, 100, "ms");
+
+  // Each cure is made whole or not at all, which costs flushes of its own.
+  const std::filesystem::path infected = machine.AddFolderDrive('F');
+  machine.PutText(INI, "[Vaccination]\nScanWithPause = No\n");
+  scoreboard.Add("Tarnby curing 1,000 programs", WRITE_FLOOR_NAME,
+                 TimeBoth([&] { Scan(machine, "F:\\", INFECTED_FILES, false, INFECTED_FILES); },
+                          [&] { WriteCuresOfInfectedTree(infected); }, [&] { MakeInfectedTree(infected); }),
+                 CURE_AIM);
 }
 
 }  // namespace kavalon

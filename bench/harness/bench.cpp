@@ -23,9 +23,17 @@ std::string DurationText(double seconds) {
 }  // namespace
 
 Timing TimeBoth(const std::function<void()>& figure, const std::function<void()>& floor, int rounds) {
+  return TimeBoth(
+      figure, floor, [] {}, rounds);
+}
+
+Timing TimeBoth(const std::function<void()>& figure, const std::function<void()>& floor,
+                const std::function<void()>& prepare, int rounds) {
   Timing best = {INFINITY, INFINITY};
   for (int round = 0; round < rounds; ++round) {
+    prepare();
     best.floor = std::min(best.floor, SecondsFor(floor));
+    prepare();
     best.figure = std::min(best.figure, SecondsFor(figure));
   }
   return best;

@@ -14,6 +14,9 @@ struct Timing {
 
 // Runs the two in turn, so that both meet the same load, and keeps the best time of each.
 Timing TimeBoth(const std::function<void()>& figure, const std::function<void()>& floor, int rounds = 5);
+// The same, with `prepare` run before each of the two, untimed.
+Timing TimeBoth(const std::function<void()>& figure, const std::function<void()>& floor,
+                const std::function<void()>& prepare, int rounds = 5);
 
 class Scoreboard {
  public:

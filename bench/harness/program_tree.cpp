@@ -1,9 +1,15 @@
 #include "bench/harness/program_tree.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <random>
+#include <stdexcept>
 
 #include "base/format.h"
 #include "bench/harness/timed_process.h"
+#include "engine/scan/exe_header.h"
+#include "platform/posix/descriptor.h"
 #include "tests/support/engine/virus_sources.h"
 #include "tests/support/machine/temp_folder.h"
 #include "tools/specimens/file_specimens.h"
@@ -32,6 +38,37 @@ void MakeProgramTree(const std::filesystem::path& folder, int files) {
 void ReadStartOfEveryFile(const std::filesystem::path& folder) {
   RunProcess(
       {.arguments = {"sh", "-c", "find \"$0\" -type f -print0 | xargs -0 head -qc 4096 >/dev/null", folder}});
+}
+
+namespace {
+
+std::filesystem::path InfectedProgram(const std::filesystem::path& folder, int number) {
+  return folder / Format("dir%02d/prog%02d.%s", number / FILES_PER_DIRECTORY, number % FILES_PER_DIRECTORY,
+                         number % 2 == 0 ? "com" : "exe");
+}
+
+Bytes CleanProgram(int number) {
+  return SampleProgram(number % 2 == 0 ? ProgramKind::COM : ProgramKind::EXE, 14'000 + number % 2000, number);
+}
+
+}  // namespace
+
+void MakeInfectedTree(const std::filesystem::path& folder) {
+  for (int number = 0; number < INFECTED_FILES; ++number)
+    WriteHostFile(InfectedProgram(folder, number), CurableSpecimen(CleanProgram(number)));
+}
+
+void WriteCuresOfInfectedTree(const std::filesystem::path& folder) {
+  for (int number = 0; number < INFECTED_FILES; ++number) {
+    const Bytes program = CleanProgram(number);
+    // A COM program gets back its first jump, an EXE program its header.
+    const size_t start = number % 2 == 0 ? 3 : ExeHeader::SIZE;
+    const Descriptor file(open(InfectedProgram(folder, number).c_str(), O_WRONLY | O_CLOEXEC));
+    if (!file || pwrite(file.Get(), program.data(), start, 0) != static_cast<ssize_t>(start) ||
+        ftruncate(file.Get(), static_cast<off_t>(program.size())) != 0 || fdatasync(file.Get()) != 0) {
+      throw std::runtime_error("the floor could not write");
+    }
+  }
 }
 
 Bytes LargeVirusData() {
