@@ -31,8 +31,9 @@ Program::Program(const ProgramContext& context, std::string startDirectory)
 
 int Program::Run() {
   SaveScreen();
-  // Whoever started a scan without the menus learns from the exit code whether an error cut it short.
-  const bool scanFailed = StartUp() && !Work();
+  // Whoever started a scan without the menus learns from the exit code whether an error cut it short, or
+  // kept it from starting at all.
+  const bool scanFailed = StartUp() ? !Work() : virusDataFailed_ && ScansWithoutMenus();
   ExitProgram();
   if (startFailure_ == nullptr) return scanFailed ? 1 : 0;
   ui_.console.WriteText(startFailure_);
@@ -109,12 +110,17 @@ bool Program::LoadVirusData(std::string_view statusText) {
   const StatusBox status(ui_, statusText);
   const std::optional<std::string_view> failure = tools_.data.LoadVirusData();
   if (failure) tools_.output.TextMessageBox(*failure);
+  virusDataFailed_ = failure.has_value();
   return !failure;
+}
+
+bool Program::ScansWithoutMenus() const {
+  return scanner_.scheduledScanRunning || !context_.commandLine.commandLinePath.empty();
 }
 
 bool Program::Work() {
   const std::string& commandLinePath = context_.commandLine.commandLinePath;
-  if (!scanner_.scheduledScanRunning && commandLinePath.empty()) {
+  if (!ScansWithoutMenus()) {
     MainMenu(context_, scanner_, dosMonitor_, !context_.windows95Edition && IsMonitorInstalled(context_.dos))
         .Run();
     return true;

@@ -31,6 +31,8 @@ class Program {
   bool ReserveChecksumStack();
   bool ScanMemory();
   bool LoadVirusData(std::string_view statusText);
+  // The scheduled scan, or the command line's, instead of the menus.
+  bool ScansWithoutMenus() const;
   // False when an error ended a scan of the command line or the schedule early.
   bool Work();
   void SaveScreen();
@@ -51,6 +53,7 @@ class Program {
   SavedCells savedScreen_;
   CellPosition savedCursor_;
   bool residentsTakenOver_ = false;
+  bool virusDataFailed_ = false;
   const char* startFailure_ = nullptr;
 };
 

@@ -44,8 +44,12 @@ TEST_F(StartUp, EndsEarlyOnEscShortMemoryOrADamagedDataFile) {
 
   machine.TheMachine().TheResidents().freeFarMemory = 51200;
   PatchHostFile(machine.HostPath("C:\\KAVALON\\KAVALON.CTL"), 900, AsBytes("damage"));
-  User().Expect("Integrity checking failure, Cannot continue!").Type("<Enter>");
-  EXPECT_EQ(Run({"D:"}), 0);
+  // A scan that was to run without the menus has not run, and whoever started it must learn that.
+  const std::pair<std::vector<std::string>, int> cases[] = {{{"D:"}, 1}, {{"/AUTO"}, 1}, {{}, 0}};
+  for (const auto& [arguments, exitCode] : cases) {
+    User().Expect("Integrity checking failure, Cannot continue!").Type("<Enter>");
+    EXPECT_EQ(Run(arguments), exitCode) << testing::PrintToString(arguments);
+  }
   EXPECT_FALSE(machine.Exists(REPORT));
 }
 
