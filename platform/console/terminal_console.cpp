@@ -11,7 +11,7 @@
 #include <cstdio>
 
 #include "base/text.h"
-#include "platform/console/output_characters.h"
+#include "platform/console/locale_characters.h"
 #include "platform/console/terminal/input_decoder.h"
 #include "platform/console/terminal/painter.h"
 #include "platform/console/terminal/signals.h"
@@ -75,10 +75,10 @@ class TerminalConsole : public Console {
   bool wantsMouse_ = false;
   std::optional<TerminalLease> lease_;
   // For texts outside the screen, and for the screen.
-  OutputCharacters characters_ = OutputCharactersOfEnvironment(attached_);
+  LocaleCharacters characters_ = LocaleCharactersOfEnvironment(attached_);
   Painter painter_{DepthOfTerminal(), characters_};
   TerminalSize size_;
-  InputDecoder decoder_;
+  InputDecoder decoder_{characters_};
   int mouseButtons_ = 0;
   Moment nextPaint_ = Now() + FRAME_INTERVAL;
   Moment nextPoll_;
@@ -103,7 +103,7 @@ InterruptCause TerminalConsole::Interruption() const {
 void TerminalConsole::Release() {
   lease_.reset();
   painter_.Forget();
-  decoder_ = {};
+  decoder_ = InputDecoder(characters_);
 }
 
 void TerminalConsole::WriteText(std::string_view text) {

@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "platform/console/console.h"
-#include "platform/console/output_characters.h"
+#include "platform/console/locale_characters.h"
 
 namespace kavalon {
 
@@ -16,7 +16,7 @@ namespace kavalon {
 class MessageScreen {
  public:
   // `characters` are those of the error stream.
-  MessageScreen(Console& console, std::ostream& errors, OutputCharacters characters = {})
+  MessageScreen(Console& console, std::ostream& errors, LocaleCharacters characters = {})
       : console_(console), errors_(errors), characters_(std::move(characters)) {}
 
   // Clears the screen and drops the keys typed so far. False when there is no terminal.
@@ -36,7 +36,7 @@ class MessageScreen {
  private:
   Console& console_;
   std::ostream& errors_;
-  OutputCharacters characters_;
+  LocaleCharacters characters_;
 };
 
 }  // namespace kavalon

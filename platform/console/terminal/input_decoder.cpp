@@ -71,7 +71,11 @@ size_t InputDecoder::Decode(std::string_view bytes) {
   const char first = bytes[0];
   const bool endsCrLf = std::exchange(afterCarriageReturn_, first == '\r') && first == '\n';
   if (first == ESC) return DecodeEscape(bytes);
-  if (first & 0x80) return DecodeCharacter(bytes);
+  if ((first & 0x80) && characters_.IsUtf8()) return DecodeCharacter(bytes);
+  if (first & 0x80) {
+    DecodeOwnByte(first);
+    return 1;
+  }
   if (first != '\0' && !endsCrLf) {
     events_.emplace_back(KeyOfCharacter(first == '\n' ? '\r' : first == RUBOUT ? '\b' : first));
   }
@@ -88,6 +92,15 @@ size_t InputDecoder::DecodeCharacter(std::string_view bytes) {
     events_.emplace_back(KeyOfCharacter(text->front()));
   }
   return length;
+}
+
+// A letter that the screen's code page lacks is not typed at all.
+void InputDecoder::DecodeOwnByte(char byte) {
+  if (const std::optional<char32_t> character = characters_.CharacterOfByte(byte)) {
+    if (const std::optional<uint8_t> oem = FromUnicode(CodePage::OEM, *character)) {
+      events_.emplace_back(KeyOfCharacter(static_cast<char>(*oem)));
+    }
+  }
 }
 
 size_t InputDecoder::DecodeEscape(std::string_view bytes) {

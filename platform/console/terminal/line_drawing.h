@@ -3,7 +3,7 @@
 
 #include <optional>
 
-#include "platform/console/output_characters.h"
+#include "platform/console/locale_characters.h"
 
 namespace kavalon {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <utility>
 
-#include "platform/console/output_characters.h"
+#include "platform/console/locale_characters.h"
 #include "platform/console/screen.h"
 
 namespace kavalon {
@@ -26,7 +26,7 @@ enum class ColourDepth { INDEXED_256, TRUE_COLOUR };
 
 class Painter {
  public:
-  explicit Painter(ColourDepth depth, OutputCharacters characters = {})
+  explicit Painter(ColourDepth depth, LocaleCharacters characters = {})
       : depth_(depth), characters_(std::move(characters)) {}
 
   // Only what has changed since the last call; everything when the size has. A terminal that is too small
@@ -55,7 +55,7 @@ class Painter {
   std::string Select(const Pen& pen) const;
 
   ColourDepth depth_;
-  OutputCharacters characters_;
+  LocaleCharacters characters_;
   std::optional<TerminalSize> size_;
   std::array<std::array<Look, SCREEN_COLUMNS>, SCREEN_ROWS> shown_{};
   std::optional<CellPosition> shownCursor_;

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "platform/console/output_characters.h"
+#include "platform/console/locale_characters.h"
 #include "platform/console/terminal/input_decoder.h"
 #include "platform/console/terminal/painter.h"
 #include "tests/support/console/memory_console.h"
@@ -42,6 +42,14 @@ TEST(InputDecoder, GivesTheSameEventsHoweverTheBytesAreSplit) {
   }
 }
 
+TEST(InputDecoder, TakesTheLocalesOwnBytesWithoutUtf8) {
+  InputDecoder latin1(LocaleCharacters("ISO-8859-1", std::nullopt));
+  EXPECT_EQ(latin1.Feed("\xE9x\xA4\xF1"), (Events{BiosKey{0x82, 0}, BiosKey{'x', 0x2D}, BiosKey{0xA4, 0}}));
+  InputDecoder ascii(LocaleCharacters("ANSI_X3.4-1968", std::nullopt));
+  EXPECT_EQ(ascii.Feed("\xE9"), Events());
+  EXPECT_FALSE(ascii.IsUnfinished());
+}
+
 TEST(InputDecoder, TakesOnlyALoneEscAsTheKey) {
   InputDecoder decoder;
   EXPECT_EQ(decoder.Feed("\033"), Events());
@@ -77,7 +85,7 @@ LineDrawingSet Vt100Lines() {
   return set;
 }
 
-TEST(OutputCharacters, FollowLocaleAndTerminal) {
+TEST(LocaleCharacters, FollowLocaleAndTerminal) {
   const char* ascii = "ANSI_X3.4-1968";
   const struct {
     const char* codeset;
@@ -92,23 +100,23 @@ TEST(OutputCharacters, FollowLocaleAndTerminal) {
       {"latin1", std::nullopt, "\xFA\xA8\x01\xB1\xDE", "\xB7\xBFo: "},
   };
   for (const auto& [codeset, lines, screen, sent] : cases) {
-    OutputCharacters characters(codeset, lines);
+    LocaleCharacters characters(codeset, lines);
     EXPECT_EQ(characters.ScreenText(screen), sent) << codeset;
   }
 }
 
-TEST(OutputCharacters, NeverSendAControlCharacterAsAPicture) {
+TEST(LocaleCharacters, NeverSendAControlCharacterAsAPicture) {
   LineDrawingSet lines = Vt100Lines();
   lines.characters['q'] = '\x10';
   lines.characters['x'] = '\x9B';
-  EXPECT_EQ(OutputCharacters("ANSI_X3.4-1968", lines).ScreenText("\xDA\xC4\xB3\x10\x1B"), "\016l\017-|><");
+  EXPECT_EQ(LocaleCharacters("ANSI_X3.4-1968", lines).ScreenText("\xDA\xC4\xB3\x10\x1B"), "\016l\017-|><");
 }
 
 TEST(Painter, DrawsBlocksAsBlanksAndAsksForTheLineDrawingSetWithoutUtf8) {
   Screen screen;
   screen.Write(0, 0, "\xDB\x82\xC4", 0x1E);
   screen.DefineGlyph(0x82, {.lookAlike = U'▄', .plainLookAlike = ']'});
-  Painter painter(ColourDepth::INDEXED_256, OutputCharacters("ANSI_X3.4-1968", Vt100Lines()));
+  Painter painter(ColourDepth::INDEXED_256, LocaleCharacters("ANSI_X3.4-1968", Vt100Lines()));
   const std::string sent = painter.Changes(screen, {});
   EXPECT_THAT(sent, AllOf(HasSubstr("\033[2J\033)0"), HasSubstr("38;5;227;48;5;227m \033"),
                           HasSubstr("m]\016q\033")));

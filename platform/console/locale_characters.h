@@ -1,6 +1,7 @@
-// Text for the user in the character set of the user's locale. Where that set is not UTF-8, a character
-// that it lacks is drawn with the terminal's own line-drawing set when the terminal has one, and otherwise
-// with an ASCII stand-in, so that frames stay frames and no cell turns into garbage.
+// The character set of the user's locale, in which the terminal shows text and sends what is typed. Where
+// that set is not UTF-8, a character that it lacks is drawn with the terminal's own line-drawing set when the
+// terminal has one, and otherwise with an ASCII stand-in, so that frames stay frames and no cell turns into
+// garbage.
 #pragma once
 
 #include <array>
@@ -21,12 +22,12 @@ struct LineDrawingSet {
   std::array<char, 128> characters{};
 };
 
-class OutputCharacters {
+class LocaleCharacters {
  public:
   // UTF-8.
-  OutputCharacters() = default;
+  LocaleCharacters() = default;
   // `codeset` names the locale's character set, as nl_langinfo(CODESET) does.
-  OutputCharacters(std::string_view codeset, std::optional<LineDrawingSet> lineDrawing);
+  LocaleCharacters(std::string_view codeset, std::optional<LineDrawingSet> lineDrawing);
 
   bool IsUtf8() const { return utf8_; }
   // A whole or half block, best drawn as a blank in the foreground's colour.
@@ -44,6 +45,10 @@ class OutputCharacters {
   // The same for a text in UTF-8, as Screen::Text gives it.
   std::string FromUtf8(std::string_view text);
 
+  // What a byte from 80h on, typed on a terminal whose set is not UTF-8, stands for. None where the set has
+  // no character of its own there.
+  std::optional<char32_t> CharacterOfByte(char byte) const;
+
  private:
   void AppendPlain(std::string& output, char byte);
   std::string Converted(std::u32string_view characters);
@@ -57,6 +62,6 @@ class OutputCharacters {
 
 // By the locale of the environment. With `terminal`, the terminal's line-drawing set where its description
 // gives one.
-OutputCharacters OutputCharactersOfEnvironment(bool terminal);
+LocaleCharacters LocaleCharactersOfEnvironment(bool terminal);
 
 }  // namespace kavalon

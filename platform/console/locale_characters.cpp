@@ -1,9 +1,10 @@
-#include "platform/console/output_characters.h"
+#include "platform/console/locale_characters.h"
 
 #include <iconv.h>
 #include <langinfo.h>
 #include <locale.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <utility>
@@ -67,7 +68,7 @@ std::string CodesetOfEnvironment() {
 
 }  // namespace
 
-OutputCharacters::OutputCharacters(std::string_view codeset, std::optional<LineDrawingSet> lineDrawing)
+LocaleCharacters::LocaleCharacters(std::string_view codeset, std::optional<LineDrawingSet> lineDrawing)
     : utf8_(IsUtf8Name(codeset)) {
   if (utf8_) return;
   ownCharacters_ = OwnCharacters(codeset);
@@ -79,13 +80,13 @@ OutputCharacters::OutputCharacters(std::string_view codeset, std::optional<LineD
   }
 }
 
-bool OutputCharacters::IsSolid(char32_t character) const {
+bool LocaleCharacters::IsSolid(char32_t character) const {
   return utf8_ ? character == SOLID[0] : SOLID.find(character) != std::u32string_view::npos;
 }
 
-std::string OutputCharacters::Preparation() const { return lineDrawing_ ? lineDrawing_->enable : ""; }
+std::string LocaleCharacters::Preparation() const { return lineDrawing_ ? lineDrawing_->enable : ""; }
 
-void OutputCharacters::Append(std::string& output, char32_t character, char plain) {
+void LocaleCharacters::Append(std::string& output, char32_t character, char plain) {
   if (utf8_) return AppendUtf8(output, character);
   if (character >= FIRST_PRINTABLE && character < RUBOUT)
     return AppendPlain(output, static_cast<char>(character));
@@ -100,26 +101,26 @@ void OutputCharacters::Append(std::string& output, char32_t character, char plai
   output += drawn;
 }
 
-void OutputCharacters::AppendPlain(std::string& output, char byte) {
+void LocaleCharacters::AppendPlain(std::string& output, char byte) {
   Finish(output);
   output += byte;
 }
 
-void OutputCharacters::Finish(std::string& output) {
+void LocaleCharacters::Finish(std::string& output) {
   if (std::exchange(drawingLines_, false)) output += lineDrawing_->leave;
 }
 
-std::string OutputCharacters::ScreenText(std::string_view bytes) {
+std::string LocaleCharacters::ScreenText(std::string_view bytes) {
   std::u32string characters;
   for (const char byte : bytes) characters += byte == '\n' || byte == '\t' ? byte : ScreenGlyph(byte);
   return Converted(characters);
 }
 
-std::string OutputCharacters::FromUtf8(std::string_view text) {
+std::string LocaleCharacters::FromUtf8(std::string_view text) {
   return utf8_ ? std::string(text) : Converted(DecodeUtf8(text).value_or(U"?"));
 }
 
-std::string OutputCharacters::Converted(std::u32string_view characters) {
+std::string LocaleCharacters::Converted(std::u32string_view characters) {
   std::string text;
   for (const char32_t character : characters) {
     if (character == U'\n' || character == U'\t') {
@@ -133,7 +134,13 @@ std::string OutputCharacters::Converted(std::u32string_view characters) {
   return text;
 }
 
-OutputCharacters OutputCharactersOfEnvironment(bool terminal) {
+std::optional<char32_t> LocaleCharacters::CharacterOfByte(char byte) const {
+  const auto own = std::find_if(ownCharacters_.begin(), ownCharacters_.end(),
+                                [byte](const auto& entry) { return entry.second == byte; });
+  return own == ownCharacters_.end() ? std::nullopt : std::optional(own->first);
+}
+
+LocaleCharacters LocaleCharactersOfEnvironment(bool terminal) {
   return {CodesetOfEnvironment(), terminal ? LineDrawingOfTerminal() : std::nullopt};
 }
 
