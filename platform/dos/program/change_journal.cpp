@@ -82,33 +82,14 @@ std::optional<JournaledFile> ChangeJournal::Names(Volume& volume, const Absolute
 DosError ChangeJournal::BeforeWrite(const JournaledFile& named, VolumeFile& file, int64_t position,
                                     size_t length) {
   if (levels_.empty()) return DosError::NONE;
-  const Result<int64_t> size = file.Size();
-  if (!size) return size.Error();
-  Bytes bytes(static_cast<size_t>(std::clamp<int64_t>(*size - position, 0, static_cast<int64_t>(length))));
-  if (!bytes.empty()) {
-    const Result<size_t> count = file.ReadAt(position, bytes);
-    if (!count) return count.Error();
-    bytes.resize(*count);
-  }
-  return Keep(named,
-              {.kind = UndoKind::BYTES, .length = *size, .offset = position, .bytes = std::move(bytes)});
+  return KeepBytes(named, file, position, position + static_cast<int64_t>(length));
 }
 
 DosError ChangeJournal::BeforeResize(const JournaledFile& named, VolumeFile& file, int64_t length) {
   if (levels_.empty()) return DosError::NONE;
   const Result<int64_t> size = file.Size();
   if (!size) return size.Error();
-  if (*size == length) return DosError::NONE;
-  Bytes bytes(static_cast<size_t>(std::max<int64_t>(*size - length, 0)));
-  if (!bytes.empty()) {
-    const Result<size_t> count = file.ReadAt(length, bytes);
-    if (!count) return count.Error();
-    bytes.resize(*count);
-  }
-  return Keep(named, {.kind = UndoKind::BYTES,
-                      .length = *size,
-                      .offset = std::min(length, *size),
-                      .bytes = std::move(bytes)});
+  return *size == length ? DosError::NONE : KeepBytes(named, file, std::min(length, *size), *size);
 }
 
 DosError ChangeJournal::BeforeMove(const JournaledFile& named, const Place& place,
@@ -132,17 +113,9 @@ DosError ChangeJournal::BeforeRemove(const JournaledFile& named, const Place& pl
   if (levels_.empty()) return DosError::NONE;
   const Result<OpenedFile> opened = place.directory->Open(*place.entry, FileAccess::READ);
   if (!opened) return opened.Error();
-  const Result<int64_t> size = opened->file->Size();
-  if (!size) return size.Error();
-  Bytes bytes(static_cast<size_t>(*size));
-  const Result<size_t> count = opened->file->ReadAt(0, bytes);
-  if (!count) return count.Error();
-  bytes.resize(*count);
-  if (const DosError error =
-          Keep(named, {.kind = UndoKind::BYTES, .length = *size, .bytes = std::move(bytes)});
-      Failed(error))
-    return error;
-  return Keep(named, {.kind = UndoKind::REMOVED, .storedName = place.entry->storedName});
+  const DosError error = KeepBytes(named, *opened->file, 0, INT64_MAX);
+  return Failed(error) ? error
+                       : Keep(named, {.kind = UndoKind::REMOVED, .storedName = place.entry->storedName});
 }
 
 DiskImage* ChangeJournal::ImageOf(int drive) const {
@@ -165,6 +138,23 @@ Result<UndoRecord*> ChangeJournal::RecordFor(int drive, const std::string& path)
     record.begun.insert(path);
   }
   return &*record.record;
+}
+
+DosError ChangeJournal::KeepBytes(const JournaledFile& named, VolumeFile& file, int64_t from, int64_t to) {
+  const Result<int64_t> size = file.Size();
+  if (!size) return size.Error();
+  const Result<DosTimestamp> time = file.Time();
+  Bytes bytes(static_cast<size_t>(std::max<int64_t>(std::min(to, *size) - from, 0)));
+  if (!bytes.empty()) {
+    const Result<size_t> count = file.ReadAt(from, bytes);
+    if (!count) return count.Error();
+    bytes.resize(*count);
+  }
+  return Keep(named, {.kind = UndoKind::BYTES,
+                      .length = *size,
+                      .offset = std::min(from, *size),
+                      .time = time ? time->packed : 0,
+                      .bytes = std::move(bytes)});
 }
 
 DosError ChangeJournal::Keep(const JournaledFile& named, UndoEntry entry) {

@@ -70,6 +70,8 @@ class ChangeJournal {
 
   DiskImage* ImageOf(int drive) const;
   Result<UndoRecord*> RecordFor(int drive, const std::string& path);
+  // The file's length and time, and its bytes between the offsets as far as it goes.
+  DosError KeepBytes(const JournaledFile& named, VolumeFile& file, int64_t from, int64_t to);
   DosError Keep(const JournaledFile& named, UndoEntry entry);
   void TakeTurn(Level& level);
   void GiveUpTurn(Level& level);

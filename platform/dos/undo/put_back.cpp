@@ -41,7 +41,12 @@ DosError PutBackBytes(Volume& volume, const UndoEntry& entry) {
   if (*size != entry.length) {
     if (const DosError error = file.Resize(entry.length); Failed(error)) return error;
   }
-  return entry.bytes.empty() ? DosError::NONE : file.WriteAt(entry.offset, entry.bytes);
+  if (!entry.bytes.empty()) {
+    if (const DosError error = file.WriteAt(entry.offset, entry.bytes); Failed(error)) return error;
+  }
+  // Only a file's owner may set its time, and the bytes matter more.
+  const DosError error = entry.time == 0 ? DosError::NONE : file.SetTime({entry.time});
+  return error == DosError::ACCESS_DENIED ? DosError::NONE : error;
 }
 
 DosError PutBackName(Volume& volume, const UndoEntry& entry) {

@@ -14,8 +14,9 @@ constexpr size_t STORED_NAME_LENGTH = 10;
 constexpr size_t BYTES_LENGTH = 12;
 constexpr size_t FILE_LENGTH = 16;
 constexpr size_t OFFSET = 24;
-constexpr size_t SUM = 32;
-constexpr size_t HEAD_LENGTH = 36;
+constexpr size_t TIME = 32;
+constexpr size_t SUM = 36;
+constexpr size_t HEAD_LENGTH = 40;
 constexpr uint16_t MAX_TEXT = UINT16_MAX;
 
 constexpr std::array<uint32_t, 256> CRC_TABLE = [] {
@@ -69,6 +70,7 @@ Bytes EncodeUndoEntry(const UndoEntry& entry) {
   AppendU32(bytes, static_cast<uint32_t>(entry.bytes.size()));
   AppendU64(bytes, entry.length);
   AppendU64(bytes, entry.offset);
+  AppendU32(bytes, entry.time);
   AppendU32(bytes, 0);
   for (const std::string* text : {&entry.path, &entry.newPath, &entry.storedName})
     Append(bytes, AsBytes(*text).Sub(0, MAX_TEXT));
@@ -94,6 +96,7 @@ std::optional<std::vector<UndoEntry>> DecodeUndoEntries(ByteView record) {
     entry.style = record.U8(STYLE) == 0 ? NameStyle::SHORT : NameStyle::LONG;
     entry.length = S64(record, FILE_LENGTH);
     entry.offset = S64(record, OFFSET);
+    entry.time = record.U32(TIME);
     size_t at = HEAD_LENGTH;
     const std::array<std::pair<std::string*, size_t>, 3> texts = {{{&entry.path, PATH_LENGTH},
                                                                    {&entry.newPath, NEW_PATH_LENGTH},

@@ -29,6 +29,7 @@ struct UndoEntry {
   std::string storedName;  // that the file had in its directory
   int64_t length = 0;
   int64_t offset = 0;
+  uint32_t time = 0;  // BYTES: the file's DOS time before, packed; 0 where it had none
   Bytes bytes;
 
   bool IsLogical() const {

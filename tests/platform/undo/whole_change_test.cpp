@@ -24,6 +24,7 @@ using testing::IsEmpty;
 enum class DriveKind { FOLDER, FAT12, FAT16 };
 
 constexpr size_t VIRUS_LENGTH = 1700;
+const DosTimestamp INFECTED_AT = DosTimestamp::From({{1995, 6, 15}, {10, 30, 0}});
 
 Bytes Pattern(size_t length, uint8_t seed) {
   Bytes bytes(length);
@@ -81,13 +82,16 @@ class WholeChange : public testing::TestWithParam<DriveKind> {
   void PutInfected() {
     if (machine.Exists(renamed)) machine.TheDos().Delete(renamed);
     machine.Put(program, infected);
+    const DosFile file(machine.TheDos(), program, FileAccess::READ_WRITE);
+    ASSERT_TRUE(machine.TheDos().SetFileTime(file.Handle(), INFECTED_AT));
   }
   // The program as it was before, or as the operation leaves it; and nothing else changed.
   enum class Outcome { BEFORE, AFTER, NEITHER };
   Outcome OutcomeOf(const Operation& operation, bool isOver = true) {
     ExpectNothingElseChanged(isOver);
     const bool hasProgram = machine.Exists(program);
-    const bool isBefore = hasProgram && machine.Get(program) == infected && !machine.Exists(renamed);
+    const bool isBefore = hasProgram && machine.Get(program) == infected && !machine.Exists(renamed) &&
+                          machine.TheDos().Status(program)->time == INFECTED_AT;
     if (isBefore) return Outcome::BEFORE;
     bool isAfter = false;
     if (operation.name == std::string_view("rename"))
