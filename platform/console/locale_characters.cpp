@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstdlib>
 #include <utility>
 
 #include "base/code_page.h"
@@ -18,6 +19,7 @@ namespace kavalon {
 namespace {
 
 constexpr std::u32string_view SOLID = U"█▀▄▌▐";
+constexpr const char* ASCII_CODESET = "ANSI_X3.4-1968";
 constexpr int FIRST_PRINTABLE = 0x20;
 constexpr int RUBOUT = 0x7F;
 // Below it a byte of an eight-bit set may be a control character.
@@ -58,12 +60,26 @@ std::unordered_map<char32_t, char> OwnCharacters(std::string_view codeset) {
   return characters;
 }
 
+// The locale of the user's environment, as setlocale(LC_CTYPE, "") would choose it, without changing the
+// process's own: the C library's case rules must stay those of the C locale. A locale that this system
+// lacks still names its set, as in en_US.UTF-8, and the terminal is likely to use that set all the same.
 std::string CodesetOfEnvironment() {
-  const locale_t locale = newlocale(LC_CTYPE_MASK, "", nullptr);
-  if (locale == nullptr) return "ANSI_X3.4-1968";
-  std::string codeset = nl_langinfo_l(CODESET, locale);
-  freelocale(locale);
-  return codeset;
+  if (const locale_t locale = newlocale(LC_CTYPE_MASK, "", nullptr)) {
+    std::string codeset = nl_langinfo_l(CODESET, locale);
+    freelocale(locale);
+    return codeset;
+  }
+  std::string_view name;
+  for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+    const char* value = std::getenv(variable);
+    if (value != nullptr && *value != '\0') {
+      name = value;
+      break;
+    }
+  }
+  const size_t dot = name.find('.');
+  return dot == std::string_view::npos ? ASCII_CODESET
+                                       : std::string(name.substr(dot + 1, name.find('@') - dot - 1));
 }
 
 }  // namespace
@@ -141,7 +157,9 @@ std::optional<char32_t> LocaleCharacters::CharacterOfByte(char byte) const {
 }
 
 LocaleCharacters LocaleCharactersOfEnvironment(bool terminal) {
-  return {CodesetOfEnvironment(), terminal ? LineDrawingOfTerminal() : std::nullopt};
+  const std::string codeset = CodesetOfEnvironment();
+  const bool needsLines = terminal && !IsUtf8Name(codeset);
+  return {codeset, needsLines ? LineDrawingOfTerminal() : std::nullopt};
 }
 
 }  // namespace kavalon

@@ -2,6 +2,7 @@
 #include <gmock/gmock.h>
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "platform/console/locale_characters.h"
 #include "platform/console/terminal/input_decoder.h"
@@ -103,6 +104,22 @@ TEST(LocaleCharacters, FollowLocaleAndTerminal) {
     LocaleCharacters characters(codeset, lines);
     EXPECT_EQ(characters.ScreenText(screen), sent) << codeset;
   }
+}
+
+// A locale that the system lacks still names its character set.
+TEST(LocaleCharacters, AreThoseThatTheEnvironmentNames) {
+  const char* before = std::getenv("LC_ALL");
+  const std::string saved = before ? before : "";
+  const std::pair<const char*, bool> cases[] = {{"C.UTF-8", true},
+                                                {"xx_XX.UTF-8", true},
+                                                {"xx_XX.ISO-8859-1@euro", false},
+                                                {"C", false},
+                                                {"xx", false}};
+  for (const auto& [locale, isUtf8] : cases) {
+    setenv("LC_ALL", locale, 1);
+    EXPECT_EQ(LocaleCharactersOfEnvironment(false).IsUtf8(), isUtf8) << locale;
+  }
+  before ? setenv("LC_ALL", saved.c_str(), 1) : unsetenv("LC_ALL");
 }
 
 TEST(LocaleCharacters, NeverSendAControlCharacterAsAPicture) {
