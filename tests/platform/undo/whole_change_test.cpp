@@ -172,16 +172,24 @@ TEST_P(WholeChange, AProgramEndedInTheMiddleIsPutBackByTheNextOne) {
   }
 }
 
+// Alone, the change is put back by its sectors on an image; as an inner change that was kept, by the file
+// system, as when a file cured in many passes goes back to how it was before the first.
 TEST_P(WholeChange, AnUndoPutsBackAllThatTheChangeDid) {
   for (const Operation& operation : OPERATIONS) {
-    SCOPED_TRACE(operation.name);
-    PutInfected();
-    Dos& dos = machine.TheDos();
-    dos.BeginChange(program);
-    ASSERT_TRUE(operation.apply(dos, program));
-    ASSERT_NE(OutcomeOf(operation, false), Outcome::BEFORE);
-    EXPECT_TRUE(dos.EndChange(ChangeEnd::UNDO));
-    EXPECT_EQ(OutcomeOf(operation), Outcome::BEFORE);
+    for (const bool isNested : {false, true}) {
+      SCOPED_TRACE(testing::Message() << operation.name << (isNested ? ", nested" : ""));
+      PutInfected();
+      Dos& dos = machine.TheDos();
+      dos.BeginChange(program);
+      if (isNested) dos.BeginChange(program);
+      ASSERT_TRUE(operation.apply(dos, program));
+      if (isNested) {
+        ASSERT_TRUE(dos.EndChange(ChangeEnd::KEEP));
+      }
+      ASSERT_NE(OutcomeOf(operation, false), Outcome::BEFORE);
+      EXPECT_TRUE(dos.EndChange(ChangeEnd::UNDO));
+      EXPECT_EQ(OutcomeOf(operation), Outcome::BEFORE);
+    }
   }
 }
 
@@ -304,8 +312,7 @@ TEST_P(WholeChange, ChangesOnManyThreadsStayApart) {
   for (int thread = 0; thread < THREADS; ++thread) machine.Put(programOf(thread), infected);
   std::vector<std::thread> threads;
   for (int thread = 0; thread < THREADS; ++thread) {
-    threads.emplace_back([&, own = programOf(thread)] {
-      const std::unique_ptr<Dos> dos = NewDos();
+    threads.emplace_back([&, own = programOf(thread), dos = NewDos()] {
       for (int round = 0; round < 5; ++round) {
         dos->BeginChange(own);
         for (int pass = 0; pass < 2; ++pass) {
