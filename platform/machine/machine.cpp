@@ -35,10 +35,12 @@ std::string IdentityOf(const struct stat& status) {
 
 struct FolderDrive {
   FolderDrive(Descriptor opened, fs::path path)
-      : root(std::move(opened)), hostPath(std::move(path)), names(root, true) {}
+      : root(std::move(opened)), hostPath(std::move(path)), names(root, true, links) {}
 
   Descriptor root;
   fs::path hostPath;
+  std::shared_ptr<const DriveLinks> linksHeld;
+  LinkRule links = nullptr;
   FolderVolume names;  // for translating paths
 };
 
@@ -96,6 +98,12 @@ class HostMachine : public Machine {
     return AbsolutePath{mapping->drive, std::move(*names)}.Text();
   }
 
+  void ShowLinksOf(int drive, std::shared_ptr<const DriveLinks> links) override {
+    FolderDrive& folder = folders_.at(drive);
+    folder.linksHeld = std::move(links);
+    folder.links = folder.linksHeld.get();
+  }
+
   std::optional<fs::path> HostPathOf(std::string_view dosPath) override {
     const auto folder = folders_.find(DriveOf(dosPath).value_or(-1));
     AbsolutePath path;
@@ -111,11 +119,11 @@ class HostMachine : public Machine {
     Descriptor opened(open(mapping.hostPath.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
     struct stat status {};
     if (!opened || fstat(opened.Get(), &status) != 0) return false;
-    const Descriptor& root =
-        folders_.try_emplace(mapping.drive, std::move(opened), mapping.hostPath).first->second.root;
+    const FolderDrive& folder =
+        folders_.try_emplace(mapping.drive, std::move(opened), mapping.hostPath).first->second;
     drive.disk = std::make_unique<BlankDisk>(IsDisketteDrive(mapping.drive));
-    drive.newVolume = [&root, readOnly = mapping.readOnly] {
-      return std::make_unique<FolderVolume>(root, readOnly);
+    drive.newVolume = [&folder, readOnly = mapping.readOnly] {
+      return std::make_unique<FolderVolume>(folder.root, readOnly, folder.links);
     };
     drive.undo = std::make_unique<DriveUndo>(undoFolder_, IdentityOf(status), nullptr, drive.newVolume);
     return true;

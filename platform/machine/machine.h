@@ -14,6 +14,7 @@
 #include "platform/bios/clock.h"
 #include "platform/bios/residents.h"
 #include "platform/dos/dos.h"
+#include "platform/dos/folder/drive_links.h"
 
 namespace kavalon {
 
@@ -78,6 +79,11 @@ class Machine {
   // absolute and without links; its last component need not exist yet.
   virtual std::optional<std::string> DosPathOf(const std::filesystem::path& hostPath, NameStyle style) = 0;
   virtual std::optional<std::filesystem::path> HostPathOf(std::string_view dosPath) = 0;
+
+  // From now on the folder drive shows a link that leads out of the watched drives as what it points to, as
+  // the monitor's mount over it does. Called once, before the mount, and only by the monitor: for the
+  // scanners a link leads nowhere.
+  virtual void ShowLinksOf(int drive, std::shared_ptr<const DriveLinks> links) = 0;
 };
 
 }  // namespace kavalon

@@ -63,10 +63,19 @@ Result<std::shared_ptr<FolderDirectory>> FolderDirectory::EnterFolder(const Entr
   if (child && (known.edition == index_.Edition() || StillLeadsTo(entry, *child))) {
     known.edition = index_.Edition();
   } else {
+    if (IsMountPointBeyondLink(entry)) return DosError::PATH_NOT_FOUND;
     Descriptor opened(
         openat(descriptor_.Get(), entry.storedName.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    bool throughLink = false;
+    if (!opened && errno == ENOTDIR) {
+      struct stat status {};
+      opened = ShownTarget(entry);
+      throughLink = opened && fstat(opened.Get(), &status) == 0 && S_ISDIR(status.st_mode);
+      if (!throughLink) opened = Descriptor();
+      errno = ENOTDIR;
+    }
     if (!opened) return LastHostError(DosError::READ_FAULT);
-    child = std::make_shared<FolderDirectory>(std::move(opened), context_);
+    child = std::make_shared<FolderDirectory>(std::move(opened), context_, beyondLink_ || throughLink);
     known = {child, index_.Edition()};
     std::erase_if(children_, [](const auto& named) { return named.second.directory.expired(); });
   }
@@ -150,17 +159,40 @@ DosError FolderDirectory::Move(const Entry& entry, Directory& target, const Entr
 }
 
 Result<struct stat> FolderDirectory::HostStatus(const Entry& entry) const {
+  if (IsMountPointBeyondLink(entry)) return DosError::FILE_NOT_FOUND;
   struct stat status {};
   if (fstatat(descriptor_.Get(), entry.storedName.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
     return LastHostError(DosError::READ_FAULT);
+  }
+  if (S_ISLNK(status.st_mode)) {
+    const Descriptor target = ShownTarget(entry);
+    if (!target || fstat(target.Get(), &status) != 0) return DosError::FILE_NOT_FOUND;
   }
   if (!S_ISREG(status.st_mode) && !S_ISDIR(status.st_mode)) return DosError::FILE_NOT_FOUND;
   return status;
 }
 
+bool FolderDirectory::IsMountPointBeyondLink(const Entry& entry) const {
+  const DriveLinks* const links = context_.links.load();
+  return beyondLink_ && links && links->IsMountPoint(descriptor_.Get(), entry.storedName);
+}
+
+Descriptor FolderDirectory::ShownTarget(const Entry& entry) const {
+  const DriveLinks* const links = context_.links.load();
+  if (!links) return {};
+  LinkView view = links->Show(descriptor_.Get(), entry.storedName, beyondLink_);
+  return view.shown == LinkShown::AS_TARGET ? std::move(view.target) : Descriptor();
+}
+
 Result<OpenedFile> FolderDirectory::OpenHostFile(const Entry& entry, int flags) {
+  if (IsMountPointBeyondLink(entry)) return DosError::FILE_NOT_FOUND;
   // A link or a pipe may have taken the file's place since the folder was read.
   Descriptor file = OpenQuietly(descriptor_.Get(), entry.storedName.c_str(), flags | O_NOFOLLOW | O_NONBLOCK);
+  if (!file && errno == ELOOP) {
+    const Descriptor target = ShownTarget(entry);
+    if (target) file = OpenQuietly(AT_FDCWD, target.ProcPath().c_str(), flags | O_NONBLOCK);
+    if (!target) errno = ELOOP;
+  }
   struct stat status {};
   if (!file || fstat(file.Get(), &status) != 0) return LastHostError(DosError::READ_FAULT);
   if (!S_ISREG(status.st_mode)) return DosError::FILE_NOT_FOUND;

@@ -1,5 +1,6 @@
 // A directory of a folder drive. Every call goes from its descriptor to one name and follows no link, so
-// no path can leave the drive.
+// no path can leave the drive. Only under the monitor, a link that leads out of the watched drives is what
+// it points to, as it is through the mount.
 #pragma once
 
 #include <deque>
@@ -16,6 +17,7 @@ class FolderDirectory;
 
 // What the directories of one volume share.
 struct FolderContext {
+  const LinkRule& links;
   HostDetails details;
   // Keeps the directories used last, and with them their descriptors and indexes. The latest first.
   std::deque<std::shared_ptr<FolderDirectory>> recent;
@@ -23,8 +25,12 @@ struct FolderContext {
 
 class FolderDirectory : public Directory {
  public:
-  FolderDirectory(Descriptor descriptor, FolderContext& context)
-      : descriptor_(std::move(descriptor)), index_(descriptor_), context_(context) {}
+  // `beyondLink`: reached through a link that is shown as what it points to.
+  FolderDirectory(Descriptor descriptor, FolderContext& context, bool beyondLink = false)
+      : descriptor_(std::move(descriptor)),
+        index_(descriptor_, context.links, beyondLink),
+        context_(context),
+        beyondLink_(beyondLink) {}
 
   Result<std::vector<Entry>> List() override;
   Result<Entry> Lookup(std::string_view name, NameStyle style) override;
@@ -54,12 +60,17 @@ class FolderDirectory : public Directory {
   };
 
   Result<struct stat> HostStatus(const Entry& entry) const;
+  // What a link leads to, when it is shown as that: an O_PATH descriptor.
+  Descriptor ShownTarget(const Entry& entry) const;
+  // Nothing that the monitor does may go through one of its own mounts.
+  bool IsMountPointBeyondLink(const Entry& entry) const;
   Result<OpenedFile> OpenHostFile(const Entry& entry, int flags);
   bool StillLeadsTo(const Entry& entry, const FolderDirectory& child) const;
 
   Descriptor descriptor_;
   FolderIndex index_;
   FolderContext& context_;
+  bool beyondLink_;
   std::map<std::string, Child> children_;
 };
 

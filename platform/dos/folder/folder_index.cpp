@@ -24,10 +24,26 @@ int TypeOf(const Descriptor& folder, const char* name) {
                                                                         : unsigned{DT_UNKNOWN};
 }
 
-bool IsShown(int type) { return type == DT_REG || type == DT_DIR; }
+}  // namespace
+
+// A link that is not shown as what it points to now may be so a moment later, when a folder on its way
+// changes. So its name is kept, as that of a file that cannot be opened.
+int FolderIndex::ListedType(const char* name, int type) const {
+  const DriveLinks* const links = links_.load();
+  if (beyondLink_ && links && links->IsMountPoint(folder_.Get(), name)) return DT_UNKNOWN;
+  if (type == DT_UNKNOWN) type = TypeOf(folder_, name);
+  if (type == DT_REG || type == DT_DIR) return type;
+  if (type != DT_LNK || !links) return DT_UNKNOWN;
+  const LinkView view = links->Show(folder_.Get(), name, beyondLink_);
+  struct stat status {};
+  const bool isFolder =
+      view.shown == LinkShown::AS_TARGET && fstat(view.target.Get(), &status) == 0 && S_ISDIR(status.st_mode);
+  return isFolder ? DT_DIR : DT_LNK;
+}
 
 // In the order of their bytes, so that of two namesakes the one in upper case comes first.
-Result<std::vector<Entry>> ReadFolder(const Descriptor& folder) {
+Result<std::vector<Entry>> FolderIndex::ReadFolder() const {
+  const Descriptor& folder = folder_;
   Descriptor reader = OpenQuietly(folder.Get(), ".", O_RDONLY | O_DIRECTORY);
   const std::unique_ptr<DIR, int (*)(DIR*)> stream(reader ? fdopendir(reader.Get()) : nullptr, closedir);
   if (!stream) return LastHostError(DosError::READ_FAULT);
@@ -36,8 +52,9 @@ Result<std::vector<Entry>> ReadFolder(const Descriptor& folder) {
   std::vector<std::pair<std::string, bool>> found;
   for (errno = 0; const dirent* item = readdir(stream.get()); errno = 0) {
     const std::string_view name = item->d_name;
-    const int type = item->d_type == DT_UNKNOWN ? TypeOf(folder, item->d_name) : item->d_type;
-    if (IsShown(type) && name != "." && name != "..") found.emplace_back(name, type == DT_DIR);
+    if (name == "." || name == "..") continue;
+    const int type = ListedType(item->d_name, item->d_type);
+    if (type != DT_UNKNOWN) found.emplace_back(name, type == DT_DIR);
   }
   if (errno != 0) return LastHostError(DosError::READ_FAULT);
 
@@ -47,8 +64,6 @@ Result<std::vector<Entry>> ReadFolder(const Descriptor& folder) {
   for (auto& [name, isDirectory] : found) entries.push_back(EntryOfHostName(std::move(name), isDirectory));
   return entries;
 }
-
-}  // namespace
 
 Entry EntryOfHostName(std::string name, bool isDirectory) {
   Entry entry = {.shortName = ShortNameOf(name), .longName = LongNameOf(name), .isDirectory = isDirectory};
@@ -60,6 +75,7 @@ DosError FolderIndex::Refresh() {
   struct stat status {};
   if (fstat(folder_.Get(), &status) != 0) return LastHostError(DosError::READ_FAULT);
   const ChangeStamp stamp(status);
+  if (links_.load() != readWith_) return ReadAfresh(stamp);
   return stamp_.VouchesFor(stamp) || FollowWatch(stamp) ? DosError::NONE : ReadAfresh(stamp);
 }
 
@@ -75,8 +91,8 @@ bool FolderIndex::FollowWatch(const ChangeStamp& stamp) {
   for (const std::string& name : *changed) {
     isInOrder_ = false;
     ++edition_;
-    const int type = TypeOf(folder_, name.c_str());
-    if (!names_.Remove(name) || (IsShown(type) && !names_.Add(EntryOfHostName(name, type == DT_DIR))))
+    const int type = ListedType(name.c_str(), DT_UNKNOWN);
+    if (!names_.Remove(name) || (type != DT_UNKNOWN && !names_.Add(EntryOfHostName(name, type == DT_DIR))))
       return false;
   }
   stamp_ = stamp;
@@ -86,7 +102,8 @@ bool FolderIndex::FollowWatch(const ChangeStamp& stamp) {
 DosError FolderIndex::ReadAfresh(const ChangeStamp& stamp) {
   if (!watch_.IsWatching() && names_.Entries().size() >= MIN_WATCHED_ENTRIES) watch_ = FolderWatch(folder_);
   stamp_ = ChangeStamp();
-  Result<std::vector<Entry>> entries = ReadFolder(folder_);
+  readWith_ = links_.load();
+  Result<std::vector<Entry>> entries = ReadFolder();
   if (!entries) {
     watch_ = FolderWatch();
     return entries.Error();

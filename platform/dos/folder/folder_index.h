@@ -1,7 +1,10 @@
 // The regular files and folders in a host folder, by their DOS names, kept true without reading the folder
-// for each name that is asked for.
+// for each name that is asked for. Under the monitor its links are there too, whatever they lead to now.
 #pragma once
 
+#include <atomic>
+
+#include "platform/dos/folder/drive_links.h"
 #include "platform/dos/folder/folder_watch.h"
 #include "platform/dos/names/name_table.h"
 #include "platform/dos/result.h"
@@ -13,9 +16,14 @@ namespace kavalon {
 // A host name with the DOS names that it has unless another contests them.
 Entry EntryOfHostName(std::string name, bool isDirectory);
 
+// How a folder drive shows its links: not at all, until the monitor's mounts have given it theirs.
+using LinkRule = std::atomic<const DriveLinks*>;
+
 class FolderIndex {
  public:
-  explicit FolderIndex(const Descriptor& folder) : folder_(folder) {}
+  // `beyondLink`: the folder was reached through a link that is shown as what it points to.
+  FolderIndex(const Descriptor& folder, const LinkRule& links, bool beyondLink)
+      : folder_(folder), links_(links), beyondLink_(beyondLink) {}
 
   // Costs one system call while the folder stays as it is.
   DosError Refresh();
@@ -28,8 +36,14 @@ class FolderIndex {
  private:
   bool FollowWatch(const ChangeStamp& stamp);
   DosError ReadAfresh(const ChangeStamp& stamp);
+  Result<std::vector<Entry>> ReadFolder() const;
+  // DT_UNKNOWN for one that is not listed.
+  int ListedType(const char* name, int type) const;
 
   const Descriptor& folder_;
+  const LinkRule& links_;
+  bool beyondLink_;
+  const DriveLinks* readWith_ = nullptr;
   NameTable names_;
   ChangeStamp stamp_;
   FolderWatch watch_;  // for a large folder that is changing

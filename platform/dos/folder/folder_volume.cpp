@@ -32,9 +32,10 @@ Result<Entry> LookupOrInvent(FolderDirectory& directory, const std::string& name
 
 }  // namespace
 
-FolderVolume::FolderVolume(const Descriptor& root, bool readOnly)
+FolderVolume::FolderVolume(const Descriptor& root, bool readOnly, const LinkRule& links)
     : rootDescriptor_(root),
       readOnly_(readOnly),
+      context_{links},
       root_(std::make_shared<FolderDirectory>(Descriptor(fcntl(root.Get(), F_DUPFD_CLOEXEC, 0)), context_)) {}
 
 // As on a network drive, a refusal is no critical error.

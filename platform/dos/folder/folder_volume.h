@@ -11,8 +11,8 @@ namespace kavalon {
 
 class FolderVolume : public Volume {
  public:
-  // The root's descriptor outlives the volume.
-  FolderVolume(const Descriptor& root, bool readOnly);
+  // The root's descriptor and the rule for links outlive the volume.
+  FolderVolume(const Descriptor& root, bool readOnly, const LinkRule& links);
 
   DosError Begin(Intent intent) override;
   void End() override {}

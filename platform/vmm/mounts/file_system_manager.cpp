@@ -63,8 +63,21 @@ class MountedDrives : public InstalledHook {
         PlanFolder(machine, mapping);
       }
     }
-    for (auto& [fileSystem, folder] : std::exchange(planned_, {})) {
-      std::unique_ptr<Mount> mount = Mount::Create(std::move(fileSystem), folder, error);
+    std::vector<WatchedPlace> places;
+    for (const Plan& plan : planned_)
+      places.push_back(WatchedPlace::Of(plan.mountPoint, plan.folder != nullptr));
+    for (size_t index = 0; index < planned_.size(); ++index) {
+      Plan& plan = planned_[index];
+      if (plan.fileSystem) continue;
+      const auto links = std::make_shared<const DriveLinks>(index, places);
+      plan.fileSystem = std::make_unique<FolderFileSystem>(machine, *plan.folder, hook_, links);
+      for (const DriveMapping& mapping : machine.Drives()) {
+        if (!mapping.isImage && Holds(*plan.folder, mapping.hostPath))
+          machine.ShowLinksOf(mapping.drive, links);
+      }
+    }
+    for (Plan& plan : std::exchange(planned_, {})) {
+      std::unique_ptr<Mount> mount = Mount::Create(std::move(plan.fileSystem), plan.mountPoint, error);
       if (!mount) return false;
       mounts_.push_back(std::move(mount));
     }
@@ -72,11 +85,16 @@ class MountedDrives : public InstalledHook {
   }
 
  private:
+  struct Plan {
+    fs::path mountPoint;
+    const DriveMapping* folder = nullptr;  // else an image's, with its file system
+    std::unique_ptr<FileSystem> fileSystem;
+  };
+
   void PlanFolder(Machine& machine, const DriveMapping& mapping) {
     drives_.push_back({mapping.drive, mapping.hostPath});
     if (IsCoveredByAnother(mapping, machine.Drives())) return;
-    planned_.emplace(planned_.begin(), std::make_unique<FolderFileSystem>(machine, mapping, hook_),
-                     mapping.hostPath);
+    planned_.insert(planned_.begin(), Plan{mapping.hostPath, &mapping});
   }
 
   void PlanImage(Machine& machine, const DriveMapping& mapping) {
@@ -89,12 +107,12 @@ class MountedDrives : public InstalledHook {
     std::error_code leftToTheMount;
     fs::create_directories(folder, leftToTheMount);
     drives_.push_back({mapping.drive, folder});
-    planned_.emplace_back(NewImageFileSystem(machine, mapping, hook_), folder);
+    planned_.push_back({folder, nullptr, NewImageFileSystem(machine, mapping, hook_)});
   }
 
   FileSystemApiHook hook_;
   std::vector<HookedDrive> drives_;
-  std::vector<std::pair<std::unique_ptr<FileSystem>, fs::path>> planned_;  // the folders first
+  std::vector<Plan> planned_;  // the folders first
   std::vector<std::unique_ptr<Mount>> mounts_;
 };
 

@@ -3,9 +3,11 @@
 namespace kavalon::vmm {
 
 FolderFileSystem::FolderFileSystem(Machine& machine, const DriveMapping& mapping,
-                                   const FileSystemApiHook& hook)
-    : folder_{machine, mapping, hook,
-              NodeTable(Descriptor(open(mapping.hostPath.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC)))} {}
+                                   const FileSystemApiHook& hook,
+                                   const std::shared_ptr<const DriveLinks>& links)
+    : folder_{
+          machine, mapping, hook, links,
+          NodeTable(Descriptor(open(mapping.hostPath.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC)), *links)} {}
 
 FolderFileSystem::~FolderFileSystem() {
   if (session_ != nullptr) fuse_session_destroy(session_);

@@ -18,6 +18,7 @@ struct Folder {
   Machine& machine;
   const DriveMapping& mapping;
   const FileSystemApiHook& hook;
+  std::shared_ptr<const DriveLinks> links;
   NodeTable nodes;
   std::atomic<bool> unmounting = false;
 };
@@ -25,7 +26,8 @@ struct Folder {
 class FolderFileSystem : public FileSystem {
  public:
   // Must come before the mount, since it takes hold of the folder itself.
-  FolderFileSystem(Machine& machine, const DriveMapping& mapping, const FileSystemApiHook& hook);
+  FolderFileSystem(Machine& machine, const DriveMapping& mapping, const FileSystemApiHook& hook,
+                   const std::shared_ptr<const DriveLinks>& links);
   ~FolderFileSystem() override;
 
   fuse_session* NewSession(fuse_args& options) override;

@@ -1,7 +1,7 @@
-// The tree of names of a watched folder: looking up, listing, making, removing, renaming and linking.
+// The tree of names of a watched folder: looking up, listing, making, removing, renaming and linking. A
+// link is listed as one, whatever it is shown as: that is all that the scanners need to pass it by.
 #include <dirent.h>
 
-#include <array>
 #include <climits>
 #include <vector>
 
@@ -35,7 +35,9 @@ int MakeName(Folder& folder, fuse_req_t request, fuse_ino_t parent, const char* 
   if (!directory) return ESTALE;
   if (make(directory->Get()) != 0) return errno;
   UndoOwnUmask(Descriptor(openat(directory->Get(), name, O_PATH | O_NOFOLLOW | O_CLOEXEC)), mode);
-  return Lookup(folder, request, parent, name);
+  fuse_entry_param entry{};
+  if (const int error = folder.nodes.Lookup(parent, name, ThreadOf(request), entry, true)) return error;
+  return Answered(fuse_reply_entry(request, &entry));
 }
 
 int MakeNode(Folder& folder, fuse_req_t request, fuse_ino_t parent, const char* name, mode_t mode,
@@ -61,10 +63,10 @@ int MakeHardLink(Folder& folder, fuse_req_t request, fuse_ino_t id, fuse_ino_t p
   });
 }
 
-int ReadLink(const Descriptor& link, fuse_req_t request) {
-  std::array<char, PATH_MAX + 1> target{};
-  if (readlinkat(link.Get(), "", target.data(), PATH_MAX) < 0) return errno;
-  return Answered(fuse_reply_readlink(request, target.data()));
+int ReadLink(Folder& folder, fuse_req_t request, fuse_ino_t id) {
+  std::string target;
+  if (const int error = folder.nodes.ReadLink(id, ThreadOf(request), target)) return error;
+  return Answered(fuse_reply_readlink(request, target.c_str()));
 }
 
 template <int Flags>
@@ -121,7 +123,7 @@ void AddNameOperations(fuse_lowlevel_ops& operations) {
   operations.mkdir = Serve<MakeDirectory>;
   operations.symlink = Serve<MakeSymbolicLink>;
   operations.link = Serve<MakeHardLink>;
-  operations.readlink = ServeAtPlace<ReadLink>;
+  operations.readlink = Serve<ReadLink>;
   operations.unlink = Serve<Remove<0>>;
   operations.rmdir = Serve<Remove<AT_REMOVEDIR>>;
   operations.rename = Serve<Rename>;

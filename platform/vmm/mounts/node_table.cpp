@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
+#include <iterator>
 
 namespace kavalon::vmm {
 namespace {
@@ -10,14 +12,15 @@ namespace {
 // Directories that were moved beneath the mount can leave the names that we know in a circle.
 constexpr int MAX_DEPTH = 4096;
 
-Place OpenPlace(const Place& directory, const char* name) {
-  Descriptor file(openat(directory->Get(), name, O_PATH | O_NOFOLLOW | O_CLOEXEC));
+Place OpenPlace(const Place& directory, const char* name, int flags = 0) {
+  Descriptor file(openat(directory->Get(), name, flags | O_PATH | O_NOFOLLOW | O_CLOEXEC));
   return file ? std::make_shared<const Descriptor>(std::move(file)) : nullptr;
 }
 
 }  // namespace
 
-NodeTable::NodeTable(Descriptor root) : root_(std::make_shared<const Descriptor>(std::move(root))) {}
+NodeTable::NodeTable(Descriptor root, const DriveLinks& links)
+    : links_(links), root_(std::make_shared<const Descriptor>(std::move(root))) {}
 
 std::optional<NodeTable::Identity> NodeTable::IdentityOf(const Place& place) {
   struct stat status {};
@@ -41,22 +44,49 @@ Place NodeTable::Reach(fuse_ino_t id) {
   return ReachLocked(id);
 }
 
-Place NodeTable::ReachLocked(fuse_ino_t id) {
+Place NodeTable::ReachLocked(fuse_ino_t id, bool* beyondLink) {
+  if (beyondLink != nullptr) *beyondLink = false;
   if (id == FUSE_ROOT_ID) return root_;
   const Node* const node = Find(id);
   if (node == nullptr) return nullptr;
   Place place = node->held;
+  if (place && beyondLink != nullptr) *beyondLink = node->beyondLink;
   for (auto name = node->names.rbegin(); !place && name != node->names.rend(); ++name) {
-    place = Follow(PathOf(*name), node->identity);
+    place = Follow(PathOf(*name), node->identity, beyondLink);
   }
   return place;
 }
 
-// A step at a time, so that no link is followed and no path is too long.
-Place NodeTable::Follow(const std::filesystem::path& path, Identity expected) const {
+// A step at a time, so that no link is followed unless it is shown as what it points to, and no path is too
+// long. A link fails to open as a folder, or is not the file that was expected.
+Place NodeTable::Follow(const std::filesystem::path& path, Identity expected, bool* beyondLink) const {
   Place place = root_;
-  for (auto step = path.begin(); place && step != path.end(); ++step) place = OpenPlace(place, step->c_str());
-  return IdentityOf(place) == expected ? place : nullptr;
+  bool throughLink = false;
+  const auto isExpected = [&](const Place& candidate) { return IdentityOf(candidate) == expected; };
+  bool arrived = path.empty() && isExpected(root_);
+  for (auto step = path.begin(); place && step != path.end(); ++step) {
+    const bool isLast = std::next(step) == path.end();
+    if (throughLink && links_.IsMountPoint(place->Get(), *step)) return nullptr;
+    Place next = OpenPlace(place, step->c_str(), isLast ? 0 : O_DIRECTORY);
+    if (isLast && next) arrived = isExpected(next);
+    if (next ? isLast && !arrived : errno == ENOTDIR) {
+      if (Place target = ShownTarget(place, step->c_str(), throughLink)) {
+        next = std::move(target);
+        throughLink = true;
+        if (isLast) arrived = isExpected(next);
+      }
+    }
+    place = std::move(next);
+  }
+  if (!arrived) return nullptr;
+  if (beyondLink != nullptr) *beyondLink = throughLink;
+  return place;
+}
+
+Place NodeTable::ShownTarget(const Place& directory, const char* name, bool beyondLink) const {
+  LinkView view = links_.Show(directory->Get(), name, beyondLink);
+  if (view.shown != LinkShown::AS_TARGET) return nullptr;
+  return std::make_shared<const Descriptor>(std::move(view.target));
 }
 
 std::filesystem::path NodeTable::PathOf(const Name& name) {
@@ -69,41 +99,75 @@ std::filesystem::path NodeTable::PathOf(const Name& name) {
   return path;
 }
 
+const NodeTable::Name& NodeTable::NameFor(const Node& node, pid_t thread) {
+  if (node.names.empty()) return node.removedName;
+  const LastLookup& last = LastLookupOf(thread);
+  const bool isThisFile =
+      last.thread == thread && std::find(node.names.begin(), node.names.end(), last.name) != node.names.end();
+  return isThisFile ? last.name : node.names.back();
+}
+
 std::filesystem::path NodeTable::PathOf(fuse_ino_t id, pid_t thread) {
   const std::lock_guard lock(mutex_);
   const Node* const node = Find(id);
-  if (node == nullptr) return {};
-  if (node->names.empty()) return PathOf(node->removedName);
-  const LastLookup& last = LastLookupOf(thread);
-  const bool isThisFile = last.thread == thread &&
-                          std::find(node->names.begin(), node->names.end(), last.name) != node->names.end();
-  return PathOf(isThisFile ? last.name : node->names.back());
+  return node != nullptr ? PathOf(NameFor(*node, thread)) : std::filesystem::path();
 }
 
 bool NodeTable::IsAt(fuse_ino_t id, const std::filesystem::path& path) {
   const std::lock_guard lock(mutex_);
   const Node* const node = Find(id);
-  return node != nullptr && Follow(path, node->identity);
+  return node != nullptr && Follow(path, node->identity, nullptr);
 }
 
-int NodeTable::Lookup(fuse_ino_t parent, const char* name, pid_t thread, fuse_entry_param& entry) {
+int NodeTable::Lookup(fuse_ino_t parent, const char* name, pid_t thread, fuse_entry_param& entry,
+                      bool isNew) {
   const std::lock_guard lock(mutex_);
-  const Place directory = ReachLocked(parent);
+  bool beyondLink = false;
+  const Place directory = ReachLocked(parent, &beyondLink);
   if (!directory) return ESTALE;
+  if (beyondLink && links_.IsMountPoint(directory->Get(), name)) return ENOENT;
   if (fstatat(directory->Get(), name, &entry.attr, AT_SYMLINK_NOFOLLOW) != 0) return errno;
-  Enter({parent, name}, entry);
+  if (S_ISLNK(entry.attr.st_mode) && !isNew) {
+    const LinkView view = links_.Show(directory->Get(), name, beyondLink);
+    if (view.shown == LinkShown::ABSENT) return view.error;
+    if (view.shown == LinkShown::AS_TARGET) {
+      if (fstat(view.target.Get(), &entry.attr) != 0) return errno;
+      beyondLink = true;
+    }
+  }
+  Enter({parent, name}, entry, beyondLink);
   LastLookupOf(thread) = {thread, {parent, name}};
+  return 0;
+}
+
+int NodeTable::ReadLink(fuse_ino_t id, pid_t thread, std::string& target) {
+  const std::lock_guard lock(mutex_);
+  const Node* const node = Find(id);
+  if (node == nullptr || node->names.empty()) return ESTALE;
+  const Name name = NameFor(*node, thread);
+  bool beyondLink = false;
+  const Place directory = ReachLocked(name.parent, &beyondLink);
+  struct stat status {};
+  if (!directory || fstatat(directory->Get(), name.text.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0 ||
+      Identity(status.st_dev, status.st_ino) != node->identity ||
+      links_.Show(directory->Get(), name.text, beyondLink).shown != LinkShown::AS_LINK) {
+    return ESTALE;
+  }
+  target.assign(PATH_MAX, '\0');
+  const ssize_t length = readlinkat(directory->Get(), name.text.c_str(), target.data(), target.size());
+  if (length < 0) return errno;
+  target.resize(length);
   return 0;
 }
 
 int NodeTable::Adopt(fuse_ino_t parent, const char* name, const Descriptor& file, fuse_entry_param& entry) {
   if (fstat(file.Get(), &entry.attr) != 0) return errno;
   const std::lock_guard lock(mutex_);
-  Enter({parent, name}, entry);
+  Enter({parent, name}, entry, false);
   return 0;
 }
 
-void NodeTable::Enter(const Name& name, fuse_entry_param& entry) {
+void NodeTable::Enter(const Name& name, fuse_entry_param& entry, bool beyondLink) {
   const Identity identity(entry.attr.st_dev, entry.attr.st_ino);
   const auto [known, isNew] = ids_.try_emplace(identity, lastId_ + 1);
   if (isNew) ++lastId_;
@@ -112,6 +176,7 @@ void NodeTable::Enter(const Name& name, fuse_entry_param& entry) {
   Node& node = nodes_[entry.ino];
   node.identity = identity;
   node.lookedUp = Version::Of(entry.attr);
+  node.beyondLink = beyondLink;
   ++node.references;
   AddName(node, name);
 }
@@ -146,6 +211,11 @@ int NodeTable::Remove(fuse_ino_t parent, const char* name, int flags) {
   const Place directory = ReachLocked(parent);
   if (!directory) return ESTALE;
   const Place file = OpenPlace(directory, name);
+  // A link that is shown as the folder that it points to goes as an empty folder would, and only the link.
+  struct stat status {};
+  if ((flags & AT_REMOVEDIR) != 0 && file && fstat(file->Get(), &status) == 0 && S_ISLNK(status.st_mode)) {
+    flags = 0;
+  }
   if (unlinkat(directory->Get(), name, flags) != 0) return errno;
   Move(file, {parent, name}, std::nullopt);
   return 0;

@@ -17,6 +17,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/dos/folder/drive_links.h"
 #include "platform/posix/descriptor.h"
 #include "platform/vmm/mounts/fuse_api.h"
 
@@ -26,9 +27,11 @@ namespace kavalon::vmm {
 using Place = std::shared_ptr<const Descriptor>;
 
 // Functions that return an int return 0 or an errno value. ESTALE makes the kernel look the path up afresh.
+// A link is a node of its own when the kernel may follow it, and otherwise the file that it points to.
 class NodeTable {
  public:
-  explicit NodeTable(Descriptor root);
+  // The links outlive the table.
+  NodeTable(Descriptor root, const DriveLinks& links);
 
   // Null when the file has been moved or removed beneath the mount.
   Place Reach(fuse_ino_t id);
@@ -37,8 +40,11 @@ class NodeTable {
   std::filesystem::path PathOf(fuse_ino_t id, pid_t thread);
   bool IsAt(fuse_ino_t id, const std::filesystem::path& path);
 
-  // Counts one reference of the kernel's.
-  int Lookup(fuse_ino_t parent, const char* name, pid_t thread, fuse_entry_param& entry);
+  // Counts one reference of the kernel's. A link that has just been made is that link, whatever it leads
+  // to, since that is what its maker asked for; the next lookup shows it as the rules say.
+  int Lookup(fuse_ino_t parent, const char* name, pid_t thread, fuse_entry_param& entry, bool isNew = false);
+  // Only of a link that the kernel may follow: for any other, the kernel must look its name up afresh.
+  int ReadLink(fuse_ino_t id, pid_t thread, std::string& target);
   // The same for a file that is open, and may have lost that name already.
   int Adopt(fuse_ino_t parent, const char* name, const Descriptor& file, fuse_entry_param& entry);
   void Forget(fuse_ino_t id, uint64_t references);
@@ -80,6 +86,7 @@ class NodeTable {
     Name removedName;
     Version lookedUp;
     Place held;
+    bool beyondLink = false;  // reached through a link that is shown as what it points to
     uint64_t references = 0;
     int opens = 0;
   };
@@ -95,15 +102,18 @@ class NodeTable {
   static std::optional<Identity> IdentityOf(const Place& place);
   Node* Find(fuse_ino_t id);
   Node* Find(const Place& place);
-  Place ReachLocked(fuse_ino_t id);
-  Place Follow(const std::filesystem::path& path, Identity expected) const;
+  Place ReachLocked(fuse_ino_t id, bool* beyondLink = nullptr);
+  Place Follow(const std::filesystem::path& path, Identity expected, bool* beyondLink) const;
+  Place ShownTarget(const Place& directory, const char* name, bool beyondLink) const;
+  const Name& NameFor(const Node& node, pid_t thread);
   std::filesystem::path PathOf(const Name& name);
-  void Enter(const Name& name, fuse_entry_param& entry);
+  void Enter(const Name& name, fuse_entry_param& entry, bool beyondLink);
   static void AddName(Node& node, const Name& name);
   // Without a new name the file has been removed.
   void Move(const Place& file, const Name& from, const std::optional<Name>& to);
 
   std::mutex mutex_;
+  const DriveLinks& links_;
   Place root_;
   std::unordered_map<fuse_ino_t, Node> nodes_;
   std::map<Identity, fuse_ino_t> ids_;

@@ -42,6 +42,9 @@ class MachineWithClock : public Machine {
   std::optional<fs::path> HostPathOf(std::string_view dosPath) override {
     return machine_->HostPathOf(dosPath);
   }
+  void ShowLinksOf(int drive, std::shared_ptr<const DriveLinks> links) override {
+    machine_->ShowLinksOf(drive, std::move(links));
+  }
 
  private:
   std::unique_ptr<Machine> machine_;

@@ -6,6 +6,8 @@
 namespace kavalon {
 namespace {
 
+namespace fs = std::filesystem;
+
 class OnATerminal : public OstrelTest {
  protected:
   // An open that waits behind an alert cannot be killed, and tmux outlives the test. So an alarm ends the
@@ -77,6 +79,26 @@ TEST_F(OnATerminal, OtherFilesCanBeUsedWhileFiftyOpensAndClosesWaitBehindAnAlert
   terminal->Press({"d"});
   EXPECT_FALSE(first.get());
   for (auto& reading : queued) EXPECT_EQ(reading.get(), clean);
+}
+
+TEST_F(OnATerminal, AnAnswerAboutAFileBehindALinkIsAboutThatFile) {
+  const fs::path outside = machine.Folder() / "outside";
+  WriteHostFile(outside / "EVIL.COM", infected);
+  WriteHostFile(outside / "deep/DEEP.EXE", infected);
+  fs::create_symlink(outside / "EVIL.COM", driveC / "LINK.COM");
+  fs::create_directory_symlink("../outside", driveC / "OUTDIR");
+  StartInTerminal();
+  auto reading = BeginReading("LINK.COM");
+  EXPECT_TRUE(terminal->WaitFor("C:\\LINK.COM"));
+  terminal->Press({"c"});
+  EXPECT_EQ(reading.get(), clean);
+  EXPECT_EQ(ReadHostFile(outside / "EVIL.COM"), clean);
+
+  reading = BeginReading("OUTDIR/deep/DEEP.EXE");
+  EXPECT_TRUE(terminal->WaitFor("C:\\OUTDIR\\DEEP\\DEEP.EXE"));
+  terminal->Press({"d"});
+  EXPECT_FALSE(reading.get());
+  EXPECT_EQ(ReadHostFile(outside / "deep/DEEP.EXE"), infected);
 }
 
 TEST_F(OnATerminal, AStopUnderAnAlertSaysThatItWaitsForTheAnswer) {
