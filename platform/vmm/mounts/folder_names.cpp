@@ -99,8 +99,10 @@ int ReadDirectory(Folder&, fuse_req_t request, fuse_ino_t, size_t size, off_t of
   for (ssize_t at = 0; at < length;) {
     const auto* const entry = reinterpret_cast<const dirent64*>(&entries[at]);
     struct stat status {};
+    // The scanners tell a link by its type here, since looking it up gives what it is shown as.
+    if (entry->d_type == DT_UNKNOWN) fstatat(directory, entry->d_name, &status, AT_SYMLINK_NOFOLLOW);
     status.st_ino = entry->d_ino;
-    status.st_mode = DTTOIF(entry->d_type);
+    status.st_mode = entry->d_type == DT_UNKNOWN ? status.st_mode & S_IFMT : DTTOIF(entry->d_type);
     const size_t needed =
         fuse_add_direntry(request, answer.data() + used, size - used, entry->d_name, &status, entry->d_off);
     if (needed > size - used) break;

@@ -1,5 +1,6 @@
 // Meant above all for the thread sanitizer: the tsan preset.
 #include <atomic>
+#include <functional>
 #include <thread>
 
 #include "tests/system/ostrel/ostrel_fixture.h"
@@ -49,8 +50,11 @@ class ManyThreads : public OstrelTest {
 
   void Control(uint32_t code) { EXPECT_TRUE(monitor->Device().IoControl(code, {}, 0)); }
 
-  // On the drive whose files are at the root, which the monitor must be watching by now.
-  void RunOn(char drive);
+  // On the files at the root, which the monitor must be watching by now. `put` lays them out beforehand.
+  void RunOn(const std::function<void(const std::string& name, const Bytes& bytes)>& put);
+  void RunOn(char drive) {
+    RunOn([&](const std::string& name, const Bytes& bytes) { machine.Put(drive + (":\\" + name), bytes); });
+  }
 
   fs::path root;
 
@@ -59,11 +63,9 @@ class ManyThreads : public OstrelTest {
   std::atomic<int> refused = 0, cured = 0, unwatched = 0;
 };
 
-void ManyThreads::RunOn(char drive) {
-  const std::string dosRoot = std::string(1, drive) + ":\\";
-  machine.Put(dosRoot + "CLEAN.EXE", clean);
-  for (int file = 0; file < SHARED_FILES; ++file)
-    machine.Put(dosRoot + std::to_string(file) + ".EXE", infected);
+void ManyThreads::RunOn(const std::function<void(const std::string& name, const Bytes& bytes)>& put) {
+  put("CLEAN.EXE", clean);
+  for (int file = 0; file < SHARED_FILES; ++file) put(std::to_string(file) + ".EXE", infected);
   Start(SILENT_CURE);
 
   std::vector<std::thread> threads;
@@ -92,6 +94,13 @@ void ManyThreads::RunOn(char drive) {
 TEST_F(ManyThreads, NeverReadAnInfectedByteWhileTheMonitorWatches) {
   root = driveC;
   RunOn('C');
+}
+
+TEST_F(ManyThreads, NeverReadAnInfectedByteThroughALinkOutOfTheDrive) {
+  const fs::path outside = machine.Folder() / "outside";
+  fs::create_directory_symlink("../outside", machine.HostPath("C:\\OUT"));
+  root = driveC / "OUT";
+  RunOn([&](const std::string& name, const Bytes& bytes) { WriteHostFile(outside / name, bytes); });
 }
 
 TEST_F(ManyThreads, NeverReadAnInfectedByteOfAnImageWhileTheMonitorWatches) {
