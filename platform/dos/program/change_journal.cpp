@@ -32,7 +32,9 @@ bool ChangeJournal::End(ChangeEnd end) {
   bool isWhole = true;  // whatever the change has become, it is that wholly
   if (level.keeper) {
     DiskImage& image = *ImageOf(level.drive);
-    if (isKept && Failed(image.Flush())) isKept = false;
+    // Every write to the image within the turn had its sectors kept first, so none were kept, none were
+    // written.
+    if (isKept && level.keeper->HasKept() && Failed(image.Flush())) isKept = false;
     if (!isKept) {
       isWhole = !Failed(level.keeper->PutBack());
       ++drives_.Drives()[level.drive].writeCount;
@@ -177,7 +179,7 @@ void ChangeJournal::TakeTurn(Level& level) {
 
 void ChangeJournal::GiveUpTurn(Level& level) {
   DiskImage& image = *ImageOf(level.drive);
-  DosError error = image.Flush();
+  DosError error = level.keeper->HasKept() ? image.Flush() : DosError::NONE;
   if (!Failed(error)) error = level.keeper->Settle();
   if (Failed(error)) records_[level.drive].broken = error;
   image.KeepSectorsWith(nullptr);

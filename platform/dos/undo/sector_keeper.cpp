@@ -30,6 +30,7 @@ DosError RecordSectorKeeper::Keep(int64_t offset, size_t length) {
 }
 
 DosError RecordSectorKeeper::PutBack() {
+  if (kept_.empty()) return DosError::NONE;
   for (auto entry = kept_.rbegin(); entry != kept_.rend(); ++entry) {
     if (const DosError error = image_.Restore(entry->offset, entry->bytes); Failed(error)) return error;
   }

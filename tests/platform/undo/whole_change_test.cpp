@@ -193,6 +193,20 @@ TEST_P(WholeChange, AnUndoPutsBackAllThatTheChangeDid) {
   }
 }
 
+TEST_P(WholeChange, AChangeThatWritesNothingWritesNoRecord) {
+  PutInfected();
+  Dos& dos = machine.TheDos();
+  const ArmedHostFaults faults(HostFault::FAIL, 1);
+  for (const ChangeEnd end : {ChangeEnd::KEEP, ChangeEnd::UNDO}) {
+    dos.BeginChange(program);
+    dos.BeginChange(program);
+    EXPECT_EQ(ReadWholeFile(dos, program), std::string(ByteView(infected).AsText()));
+    EXPECT_TRUE(dos.EndChange(end));
+    EXPECT_TRUE(dos.EndChange(end));
+  }
+  EXPECT_EQ(faults.Calls(), 0);
+}
+
 TEST_P(WholeChange, AFileOpenedBeforeTheChangeBeganIsKeptToo) {
   PutInfected();
   Dos& dos = machine.TheDos();
