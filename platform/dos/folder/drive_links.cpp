@@ -80,11 +80,12 @@ struct DriveLinks::Arrival {
 
 namespace {
 
-// A link that leads nowhere stays one, where the kernel finds nothing either. Too many links, or a way that
-// goes on from inside an image, are where this walk gives up, and the kernel might not.
+// A link that leads nowhere stays one, where the kernel finds nothing either. Any other failure, such as too
+// many links, a way that goes on from inside an image or a shortage of descriptors, is where this walk gives
+// up, and the kernel might not.
 LinkShown ShownAs(int error, bool reached, bool kernelStays, bool inDrive) {
   if (error != 0) {
-    const bool leadsNowhere = error != ELOOP && error != EXDEV;
+    const bool leadsNowhere = error == ENOENT || error == ENOTDIR || error == EACCES;
     return kernelStays && leadsNowhere ? LinkShown::AS_LINK : LinkShown::ABSENT;
   }
   if (kernelStays && inDrive) return LinkShown::AS_LINK;
@@ -114,6 +115,7 @@ DriveLinks::Arrival DriveLinks::Resolve(Position start, const std::string& targe
   if (target.empty()) return {.error = ENOENT};
   Position at = std::move(start);
   if (target.front() == '/') at = {Hold(open("/", O_PATH | O_DIRECTORY | O_CLOEXEC))};
+  if (!at.directory) return {.error = errno};
   const std::vector<std::string> steps = StepsOf(target);
   for (size_t step = 0; step < steps.size(); ++step) {
     const bool isLast = step + 1 == steps.size();
