@@ -33,25 +33,33 @@ bool ChangeJournal::End(ChangeEnd end) {
   if (level.keeper) {
     DiskImage& image = *ImageOf(level.drive);
     // Every write to the image within the turn had its sectors kept first, so none were kept, none were
-    // written.
-    if (isKept && level.keeper->HasKept() && Failed(image.Flush())) isKept = false;
+    // written. Sectors kept that the record cannot call settled must be put back, or it would put them back
+    // over later changes.
+    if (isKept && level.keeper->HasKept() && (Failed(image.Flush()) || Failed(level.keeper->Settle())))
+      isKept = false;
     if (!isKept) {
       isWhole = !Failed(level.keeper->PutBack());
       ++drives_.Drives()[level.drive].writeCount;
+      // Once they are back, what the record keeps of them is what is there: it need not say that they are.
+      if (isWhole) level.keeper->Settle();
     }
-    // Sectors that could not be put back stay in the record, for the next program to try.
-    if (const DosError error = isWhole ? level.keeper->Settle() : DosError::NONE; Failed(error))
-      records_[level.drive].broken = error;
     image.KeepSectorsWith(nullptr);
     image.EndTurn();
   } else if (!isKept && level.drive >= 0) {
     const std::vector<UndoEntry>& logical = records_[level.drive].logical;
     isWhole = !Failed(PutBackLogical(level.drive, std::span(logical).subspan(level.logicalAtBegin)));
   }
-  if (!isKept && isWhole && level.drive >= 0) records_[level.drive].logical.resize(level.logicalAtBegin);
+  if (level.drive >= 0 && !isKept) {
+    if (isWhole) records_[level.drive].logical.resize(level.logicalAtBegin);
+    if (!isWhole) records_[level.drive].broken = DosError::WRITE_FAULT;
+  }
 
   if (levels_.empty()) {
-    if (isKept && !KeepOutermost()) {
+    // A record that no longer tells the whole story is left for the next program, which puts it all back.
+    if (std::any_of(records_.begin(), records_.end(),
+                    [](const auto& record) { return Failed(record.second.broken); }))
+      isWhole = false;
+    if (isWhole && isKept && !KeepOutermost()) {
       isKept = false;
       isWhole = UndoAll();
     }
@@ -60,8 +68,13 @@ bool ChangeJournal::End(ChangeEnd end) {
       isKept = false;
       isWhole = UndoAll() && !Failed(DropRecords());
     }
-    // What is left goes to the next program that uses the drive.
+    // What is left is put back as an ended program's would be, now that it is no longer locked.
+    std::vector<int> left;
+    for (const auto& [drive, record] : records_) {
+      if (record.record) left.push_back(drive);
+    }
     records_.clear();
+    for (const int drive : left) drives_.Drives()[drive].undo->Recover();
   }
   return isWhole && (end == ChangeEnd::UNDO || isKept);
 }
