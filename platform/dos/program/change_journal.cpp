@@ -28,55 +28,60 @@ bool ChangeJournal::End(ChangeEnd end) {
   if (levels_.empty()) return false;
   Level level = std::move(levels_.back());
   levels_.pop_back();
-  bool isKept = end == ChangeEnd::KEEP;
-  bool isWhole = true;  // whatever the change has become, it is that wholly
+  Ending ending = EndLevel(level, end == ChangeEnd::KEEP);
+  if (levels_.empty()) EndOutermost(ending);
+  return ending.isWhole && (end == ChangeEnd::UNDO || ending.isKept);
+}
+
+ChangeJournal::Ending ChangeJournal::EndLevel(Level& level, bool isKept) {
+  Ending ending = {.isKept = isKept};
   if (level.keeper) {
     DiskImage& image = *ImageOf(level.drive);
     // Every write to the image within the turn had its sectors kept first, so none were kept, none were
     // written. Sectors kept that the record cannot call settled must be put back, or it would put them back
     // over later changes.
     if (isKept && level.keeper->HasKept() && (Failed(image.Flush()) || Failed(level.keeper->Settle())))
-      isKept = false;
-    if (!isKept) {
-      isWhole = !Failed(level.keeper->PutBack());
+      ending.isKept = false;
+    if (!ending.isKept) {
+      ending.isWhole = !Failed(level.keeper->PutBack());
       ++drives_.Drives()[level.drive].writeCount;
       // Once they are back, what the record keeps of them is what is there: it need not say that they are.
-      if (isWhole) level.keeper->Settle();
+      if (ending.isWhole) level.keeper->Settle();
     }
     image.KeepSectorsWith(nullptr);
     image.EndTurn();
   } else if (!isKept && level.drive >= 0) {
     const std::vector<UndoEntry>& logical = records_[level.drive].logical;
-    isWhole = !Failed(PutBackLogical(level.drive, std::span(logical).subspan(level.logicalAtBegin)));
+    ending.isWhole = !Failed(PutBackLogical(level.drive, std::span(logical).subspan(level.logicalAtBegin)));
   }
-  if (level.drive >= 0 && !isKept) {
-    if (isWhole) records_[level.drive].logical.resize(level.logicalAtBegin);
-    if (!isWhole) records_[level.drive].broken = DosError::WRITE_FAULT;
+  if (level.drive >= 0 && !ending.isKept) {
+    if (ending.isWhole) records_[level.drive].logical.resize(level.logicalAtBegin);
+    if (!ending.isWhole) records_[level.drive].broken = DosError::WRITE_FAULT;
   }
+  return ending;
+}
 
-  if (levels_.empty()) {
-    // A record that no longer tells the whole story is left for the next program, which puts it all back.
-    if (std::any_of(records_.begin(), records_.end(),
-                    [](const auto& record) { return Failed(record.second.broken); }))
-      isWhole = false;
-    if (isWhole && isKept && !KeepOutermost()) {
-      isKept = false;
-      isWhole = UndoAll();
-    }
-    // A record that cannot be dropped holds what was there before, so the change is undone after all.
-    if (isWhole && Failed(DropRecords()) && isKept) {
-      isKept = false;
-      isWhole = UndoAll() && !Failed(DropRecords());
-    }
-    // What is left is put back as an ended program's would be, now that it is no longer locked.
-    std::vector<int> left;
-    for (const auto& [drive, record] : records_) {
-      if (record.record) left.push_back(drive);
-    }
-    records_.clear();
-    for (const int drive : left) drives_.Drives()[drive].undo->Recover();
+void ChangeJournal::EndOutermost(Ending& ending) {
+  // A record that no longer tells the whole story is left for the next program, which puts it all back.
+  if (std::any_of(records_.begin(), records_.end(),
+                  [](const auto& record) { return Failed(record.second.broken); }))
+    ending.isWhole = false;
+  if (ending.isWhole && ending.isKept && !KeepOutermost()) {
+    ending.isKept = false;
+    ending.isWhole = UndoAll();
   }
-  return isWhole && (end == ChangeEnd::UNDO || isKept);
+  // A record that cannot be dropped holds what was there before, so the change is undone after all.
+  if (ending.isWhole && Failed(DropRecords()) && ending.isKept) {
+    ending.isKept = false;
+    ending.isWhole = UndoAll() && !Failed(DropRecords());
+  }
+  // What is left is put back as an ended program's would be, now that it is no longer locked.
+  std::vector<int> left;
+  for (const auto& [drive, record] : records_) {
+    if (record.record) left.push_back(drive);
+  }
+  records_.clear();
+  for (const int drive : left) drives_.Drives()[drive].undo->Recover();
 }
 
 std::optional<JournaledFile> ChangeJournal::Names(Volume& volume, const AbsolutePath& at) {

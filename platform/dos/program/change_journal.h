@@ -68,6 +68,13 @@ class ChangeJournal {
     DosError broken = DosError::NONE;  // once sectors kept could not be settled, nothing more is written
   };
 
+  struct Ending {
+    bool isKept = false;
+    bool isWhole = true;  // whatever the change has become, it is that wholly
+  };
+
+  Ending EndLevel(Level& level, bool isKept);
+  void EndOutermost(Ending& ending);
   DiskImage* ImageOf(int drive) const;
   Result<UndoRecord*> RecordFor(int drive, const std::string& path);
   // The file's length and time, and its bytes between the offsets as far as it goes.
