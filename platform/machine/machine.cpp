@@ -125,7 +125,8 @@ class HostMachine : public Machine {
     drive.newVolume = [&folder, readOnly = mapping.readOnly] {
       return std::make_unique<FolderVolume>(folder.root, readOnly, folder.links);
     };
-    drive.undo = std::make_unique<DriveUndo>(undoFolder_, IdentityOf(status), nullptr, drive.newVolume);
+    drive.undo = std::make_unique<DriveUndo>(undoFolder_, IdentityOf(status), nullptr, drive.newVolume,
+                                             drive.writeCount);
     return true;
   }
 
@@ -136,7 +137,8 @@ class HostMachine : public Machine {
     if (!image || stat(mapping.hostPath.c_str(), &status) != 0) return false;
     FatFileSystem& fileSystem = fileSystems_.try_emplace(mapping.drive, *image).first->second;
     drive.newVolume = [&fileSystem] { return std::make_unique<FatVolume>(fileSystem); };
-    drive.undo = std::make_unique<DriveUndo>(undoFolder_, IdentityOf(status), image.get(), drive.newVolume);
+    drive.undo = std::make_unique<DriveUndo>(undoFolder_, IdentityOf(status), image.get(), drive.newVolume,
+                                             drive.writeCount);
     drive.disk = std::move(image);
     return true;
   }

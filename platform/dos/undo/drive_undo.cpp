@@ -43,8 +43,12 @@ class VolumeInUse {
 }  // namespace
 
 DriveUndo::DriveUndo(UndoFolder& folder, std::string identity, DiskImage* image,
-                     std::function<std::unique_ptr<Volume>()> newVolume)
-    : folder_(folder), identity_(std::move(identity)), image_(image), newVolume_(std::move(newVolume)) {
+                     std::function<std::unique_ptr<Volume>()> newVolume, std::atomic<uint64_t>& writeCount)
+    : folder_(folder),
+      identity_(std::move(identity)),
+      image_(image),
+      newVolume_(std::move(newVolume)),
+      writeCount_(writeCount) {
   if (image_) image_->SetBeforeWriting([this] { RecoverHere(); });
 }
 
@@ -92,8 +96,11 @@ bool DriveUndo::NeedsLook() {
 // bytes, which undo the changes before it. A kill while this is done leaves a record that does it again.
 bool DriveUndo::PutBack(UndoRecord& record, const std::vector<UndoEntry>& entries) {
   bool hasPutBack = false;
-  if (Failed(PutBackSectors(record, entries, hasPutBack)) ||
-      Failed(PutBackNamed(record, entries, hasPutBack))) {
+  const bool isPutBack = !Failed(PutBackSectors(record, entries, hasPutBack)) &&
+                         !Failed(PutBackNamed(record, entries, hasPutBack));
+  // What this process has read of the drive may no longer hold.
+  ++writeCount_;
+  if (!isPutBack) {
     Complain(record.Name(), "could not be put back");
     return false;
   }

@@ -2,6 +2,7 @@
 // ended in the middle. Safe on any thread.
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -19,9 +20,10 @@ namespace kavalon {
 class DriveUndo {
  public:
   // The identity is the host's for the folder or the image, and the image is null for a folder. Volumes
-  // made by the function serve the putting back. On an image, every write turn first puts back.
+  // made by the function serve the putting back, which counts as a write of this process to the drive. On an
+  // image, every write turn first puts back.
   DriveUndo(UndoFolder& folder, std::string identity, DiskImage* image,
-            std::function<std::unique_ptr<Volume>()> newVolume);
+            std::function<std::unique_ptr<Volume>()> newVolume, std::atomic<uint64_t>& writeCount);
   DriveUndo(const DriveUndo&) = delete;
   DriveUndo& operator=(const DriveUndo&) = delete;
   ~DriveUndo();
@@ -51,6 +53,7 @@ class DriveUndo {
   std::string identity_;
   DiskImage* image_;
   std::function<std::unique_ptr<Volume>()> newVolume_;
+  std::atomic<uint64_t>& writeCount_;
 
   std::mutex mutex_;
   std::optional<timespec> lookedAt_;  // the undo folder's stamp at the last look
