@@ -6,8 +6,8 @@
 // beneath it is the mount's own. One that leads nowhere stays a link, since the kernel finds nothing either.
 //
 // The way is worked out here step by step, as the kernel would take it, without passing through any of the
-// mounts: a step onto a mount point goes on in the folder beneath it. The mounts show the folders that the
-// scanners see, in which a link leads nowhere at all; this is only for the monitor.
+// mounts: a step onto a mount point goes on in the folder beneath it. Only the monitor's mounts and its own
+// drives show links so. For the scanners a link leads nowhere, through a mount or not.
 #pragma once
 
 #include <filesystem>
@@ -35,7 +35,7 @@ struct WatchedPlace {
 enum class LinkShown {
   AS_LINK,    // the kernel follows it, and stays in the watched drives
   AS_TARGET,  // as the file or folder that it points to
-  ABSENT,     // neither would be safe, such as when its way passes through another drive's link
+  ABSENT,     // neither is safe: the way fails where the kernel's might not, as after forty links
 };
 
 struct LinkView {

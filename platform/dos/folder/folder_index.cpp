@@ -43,8 +43,7 @@ int FolderIndex::ListedType(const char* name, int type) const {
 
 // In the order of their bytes, so that of two namesakes the one in upper case comes first.
 Result<std::vector<Entry>> FolderIndex::ReadFolder() const {
-  const Descriptor& folder = folder_;
-  Descriptor reader = OpenQuietly(folder.Get(), ".", O_RDONLY | O_DIRECTORY);
+  Descriptor reader = OpenQuietly(folder_.Get(), ".", O_RDONLY | O_DIRECTORY);
   const std::unique_ptr<DIR, int (*)(DIR*)> stream(reader ? fdopendir(reader.Get()) : nullptr, closedir);
   if (!stream) return LastHostError(DosError::READ_FAULT);
   reader.Release();
