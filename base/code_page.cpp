@@ -95,4 +95,20 @@ std::optional<std::string> FromUtf8(CodePage page, std::string_view text) {
   return result;
 }
 
+std::string WithoutControlCharacters(std::string_view text) {
+  constexpr char REPLACEMENT = '?';
+  // C0, DEL and C1. Among single bytes, C1 is what some terminals take for control characters too.
+  const auto isControl = [](char32_t character) {
+    return character < 0x20 || (character >= 0x7F && character < 0xA0);
+  };
+  std::string result;
+  if (const std::optional<std::u32string> characters = DecodeUtf8(text)) {
+    for (const char32_t character : *characters)
+      AppendUtf8(result, isControl(character) ? REPLACEMENT : character);
+    return result;
+  }
+  for (const char byte : text) result += isControl(static_cast<uint8_t>(byte)) ? REPLACEMENT : byte;
+  return result;
+}
+
 }  // namespace kavalon

@@ -28,4 +28,8 @@ std::string ToUtf8(CodePage page, std::string_view text);
 // None when the text is not UTF-8 or holds a character that the code page lacks.
 std::optional<std::string> FromUtf8(CodePage page, std::string_view text);
 
+// A text for a terminal, in UTF-8 or in a set of single bytes: each control character, and each byte from
+// 80h to 9Fh that is not part of a UTF-8 character, becomes '?'. Everything else stays.
+std::string WithoutControlCharacters(std::string_view text);
+
 }  // namespace kavalon

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/code_page.h"
 #include "monitor/device/device_control.h"
 #include "platform/console/terminal_console.h"
 
@@ -11,15 +12,6 @@ namespace kavalon::ostrel {
 namespace {
 
 constexpr int EXIT_USAGE = 2;
-
-// What the user typed, with no control code that could reach the terminal.
-std::string Printable(std::string_view argument) {
-  std::string text(argument);
-  for (char& character : text) {
-    if (static_cast<unsigned char>(character) < ' ' || character == '\x7F') character = '?';
-  }
-  return text;
-}
 
 constexpr std::string_view USAGE =
     "usage: Ostrel.VxD\n"
@@ -50,7 +42,7 @@ int main(int argc, char** argv) {
       std::cout << USAGE;
       return EXIT_SUCCESS;
     }
-    std::cerr << "Ostrel: it takes no arguments, and '" << Printable(argument)
+    std::cerr << "Ostrel: it takes no arguments, and '" << kavalon::WithoutControlCharacters(argument)
               << "' is one (--help tells more)\n";
     return EXIT_USAGE;
   }

@@ -8,6 +8,7 @@
 #include <map>
 #include <mutex>
 
+#include "base/code_page.h"
 #include "base/format.h"
 #include "platform/bios/blank_disk.h"
 #include "platform/bios/drive_bios.h"
@@ -158,9 +159,7 @@ class HostMachine : public Machine {
   DriveBios bios_{drives_};
 };
 
-}  // namespace
-
-std::unique_ptr<Machine> Machine::Open(const Launch& launch, std::string& error) {
+std::unique_ptr<Machine> OpenHostMachine(const Launch& launch, std::string& error) {
   std::optional<Configuration> configuration = ReadConfiguration(launch, error);
   if (!configuration) return nullptr;
 
@@ -179,6 +178,15 @@ std::unique_ptr<Machine> Machine::Open(const Launch& launch, std::string& error)
                    std::strerror(errno));
     return nullptr;
   }
+  return machine;
+}
+
+}  // namespace
+
+std::unique_ptr<Machine> Machine::Open(const Launch& launch, std::string& error) {
+  std::unique_ptr<Machine> machine = OpenHostMachine(launch, error);
+  // The line goes to a terminal, and a line of machine.ini or the name of a path may hold anything.
+  if (!machine) error = WithoutControlCharacters(error);
   return machine;
 }
 

@@ -77,6 +77,18 @@ TEST(CodePages, RefuseWhatIsNotTheirs) {
   }
 }
 
+TEST(CodePages, KeepControlCharactersFromATerminal) {
+  const std::pair<std::string_view, std::string_view> cases[] = {
+      {"plain, \xC3\xA9 and \xE6\x97\xA5", "plain, \xC3\xA9 and \xE6\x97\xA5"},
+      {"\x1B]0;title\x07\x1B[2J", "?]0;title??[2J"},
+      {"tab\there\r\n\x7F", "tab?here???"},
+      // CSI as a character of UTF-8, and as a byte of a single-byte set
+      {"\xC2\x9B;31m", "?;31m"},
+      {"\x9B;31m caf\xE9", "?;31m caf\xE9"},
+  };
+  for (const auto& [text, shown] : cases) EXPECT_EQ(WithoutControlCharacters(text), shown) << text;
+}
+
 TEST(DosPaths, TakeTheExtensionFromTheLastComponentOnly) {
   EXPECT_EQ(WithExtension("D:\\LOGS.OLD\\MON", ".BAK"), "D:\\LOGS.OLD\\MON.BAK");
   EXPECT_EQ(WithExtension("C:A.TAR.GZ", ".BAK"), "C:A.TAR.BAK");

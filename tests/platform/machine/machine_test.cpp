@@ -58,6 +58,18 @@ TEST(MachineFolder, NamesWhatIsWrongInItsSettings) {
   }
 }
 
+// The line is for a terminal, and must not be able to clear it or retitle its window.
+TEST(MachineFolder, NamesWhatIsWrongWithoutItsControlCharacters) {
+  const TempMachine machine;
+  WriteHostFile(machine.Folder() / "machine.ini", AsBytes("[drives]\nC = c\n\x1B]0;x\x07\x1B[2J\n"));
+  std::string error;
+  EXPECT_FALSE(Machine::Open({.machineFolder = machine.Folder()}, error));
+  EXPECT_THAT(error, HasSubstr("line 3: \"?]0;x??[2J\" is neither"));
+
+  EXPECT_FALSE(Machine::Open({.machineFolder = machine.Folder(), .driveOverrides = {"D=x\x1B[31m"}}, error));
+  EXPECT_THAT(error, HasSubstr("x?[31m"));
+}
+
 TEST(MachineFolder, RefusesAMachineIniThatIsNoFileWithoutWaitingOnIt) {
   const TempMachine machine;
   const fs::path file = machine.Folder() / "machine.ini";
