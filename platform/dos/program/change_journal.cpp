@@ -153,7 +153,9 @@ Result<UndoRecord*> ChangeJournal::RecordFor(int drive, const std::string& path)
     record.record.emplace(std::move(*made));
   }
   if (!record.begun.contains(path)) {
-    const DosError error = record.record->Append({.kind = UndoKind::BEGIN, .style = style_, .path = path});
+    // It is never asked for but to write the entry that follows it, which puts both on the disk.
+    const DosError error = record.record->Append({.kind = UndoKind::BEGIN, .style = style_, .path = path},
+                                                 UndoRecord::Wait::FOR_NEXT);
     if (Failed(error)) return error;
     record.begun.insert(path);
   }

@@ -33,10 +33,10 @@ bool Belongs(std::string_view name, const std::string& driveIdentity) {
 
 }  // namespace
 
-DosError UndoRecord::Append(const UndoEntry& entry) {
+DosError UndoRecord::Append(const UndoEntry& entry, Wait wait) {
   if (!isSound_) return DosError::WRITE_FAULT;
   const Bytes bytes = EncodeUndoEntry(entry);
-  if (WriteFully(file_, end_, bytes) && fdatasync(file_.Get()) == 0) {
+  if (WriteFully(file_, end_, bytes) && (wait == Wait::FOR_NEXT || fdatasync(file_.Get()) == 0)) {
     end_ += static_cast<int64_t>(bytes.size());
     return DosError::NONE;
   }

@@ -21,9 +21,10 @@ class UndoRecord {
       : file_(std::move(file)), folder_(&folder), name_(std::move(name)), end_(end) {}
 
   const std::string& Name() const { return name_; }
-  // On the disk when it returns NONE. A failure leaves the record as it was, or with a last entry that
-  // reads as never made.
-  DosError Append(const UndoEntry& entry);
+  // On the disk when it returns NONE, with those before it; one that is to go there only with the next may
+  // wait. A failure leaves the record as it was, or with a last entry that reads as never made.
+  enum class Wait { NO, FOR_NEXT };
+  DosError Append(const UndoEntry& entry, Wait wait = Wait::NO);
   // None when the record is damaged.
   std::optional<std::vector<UndoEntry>> Entries() const;
   // Takes the record away, for good once it returns NONE.
