@@ -15,15 +15,9 @@ bool WriteHeadAndTail(const DosFile& file, const FileChecksums& checksums, ByteV
 
 bool ReconstructOpenFile(const DosFile& file, const FileSnapshot& recorded, const ChecksumFunctions& sums) {
   if (!IsReconstructable(file, recorded, sums)) return false;
+  // A failure here has the change put back whole.
   const FileChecksums& checksums = recorded.checksums;
-  const std::optional<ReconstructionBlock> present = ReadHeadAndTail(file, checksums.fileSize);
-  if (!present) return false;
-
-  // The cut is the one step that cannot be undone, so it comes last.
-  if (!WriteHeadAndTail(file, checksums, recorded.block) || !file.Truncate(checksums.fileSize)) {
-    WriteHeadAndTail(file, checksums, *present);
-    return false;
-  }
+  if (!WriteHeadAndTail(file, checksums, recorded.block) || !file.Truncate(checksums.fileSize)) return false;
   const std::optional<FileSnapshot> result = ComputeFileChecksums(file, sums);
   return result && result->checksums == checksums;
 }

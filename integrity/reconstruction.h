@@ -17,7 +17,7 @@ bool IsReconstructable(const DosFile& file, const FileSnapshot& recorded, const 
 enum class FileTimeRule { KEEP, RENEW };
 
 // Tests the file again before it writes, and is true only when the file has been read back as recorded.
-// After a failed write or cut its bytes are put back as they were. Its attributes stay.
+// It is one change to the file: after any failure its bytes are put back as they were. Its attributes stay.
 bool ReconstructFile(Dos& dos, std::string_view path, const FileSnapshot& recorded,
                      const ChecksumFunctions& sums, FileTimeRule time);
 

@@ -5,6 +5,11 @@
 
 namespace kavalon {
 
+bool PassesOverFile::Keep() {
+  ended_ = true;
+  return files_.HostEndChange(true);
+}
+
 std::string_view PassesOverFile::PutBack() {
   ended_ = true;
   return files_.HostEndChange(false) ? PUT_BACK_TEXT : NOT_PUT_BACK_TEXT;

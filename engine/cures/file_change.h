@@ -16,12 +16,15 @@ class PassesOverFile {
   PassesOverFile(FileOperations& files, std::string_view path) : files_(files) {
     files_.HostBeginChange(path);
   }
+  // Keeps, when neither was called.
   ~PassesOverFile() {
     if (!ended_) files_.HostEndChange(true);
   }
   PassesOverFile(const PassesOverFile&) = delete;
   PassesOverFile& operator=(const PassesOverFile&) = delete;
 
+  // False when what the passes wrote could not be made to hold, and so is gone: the cures are not made.
+  bool Keep();
   // True when the file is again as before the first pass. The line that says what became of it.
   std::string_view PutBack();
 

@@ -1,7 +1,6 @@
 #include "engine/cures/file_repair.h"
 
 #include <algorithm>
-#include <span>
 #include <utility>
 
 #include "engine/cures/cure_texts.h"
@@ -105,22 +104,11 @@ void FileRepair::Make(const Change& change, ByteSpan copyBuffer) {
   }
 }
 
-// All that can fail without touching the file. Gives the copy buffer, when a move needs one.
+// All that can fail without touching the file: the copy buffer, when a move needs one.
 Bytes FileRepair::PrepareChanges() {
-  Bytes copyBuffer;
-  for (Change& change : changes_) {
-    if (change.moveSource >= 0 && copyBuffer.empty()) copyBuffer = AllocateCopyBuffer(COPY_BUFFER_STEP);
-    change.overwritten.resize(change.count);
-    ReadAt(change.position, change.overwritten);
-  }
-  return copyBuffer;
-}
-
-// The disk has just failed once, so this can only try.
-void FileRepair::Undo(size_t changeCount) {
-  for (const Change& change : std::span(changes_).first(changeCount)) {
-    WriteFileAt(engine.files, cureSaveBlock_.handle, change.position, change.overwritten);
-  }
+  const bool moves = std::any_of(changes_.begin(), changes_.end(),
+                                 [](const Change& change) { return change.moveSource >= 0; });
+  return moves ? AllocateCopyBuffer(COPY_BUFFER_STEP) : Bytes();
 }
 
 bool FileRepair::Commit(int64_t length) {
@@ -135,14 +123,12 @@ bool FileRepair::Commit(int64_t length) {
   // From the first write to the file's close, so that a failure, or the end of the program at any point,
   // leaves the file as it was found.
   engine.files.HostBeginChange(path_);
-  size_t begun = 0;
-  while (Ok() && begun < changes_.size()) Make(changes_[begun++], copyBuffer);
+  for (const Change& change : changes_) Make(change, copyBuffer);
   if (Ok() && length < end_ &&
       !engine.files.HostTruncateFile(cureSaveBlock_.handle, static_cast<int32_t>(length))) {
     Fail();
   }
   if (!Ok()) {
-    Undo(begun);
     engine.files.HostEndChange(false);
     Close();
     return false;

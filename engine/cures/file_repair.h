@@ -9,8 +9,8 @@
 // - They are made as one change of the host's (FileOperations::HostBeginChange), which holds whole or not
 //   at all.
 // - The first failure is remembered. After it nothing is written or cut, whatever the routine returns.
-// - When a write or the cut fails, the bytes already overwritten are put back, so that the cure can be tried
-//   again.
+// - When a write, the cut or the flush fails, the host puts back all that was written, so that the cure can
+//   be tried again.
 #pragma once
 
 #include <array>
@@ -110,7 +110,6 @@ class FileRepair {
     Bytes bytes;              // what a write puts there
     int64_t moveSource = -1;  // where a move takes them from instead
     std::string_view failureText;
-    Bytes overwritten;
   };
 
   bool IsInsideFile(int64_t position, int64_t count) const;
@@ -119,7 +118,6 @@ class FileRepair {
   Bytes PrepareChanges();
   void Make(const Change& change, ByteSpan copyBuffer);
   void Write(int64_t position, ByteView bytes, std::string_view failureText);
-  void Undo(size_t changeCount);
 
   std::string_view path_;
   int64_t end_;

@@ -107,7 +107,13 @@ void ScanFileForViruses(Engine& engine, std::string_view path) {
       TellNotScanned(engine, path, "  Unable to open.");
     }
   }
-  if (scan.repeatLimitReached) PrintAndReport(engine, passes.PutBack());
+  if (scan.repeatLimitReached) {
+    PrintAndReport(engine, passes.PutBack());
+  } else if (!passes.Keep() && scan.curedFileCount != curedBefore) {
+    scan.cureErrorText = WRITE_FAILED_TEXT;
+    TellCureFailed(engine);
+    scan.stillInfected = true;
+  }
   scan.fileInfected = scan.stillInfected;
   scan.fileCured = scan.curedFileCount != curedBefore && !scan.stillInfected;
   // The passes counted their finds and cures; the statistics count files.

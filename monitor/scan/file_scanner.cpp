@@ -39,29 +39,38 @@ void FileScanner::TellRestoredFiles() {
 }
 
 ScanVerdict FileScanner::ScanInPasses(const std::string& path, ScanOccasion occasion) {
-  ScanVerdict verdict;
   PassesOverFile passes(host_.TheEngine().files, path);
+  bool cured = false;
+  const auto unableToVaccinate = [&] {
+    events_.Record(path, host_.TheEngine().scan.currentVirusName, EVENT_UNABLE_TO_VACCINATE);
+    return ScanVerdict{SCAN_NOT_CURED};
+  };
+  // The cures of the passes hold only once they are kept.
+  const auto end = [&](ScanVerdict verdict) {
+    return passes.Keep() || !cured ? verdict : unableToVaccinate();
+  };
+
+  ScanVerdict verdict;
   for (int pass = 0; pass < MOST_PASSES; ++pass) {
     // Only the monitor's own user reaches the mounts, so a file that it cannot read is one that its program
     // cannot read either, such as one opened for writing only.
-    if (!OpenScanFile(host_.TheEngine(), path)) return verdict;
+    if (!OpenScanFile(host_.TheEngine(), path)) return end(verdict);
     pass_ = {path, occasion};
     ScanResult result = MonitorScanFile();
     CloseScanFile(host_.TheEngine());
-    if (result == SCAN_NOTHING_FOUND) return verdict;
+    if (result == SCAN_NOTHING_FOUND) return end(verdict);
     if (pass_.fileChanged) continue;
     if (pass_.fileInUse) result = SCAN_NOT_CURED;
 
     RecordDetection(result);
     verdict = {result, pass_.decision.answer};
-    if (result != SCAN_CURED) return verdict;
+    if (result != SCAN_CURED) return end(verdict);
+    cured = true;
   }
   // No pass has seen the file clean. Any cures have only changed it.
-  if (verdict.result == SCAN_CURED) {
-    events_.Record(path, host_.TheEngine().scan.currentVirusName, EVENT_UNABLE_TO_VACCINATE);
-    events_.Note(path + ": " + std::string(TrimLeft(passes.PutBack())));
-  }
-  return {SCAN_NOT_CURED};
+  if (!cured) return end({SCAN_NOT_CURED});
+  events_.Note(path + ": " + std::string(TrimLeft(passes.PutBack())));
+  return unableToVaccinate();
 }
 
 ScanResult FileScanner::MonitorScanFile() {

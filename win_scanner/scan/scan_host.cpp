@@ -98,10 +98,16 @@ ScanVerdict ScanHost::ScanFileWithRescan(std::string_view name) {
   scan_.cureRepeatCount = 0;
 
   PassesOverFile passes(engine_.files, name);
+  bool cured = false;
   for (int pass = 0; pass < MAX_SCAN_PASSES; ++pass) {
     const ScanVerdict verdict = ScanPass(name);
     CloseScanFile(engine_);
-    if (verdict != ScanVerdict::CURED) return verdict;
+    if (verdict != ScanVerdict::CURED) {
+      if (passes.Keep() || !cured) return verdict;
+      scan_.cureErrorText = WRITE_FAILED_TEXT;
+      return TellCureError();
+    }
+    cured = true;
   }
   scan_.cureErrorText = TrimLeft(MULTIPLE_INFECTION_TEXT);
   const ScanVerdict verdict = TellCureError();
