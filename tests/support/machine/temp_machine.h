@@ -38,6 +38,9 @@ class TempMachine {
   // From now on the machine's clock is this one, and no longer the host's.
   FakeClock& UseFakeClock();
 
+  // The next Machine, Dos or Bios asked for is that of a program that starts now.
+  void Restart() { Reconfigure(); }
+
   Machine& TheMachine();
   Dos& TheDos(NameStyle style = NameStyle::SHORT);
   Bios& TheBios() { return TheMachine().TheBios(); }

@@ -1,0 +1,222 @@
+// Every way that the engine changes a user's program or document, on each kind of drive, with each host
+// write, cut and flush failing in turn, and with the process ended at each of them. Afterwards the next
+// program to start finds the file as it was or as cured, byte for byte, and nothing else changed.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gmock/gmock.h>
+
+#include <cerrno>
+#include <functional>
+
+#include "engine/cures/cure_by_record.h"
+#include "engine/scan/file_scan.h"
+#include "hosting/dos_file_operations.h"
+#include "integrity/reconstruction.h"
+#include "tests/support/cures/cure_specimens.h"
+#include "tests/support/engine/test_engine.h"
+#include "tests/support/integrity/changing_tree.h"
+#include "tests/support/machine/failing_calls.h"
+#include "tests/support/machine/host_faults.h"
+#include "tests/support/machine/temp_machine.h"
+#include "tools/specimens/word_specimens.h"
+
+namespace kavalon {
+namespace {
+
+constexpr ChecksumFunctions SUMS = {SumWithPositions<uint8_t, uint16_t>, SumWithPositions<uint8_t, uint32_t>};
+// Beside the file, and in a directory of its own, so that a change that reaches them shows.
+const std::pair<const char*, Bytes> NEIGHBOURS[] = {
+    {"D:\\NEXT.COM", SampleProgram(ProgramKind::COM, 9000, 7)},
+    {"D:\\GAMES\\CHESS.EXE", SampleProgram(ProgramKind::EXE, 30000, 8)}};
+
+// The engine over the machine's Dos as Tarnby has it, curing without a question. The virus data is read
+// from memory.
+class CuringHost : public FindingOperations {
+ public:
+  explicit CuringHost(Dos& dos) : files_(dos) { data_.Load(ShippedDefinitions()); }
+
+  bool Scan(const std::string& path) {
+    ScanFileForViruses(engine_, path);
+    return data_.scan.fileCured;
+  }
+  bool CureBy(const std::string& path, const CureSpecimen& specimen) {
+    data_.scan.hitPosition = specimen.hitPosition;
+    return CureFileByRecord(engine_, path, specimen.record);
+  }
+
+  bool ReportVirusFound(std::string_view path, uint16_t virusNumber) override {
+    return kavalon::ReportVirusFound(engine_, path, virusNumber);
+  }
+  bool ConfirmNamedCure(std::string_view virusName) override {
+    AnnounceInfection(engine_, data_.scan.scanFileName, virusName);
+    return true;
+  }
+  bool HandleOverwrittenFile(std::string_view /*path*/) override { return false; }
+  bool AskVaccinate(std::string_view /*path*/, std::string_view /*finding*/) override { return true; }
+
+ private:
+  TestEngine data_;
+  DosFileOperations files_;
+  Engine engine_{data_.profile, data_.settings, files_,      data_.memory, *this,
+                 data_.data,    data_.scan,     data_.trace, data_.macro,  data_.output};
+};
+
+struct WholeCure {
+  const char* name;
+  const char* path;
+  Bytes infected;
+  // Tries the cure through the given Dos, and says whether it claims to have made it.
+  std::function<bool(Dos&, const std::string& path)> cure;
+};
+
+FileSnapshot RecordOf(const Bytes& contents) {
+  TempMachine machine;
+  machine.Put("C:\\RECORDED.EXE", contents);
+  return ComputeFileChecksums(DosFile(machine.TheDos(), "C:\\RECORDED.EXE", FileAccess::READ), SUMS).value();
+}
+
+CureSpecimen SpecimenOf(uint16_t id, HostSize size) {
+  for (CureSpecimen& specimen : CureSpecimens(size)) {
+    if (specimen.id == id) return specimen;
+  }
+  throw std::logic_error("no such specimen");
+}
+
+std::vector<WholeCure> EveryKindOfCure() {
+  const auto scan = [](Dos& dos, const std::string& path) { return CuringHost(dos).Scan(path); };
+  const auto byRoutine = [](uint16_t id, HostSize size) {
+    const CureSpecimen specimen = SpecimenOf(id, size);
+    return std::pair(specimen.infected, [specimen](Dos& dos, const std::string& path) {
+      return CuringHost(dos).CureBy(path, specimen);
+    });
+  };
+  const Bytes original = SampleProgram(ProgramKind::EXE, 20000, 3);
+  const FileSnapshot recorded = RecordOf(original);
+  const auto reconstruct = [recorded](Dos& dos, const std::string& path) {
+    return ReconstructFile(dos, path, recorded, SUMS, FileTimeRule::KEEP);
+  };
+  const auto [prepended, cutsAndMoves] = byRoutine(85, HostSize::LARGE);
+  const auto [keptHeader, writesTheHeader] = byRoutine(16, HostSize::SMALL);
+  return {
+      {"DescriptorOfAnExe", "D:\\GAME.EXE", CurableSpecimen(SampleProgram(ProgramKind::EXE, 40000, 1)), scan},
+      {"DescriptorOfACom", "D:\\GAME.COM", CurableSpecimen(SampleProgram(ProgramKind::COM, 30000, 2)), scan},
+      {"PrependedVirus", "D:\\PREPEND.COM", prepended, cutsAndMoves},
+      {"Routine", "D:\\ROUTINE.EXE", keptHeader, writesTheHeader},
+      {"MacroRemoval", "D:\\LETTER.DOC", MacroSpecimen(), scan},
+      {"Reconstruction", "D:\\BUILT.EXE", Tampered(original), reconstruct},
+  };
+}
+
+enum class DriveKind { FOLDER, FAT12, FAT16 };
+
+struct Case {
+  WholeCure cure;
+  DriveKind drive;
+};
+
+std::vector<Case> Cases() {
+  std::vector<Case> cases;
+  for (const WholeCure& cure : EveryKindOfCure()) {
+    for (const DriveKind drive : {DriveKind::FOLDER, DriveKind::FAT12, DriveKind::FAT16}) {
+      cases.push_back({cure, drive});
+    }
+  }
+  return cases;
+}
+
+std::string NameOf(const testing::TestParamInfo<Case>& info) {
+  constexpr const char* DRIVES[] = {"OnAFolder", "OnFat12", "OnFat16"};
+  return std::string(info.param.cure.name) + DRIVES[static_cast<int>(info.param.drive)];
+}
+
+// One machine for each attempt, its drive D: holding the file and its neighbours.
+class Rig {
+ public:
+  explicit Rig(const Case& theCase) : case_(theCase) {
+    if (theCase.drive == DriveKind::FOLDER) {
+      machine.AddFolderDrive('D');
+    } else {
+      image_.emplace(machine.AddImageDrive(
+          'D', theCase.drive == DriveKind::FAT12 ? DiskFormat::DISKETTE_1440 : DiskFormat::HARD_DISK_10MB));
+    }
+    for (const auto& [path, bytes] : NEIGHBOURS) machine.Put(path, bytes);
+    machine.Put(theCase.cure.path, theCase.cure.infected);
+  }
+
+  bool Cure() { return case_.cure.cure(machine.TheDos(), case_.cure.path); }
+
+  // As the next program finds them. The file, whatever became of it.
+  Bytes FileAfterRestart() {
+    machine.Restart();
+    const Bytes file = machine.Get(case_.cure.path);
+    for (const auto& [path, bytes] : NEIGHBOURS) EXPECT_TRUE(machine.Get(path) == bytes) << path;
+    if (image_) {
+      EXPECT_EQ(image_->Faults(), "");
+    }
+    return file;
+  }
+
+  TempMachine machine;
+
+ private:
+  const Case& case_;
+  std::optional<TestImage> image_;
+};
+
+class WholeCures : public testing::TestWithParam<Case> {
+ protected:
+  WholeCures() {
+    Rig rig(GetParam());
+    EXPECT_TRUE(rig.Cure());
+    cured = rig.FileAfterRestart();
+    EXPECT_FALSE(cured == GetParam().cure.infected);
+  }
+
+  Bytes cured;
+};
+
+TEST_P(WholeCures, AFailedWriteCutOrFlushLeavesTheFileAsItWasAndClaimsNothing) {
+  ForEachNthFailure([&](int n) {
+    Rig rig(GetParam());
+    bool claimed = false;
+    bool struck = false;
+    {
+      const ArmedHostFaults faults(HostFault::FAIL, n, n % 2 == 0 ? ENOSPC : EIO);
+      claimed = rig.Cure();
+      struck = faults.HasStruck();
+    }
+    EXPECT_TRUE(rig.FileAfterRestart() == (claimed ? cured : GetParam().cure.infected))
+        << "claimed " << claimed;
+    return struck;
+  });
+}
+
+TEST_P(WholeCures, AProcessEndedAtAnyWriteCutOrFlushLeavesTheFileWhole) {
+  ForEachNthFailure([&](int n) {
+    Rig rig(GetParam());
+    const pid_t child = fork();
+    if (child == 0) {
+      // With files of its own, whose locks go with it as they would with a program of its own.
+      rig.machine.Restart();
+      const ArmedHostFaults faults(HostFault::END_PROCESS, n);
+      rig.Cure();
+      _exit(EXIT_SUCCESS);
+    }
+    int status = 0;
+    EXPECT_EQ(waitpid(child, &status, 0), child);
+    const bool struck = WIFEXITED(status) && WEXITSTATUS(status) == ArmedHostFaults::EXIT_CODE;
+    EXPECT_TRUE(struck || (WIFEXITED(status) && WEXITSTATUS(status) == EXIT_SUCCESS));
+    const Bytes file = rig.FileAfterRestart();
+    EXPECT_TRUE(file == cured || file == GetParam().cure.infected);
+    if (!struck) {
+      EXPECT_TRUE(file == cured);
+    }
+    return struck;
+  });
+}
+
+INSTANTIATE_TEST_SUITE_P(, WholeCures, testing::ValuesIn(Cases()), NameOf);
+
+}  // namespace
+}  // namespace kavalon
