@@ -88,6 +88,27 @@ TEST_F(StartUp, TheBuiltInMemoryTestReachesTheReportToo) {
   EXPECT_THAT(Report(), HasSubstr("Natas.4744 virus found in Memory. - Deactivated."));
 }
 
+// Files that a killed program left half cured are named, at start-up and in a scan, and then scanned.
+TEST_F(StartUp, AFileLeftHalfChangedIsPutBackAndNamed) {
+  machine.Put("C:\\GAME.COM", program);
+  machine.Put("D:\\A.COM", infected);
+  machine.LeaveHalfChanged("C:\\GAME.COM", Bytes(3, 0x90));
+  machine.LeaveHalfChanged("D:\\A.COM", Bytes(3, 0x90));
+  machine.PutText(INI, NO_PROMPTS);
+  User().Expect("C:\\GAME.COM was put back as it was before a change that did not finish.").Type("<Enter>");
+  Run({"D:"});
+  EXPECT_EQ(machine.Get("C:\\GAME.COM"), program);
+  EXPECT_EQ(machine.Get("D:\\A.COM"), program);
+  const std::string report = Report();
+  EXPECT_THAT(report,
+              HasSubstr(" C:\\GAME.COM was put back as it was before a change that did not finish. \r\n"));
+  EXPECT_THAT(report,
+              HasSubstr(" Results of scanning :- \r\n"
+                        " D:\\A.COM was put back as it was before a change that did not finish. \r\n"));
+  EXPECT_THAT(report, HasSubstr(" D:\\A.COM \r\n   Infected by Test.Append virus. \r\n"));
+  EXPECT_EQ(CountOf(report, "Report for the scan done on"), 1);
+}
+
 TEST_F(StartUp, TheScheduledScanRunsOnceOnEachDueDayAndKeepsAllItsFindings) {
   machine.SetMemory(InfectedMemoryDump());
   machine.PutText(INI,

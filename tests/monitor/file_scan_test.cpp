@@ -77,7 +77,22 @@ TEST_F(FileScan, AFileIsRefusedWhileItsCureFailsOrIsUnfinished) {
   std::vector<MonitorEventStatus> statuses(10, EVENT_FILE_VACCINATED);
   statuses.push_back(EVENT_UNABLE_TO_VACCINATE);
   EXPECT_EQ(TakeStatuses(), statuses);
-  EXPECT_THAT(notes.str(), HasSubstr("C:\\DEEP.COM: "));
+  EXPECT_EQ(machine.Get("C:\\DEEP.COM"), layers);
+  EXPECT_EQ(notes.str(), "C:\\DEEP.COM: File put back as it was before its cure.\n");
+  EXPECT_THAT(machine.GetText(LOG),
+              HasSubstr("\r\n\r\nC:\\DEEP.COM: File put back as it was before its cure."));
+}
+
+TEST_F(FileScan, AFileLeftHalfChangedIsPutBackNamedAndScanned) {
+  machine.Put(GAME, infected);
+  machine.LeaveHalfChanged(GAME, Bytes(3, 0x90));
+  Start(SILENT_CURE);
+  EXPECT_TRUE(Open(GAME));
+  const std::string line = std::string(GAME) + " was put back as it was before a change that did not finish.";
+  EXPECT_EQ(notes.str(), line + "\n");
+  EXPECT_THAT(machine.GetText(LOG), HasSubstr(line));
+  EXPECT_THAT(TakeStatuses(), ElementsAre(EVENT_FILE_VACCINATED));
+  EXPECT_EQ(machine.Get(GAME), clean);
 }
 
 TEST_F(FileScan, ACureThatChangesNothingIsOneFailure) {

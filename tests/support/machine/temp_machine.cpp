@@ -1,5 +1,9 @@
 #include "tests/support/machine/temp_machine.h"
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
 #include <stdexcept>
 
 #include "base/dos_path.h"
@@ -139,6 +143,21 @@ void TempMachine::Put(std::string_view path, ByteView bytes) {
   if (const std::optional<fs::path> hostPath = TheMachine().HostPathOf(full))
     return WriteHostFile(*hostPath, bytes);
   Require(DosFile(OwnDos(), full, FileAccess::READ_WRITE, OpenAction::REPLACE).Append(bytes), "write", path);
+}
+
+void TempMachine::LeaveHalfChanged(std::string_view path, ByteView bytes) {
+  Restart();
+  const pid_t child = fork();
+  if (child == 0) {
+    Dos& dos = TheDos();
+    dos.BeginChange(path);
+    const bool written = DosFile(dos, path, FileAccess::READ_WRITE).WriteAt(0, bytes);
+    _exit(written ? EXIT_SUCCESS : EXIT_FAILURE);
+  }
+  int status = 0;
+  Require(waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == EXIT_SUCCESS,
+          "change half", path);
+  Restart();
 }
 
 Bytes TempMachine::Get(std::string_view path) { return AsBytes(GetText(path)).ToBytes(); }

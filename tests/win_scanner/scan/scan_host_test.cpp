@@ -173,10 +173,23 @@ TEST_F(FileScan, TheSignaturesRunAfterANamedCure) {
   EXPECT_THAT(Counts(), ElementsAre(0, 1, 1, 0, 0));
 }
 
-TEST_F(FileScan, CuresThatNeverEndAreGivenUp) {
+TEST_F(FileScan, CuresThatNeverEndAreGivenUpAndTheFileIsPutBack) {
   EXPECT_EQ(ScanWithNamedRoutine(program, 1000), ScanVerdict::INFECTED);
   EXPECT_EQ(run.actionText, "Vaccination Error");
   EXPECT_THAT(Counts(), ElementsAre(0, 1, 0, 0, 0));
+  EXPECT_EQ(machine.Get("D:\\A.COM").size(), program.size() + 1000 * MARKER.size());
+  EXPECT_THAT(LastReport(),
+              HasSubstr("Multiple infections...\r\n\t    File put back as it was before its cure."));
+}
+
+TEST_F(FileScan, AFileLeftHalfChangedIsPutBackNamedAndScanned) {
+  machine.Put("D:\\A.COM", CurableSpecimen(program));
+  machine.LeaveHalfChanged("D:\\A.COM", Bytes(3, 0x90));
+  Scan();
+  const std::string line = "D:\\A.COM was put back as it was before a change that did not finish.";
+  EXPECT_THAT(rows, ElementsAre("D:\\A.COM||" + line, "D:\\A.COM|Test.Append|File is cleaned"));
+  EXPECT_THAT(LastReport(), HasSubstr("User\t  : " + line));
+  EXPECT_EQ(machine.Get("D:\\A.COM"), program);
 }
 
 TEST_F(FileScan, ADropperIsRenamedUnlessTheUserDeletesIt) {
