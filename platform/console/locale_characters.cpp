@@ -128,7 +128,7 @@ void LocaleCharacters::Finish(std::string& output) {
 
 std::string LocaleCharacters::ScreenText(std::string_view bytes) {
   std::u32string characters;
-  for (const char byte : bytes) characters += byte == '\n' || byte == '\t' ? byte : ScreenGlyph(byte);
+  for (const char byte : bytes) characters += byte == '\n' ? U'\n' : ScreenGlyph(byte);
   return Converted(characters);
 }
 
@@ -139,7 +139,7 @@ std::string LocaleCharacters::FromUtf8(std::string_view text) {
 std::string LocaleCharacters::Converted(std::u32string_view characters) {
   std::string text;
   for (const char32_t character : characters) {
-    if (character == U'\n' || character == U'\t') {
+    if (character == U'\n') {
       Finish(text);
       text += static_cast<char>(character);
     } else {

@@ -40,7 +40,8 @@ class LocaleCharacters {
   // Back to the terminal's ordinary characters, at the end of an output.
   void Finish(std::string& output);
 
-  // A text of screen bytes (code page 437); line feeds and tabs stay as they are.
+  // A text of screen bytes (code page 437). Line feeds stay as they are; every other byte, a tab too, shows
+  // as its picture, since it may come from a name.
   std::string ScreenText(std::string_view bytes);
   // The same for a text in UTF-8, as Screen::Text gives it.
   std::string FromUtf8(std::string_view text);

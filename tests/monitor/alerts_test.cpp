@@ -83,11 +83,11 @@ TEST_F(AlertsTest, OnlyTheLetterOfAButtonAnswers) {
 TEST_F(AlertsTest, WithNobodyToAskItIsPrintedAndNeverAnsweredClean) {
   EXPECT_EQ(alerts.ShowMonitorAlert("Terminal lost", ALERT_TWO_BUTTONS).alertAnswer, ANSWER_IGNORE);
   console.hasTerminal = false;
-  EXPECT_EQ(alerts.ShowMonitorAlert("C:\\\x1B.COM\nInfected", ALERT_THREE_BUTTONS).alertAnswer,
+  EXPECT_EQ(alerts.ShowMonitorAlert("C:\\\x1B\t.COM\nInfected", ALERT_THREE_BUTTONS).alertAnswer,
             ANSWER_DENY_ACCESS);
   EXPECT_EQ(errors.str(),
             "Ostrel: Terminal lost (No terminal to ask on: Ignore.)\n"
-            "Ostrel: C:\\←.COM Infected (No terminal to ask on: Deny Access.)\n");
+            "Ostrel: C:\\←○.COM Infected (No terminal to ask on: Deny Access.)\n");
 }
 
 }  // namespace

@@ -126,7 +126,7 @@ TEST(LocaleCharacters, NeverSendAControlCharacterAsAPicture) {
   LineDrawingSet lines = Vt100Lines();
   lines.characters['q'] = '\x10';
   lines.characters['x'] = '\x9B';
-  EXPECT_EQ(LocaleCharacters("ANSI_X3.4-1968", lines).ScreenText("\xDA\xC4\xB3\x10\x1B"), "\016l\017-|><");
+  EXPECT_EQ(LocaleCharacters("ANSI_X3.4-1968", lines).ScreenText("\xDA\xC4\xB3\x10\x1B\t"), "\016l\017-|><o");
 }
 
 TEST(Painter, DrawsBlocksAsBlanksAndAsksForTheLineDrawingSetWithoutUtf8) {
