@@ -69,8 +69,9 @@ bool ProgramDos::ChangeExtension(std::string_view path, std::string_view extensi
     const Result<Entry> renamed = EntryWithExtension(*place, extension);
     if (!renamed) return renamed.Error();
     if (const std::optional<JournaledFile> named = journal_.Names(volume, *place)) {
+      // Its new name may have no alias yet, but a name of either kind finds it.
       AbsolutePath newPath = place->Path(style_);
-      newPath.names.back() = std::string(SplitName(newPath.names.back()).stem).append(extension);
+      newPath.names.back() = LongNameOf(renamed->storedName);
       if (const DosError error = journal_.BeforeMove(*named, *place, newPath); Failed(error)) return error;
     }
     return place->directory->Move(*place->entry, *place->directory, *renamed);

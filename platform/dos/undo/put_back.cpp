@@ -49,11 +49,12 @@ DosError PutBackBytes(Volume& volume, const UndoEntry& entry) {
   return error == DosError::ACCESS_DENIED ? DosError::NONE : error;
 }
 
+// A rename that never happened needs no putting back; a file that is under neither name is lost to it.
 DosError PutBackName(Volume& volume, const UndoEntry& entry) {
   const Result<Place> moved = LocateEntry(volume, PathOf(entry.newPath), entry.style);
-  if (!moved) return IsGone(moved.Error()) ? DosError::NONE : moved.Error();
   const Result<Place> former = Locate(volume, PathOf(entry.path), entry.style);
   if (!former) return former.Error();
+  if (!moved) return IsGone(moved.Error()) && former->entry ? DosError::NONE : moved.Error();
   if (former->entry) return DosError::ALREADY_EXISTS;
   return moved->directory->Move(*moved->entry, *former->directory, {.storedName = entry.storedName});
 }

@@ -57,6 +57,8 @@ const Operation OPERATIONS[] = {
        return dos.Rename(path, path.substr(0, path.size() - 3) + "VIR");
      }},
     {"delete", [](Dos& dos, const std::string& path) { return dos.Delete(path); }},
+    {"change of extension",
+     [](Dos& dos, const std::string& path) { return dos.ChangeExtension(path, ".VIR"); }},
 };
 
 // Begun, done, and kept when it all went well, else undone.
@@ -94,7 +96,8 @@ class WholeChange : public testing::TestWithParam<DriveKind> {
                           machine.TheDos().Status(program)->time == INFECTED_AT;
     if (isBefore) return Outcome::BEFORE;
     bool isAfter = false;
-    if (operation.name == std::string_view("rename"))
+    if (operation.name == std::string_view("rename") ||
+        operation.name == std::string_view("change of extension"))
       isAfter = !hasProgram && machine.Exists(renamed) && machine.Get(renamed) == infected;
     else if (operation.name == std::string_view("delete"))
       isAfter = !hasProgram && !machine.Exists(renamed);
@@ -190,6 +193,25 @@ TEST_P(WholeChange, AnUndoPutsBackAllThatTheChangeDid) {
       EXPECT_TRUE(dos.EndChange(ChangeEnd::UNDO));
       EXPECT_EQ(OutcomeOf(operation), Outcome::BEFORE);
     }
+  }
+}
+
+// As a dropper's rename by Tarnby, which knows the file by its alias.
+TEST_P(WholeChange, ALongNamedFileRenamedByItsAliasIsPutBack) {
+  machine.Put(Path("Long Game.exe"), infected);
+  const std::string alias = Path(machine.TheDos().Find(Path("*.EXE"), ATTRIBUTE_NORMAL).value().at(0).name);
+  for (const ChangeEnd end : {ChangeEnd::UNDO, ChangeEnd::KEEP}) {
+    Dos& dos = machine.TheDos();
+    dos.BeginChange(alias);
+    dos.BeginChange(alias);
+    ASSERT_TRUE(dos.ChangeExtension(alias, ".VIR"));
+    ASSERT_TRUE(dos.EndChange(ChangeEnd::KEEP));
+    EXPECT_TRUE(dos.EndChange(end));
+    const bool isBack = end == ChangeEnd::UNDO;
+    EXPECT_EQ(machine.Exists(Path("Long Game.exe")), isBack);
+    EXPECT_EQ(machine.Exists(Path("Long Game.VIR")), !isBack);
+    EXPECT_EQ(machine.Get(Path(isBack ? "Long Game.exe" : "Long Game.VIR")), infected);
+    ExpectNothingElseChanged();
   }
 }
 
