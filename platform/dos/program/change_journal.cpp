@@ -129,6 +129,21 @@ DosError ChangeJournal::BeforeMove(const JournaledFile& named, const Place& plac
   return DosError::NONE;
 }
 
+void ChangeJournal::AfterMove(const JournaledFile& named, const Place& place, const std::string& storedName) {
+  std::vector<UndoEntry>& logical = records_[named.drive].logical;
+  const Result<std::vector<Entry>> entries = place.directory->List();
+  if (levels_.empty() || logical.empty() || logical.back().kind != UndoKind::MOVED || !entries) return;
+  const auto entry = std::find_if(entries->begin(), entries->end(),
+                                  [&](const Entry& found) { return found.storedName == storedName; });
+  if (entry == entries->end()) return;
+  AbsolutePath newPath = place.directoryPath;
+  newPath.names.push_back(entry->Name(style_));
+  for (Level& level : levels_) {
+    if (level.drive == named.drive && TextOnDrive(level.path) == logical.back().newPath) level.path = newPath;
+  }
+  logical.back().newPath = TextOnDrive(newPath);
+}
+
 DosError ChangeJournal::BeforeRemove(const JournaledFile& named, const Place& place) {
   if (levels_.empty()) return DosError::NONE;
   const Result<OpenedFile> opened = place.directory->Open(*place.entry, FileAccess::READ);

@@ -51,6 +51,9 @@ class ChangeJournal {
   DosError BeforeWrite(const JournaledFile& named, VolumeFile& file, int64_t position, size_t length);
   DosError BeforeResize(const JournaledFile& named, VolumeFile& file, int64_t length);
   DosError BeforeMove(const JournaledFile& named, const Place& place, const AbsolutePath& newPath);
+  // Where the new name of a move within its directory was not known before: the file now has that stored
+  // name there.
+  void AfterMove(const JournaledFile& named, const Place& place, const std::string& storedName);
   DosError BeforeRemove(const JournaledFile& named, const Place& place);
 
  private:

@@ -68,13 +68,16 @@ bool ProgramDos::ChangeExtension(std::string_view path, std::string_view extensi
     if (!place) return place.Error();
     const Result<Entry> renamed = EntryWithExtension(*place, extension);
     if (!renamed) return renamed.Error();
-    if (const std::optional<JournaledFile> named = journal_.Names(volume, *place)) {
-      // Its new name may have no alias yet, but a name of either kind finds it.
+    const std::optional<JournaledFile> named = journal_.Names(volume, *place);
+    if (named) {
+      // What the new name will be called is known only once it is there.
       AbsolutePath newPath = place->Path(style_);
-      newPath.names.back() = LongNameOf(renamed->storedName);
+      newPath.names.back() = std::string(SplitName(newPath.names.back()).stem).append(extension);
       if (const DosError error = journal_.BeforeMove(*named, *place, newPath); Failed(error)) return error;
     }
-    return place->directory->Move(*place->entry, *place->directory, *renamed);
+    const DosError error = place->directory->Move(*place->entry, *place->directory, *renamed);
+    if (named && !Failed(error)) journal_.AfterMove(*named, *place, renamed->storedName);
+    return error;
   }));
 }
 
