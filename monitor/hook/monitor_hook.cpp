@@ -36,8 +36,8 @@ HookResult MonitorHook::MonitorFileSystemHook(const FsdFunction& fsdFunction, Io
 }
 
 std::optional<std::string> MonitorHook::MonitoredPathOf(const IoRequest& request) const {
-  if (!IsWatching() || !HasMonitoredExtension(request.fileName) ||
-      EqualsIgnoringCase(request.fileName, EXEMPT_SYSTEM_FILE)) {
+  const bool monitored = HasMonitoredExtension(request.fileName) || HasMonitoredExtension(request.targetName);
+  if (!IsWatching() || !monitored || EqualsIgnoringCase(request.fileName, EXEMPT_SYSTEM_FILE)) {
     return std::nullopt;
   }
   const std::optional<std::string> path = request.path();

@@ -25,6 +25,8 @@ struct IoRequest {
   // There is no such file yet. Its directory is locked meanwhile, so the hook must not wait.
   bool creates = false;
   std::string_view fileName;
+  // For a link that is shown as the file that it leads to, that file's own name: the program may mean either.
+  std::string_view targetName;
   // The DOS path, or none for a file that has none. It takes time to find. Once it has been asked for, the
   // open succeeds only if it is still that file's path.
   std::function<std::optional<std::string>()> path;

@@ -8,6 +8,8 @@
 #include <climits>
 #include <optional>
 
+#include "base/text.h"
+
 namespace kavalon {
 namespace {
 
@@ -70,6 +72,9 @@ struct DriveLinks::Walk {
   int& linksLeft;
   // Every link on the way so far is one that the kernel follows too, so that it takes this very way.
   bool asKernel = true;
+  // The name under which the kernel opens what the way ends at, and whether that is a folder.
+  std::string lastName;
+  bool endsInFolder = false;
 };
 
 struct DriveLinks::Arrival {
@@ -80,15 +85,23 @@ struct DriveLinks::Arrival {
 
 namespace {
 
+// The kernel opens a file that a link leads to under the file's own name, and the hook judges an open by
+// the name's extension. So a link to a file of another extension, such as GAME.COM to GAME.BIN, must carry
+// its own name to the hook: the program runs it as what the link's name says.
+bool KeepsKind(const std::string& linkName, const std::string& lastName, bool endsInFolder) {
+  return endsInFolder || EqualsIgnoringCase(std::filesystem::path(linkName).extension().string(),
+                                            std::filesystem::path(lastName).extension().string());
+}
+
 // A link that leads nowhere stays one, where the kernel finds nothing either. Any other failure, such as too
 // many links, a way that goes on from inside an image or a shortage of descriptors, is where this walk gives
 // up, and the kernel might not.
-LinkShown ShownAs(int error, bool reached, bool kernelStays, bool inDrive) {
+LinkShown ShownAs(int error, bool reached, bool kernelStays, bool inDrive, bool keepsKind) {
   if (error != 0) {
     const bool leadsNowhere = error == ENOENT || error == ENOTDIR || error == EACCES;
     return kernelStays && leadsNowhere ? LinkShown::AS_LINK : LinkShown::ABSENT;
   }
-  if (kernelStays && inDrive) return LinkShown::AS_LINK;
+  if (kernelStays && inDrive && keepsKind) return LinkShown::AS_LINK;
   return reached ? LinkShown::AS_TARGET : LinkShown::ABSENT;
 }
 
@@ -104,9 +117,12 @@ LinkView DriveLinks::Show(int directory, const std::string& name, bool beyondLin
   const Arrival arrival = Resolve(start, *target, walk);
   const bool reached = arrival.at.directory != nullptr;
   const LinkShown shown = ShownAs(arrival.error, reached, !beyondLink && walk.asKernel,
-                                  arrival.inImage || arrival.at.region != Region::OUTSIDE);
+                                  arrival.inImage || arrival.at.region != Region::OUTSIDE,
+                                  KeepsKind(name, walk.lastName, walk.endsInFolder));
   if (shown == LinkShown::AS_TARGET) {
-    return {.shown = shown, .target = Descriptor(fcntl(arrival.at.directory->Get(), F_DUPFD_CLOEXEC, 0))};
+    return {.shown = shown,
+            .target = Descriptor(fcntl(arrival.at.directory->Get(), F_DUPFD_CLOEXEC, 0)),
+            .targetName = std::move(walk.lastName)};
   }
   return {.shown = shown, .error = arrival.error != 0 ? arrival.error : ENOENT};
 }
@@ -121,12 +137,18 @@ DriveLinks::Arrival DriveLinks::Resolve(Position start, const std::string& targe
     const bool isLast = step + 1 == steps.size();
     if (steps[step] == "..") {
       if (!Up(at)) return {.error = errno};
+      walk.endsInFolder = true;
       continue;
     }
     Arrival arrival = Step(at, steps[step], isLast, walk);
     // What lies further in an image is for its own mount to find, as long as the way stays in there.
     if (arrival.error != 0 || isLast ||
         (arrival.inImage && std::find(steps.begin() + step, steps.end(), "..") == steps.end())) {
+      // An image holds no links, so its own mount opens the last name of the way.
+      if (arrival.inImage && !isLast) {
+        walk.lastName = steps.back();
+        walk.endsInFolder = false;
+      }
       return arrival;
     }
     if (arrival.inImage) return {.error = EXDEV};
@@ -139,6 +161,8 @@ DriveLinks::Arrival DriveLinks::Step(Position& at, const std::string& name, bool
   size_t drive = 0;
   if (const WatchedPlace* place = MountPointAt(at.directory->Get(), name, drive)) {
     const Region region = drive == own_ ? Region::OWN_DRIVE : Region::OTHER_DRIVE;
+    walk.lastName = name;
+    walk.endsInFolder = true;
     if (!place->beneath) return {.at = {nullptr, region, drive}, .inImage = true};
     return {.at = {place->beneath, region, drive}};
   }
@@ -148,6 +172,8 @@ DriveLinks::Arrival DriveLinks::Step(Position& at, const std::string& name, bool
     if (!isLast && !S_ISDIR(status.st_mode)) return {.error = ENOTDIR};
     Held object = Hold(openat(at.directory->Get(), name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
     if (!object) return {.error = errno};
+    walk.lastName = name;
+    walk.endsInFolder = S_ISDIR(status.st_mode);
     return {.at = {std::move(object), at.region, at.drive, at.beyondLink}};
   }
 
@@ -165,7 +191,10 @@ DriveLinks::Arrival DriveLinks::Step(Position& at, const std::string& name, bool
   Arrival arrival = Resolve(at, *target, inner);
   const LinkShown shown =
       ShownAs(arrival.error, arrival.at.directory != nullptr, !at.beyondLink && inner.asKernel,
-              arrival.inImage || arrival.at.region != Region::OUTSIDE);
+              arrival.inImage || arrival.at.region != Region::OUTSIDE,
+              KeepsKind(name, inner.lastName, inner.endsInFolder));
+  walk.lastName = std::move(inner.lastName);
+  walk.endsInFolder = inner.endsInFolder;
   if (shown == LinkShown::AS_LINK) {
     walk.asKernel = walk.asKernel && inner.asKernel;
     return arrival;

@@ -40,8 +40,9 @@ enum class LinkShown {
 
 struct LinkView {
   LinkShown shown = LinkShown::ABSENT;
-  Descriptor target;  // for AS_TARGET: an O_PATH descriptor
-  int error = 0;      // for ABSENT: why
+  Descriptor target;       // for AS_TARGET: an O_PATH descriptor
+  std::string targetName;  // for AS_TARGET: its name where it lies, which is the one the kernel would open
+  int error = 0;           // for ABSENT: why
 };
 
 // Safe on any thread. Its answers may change whenever a folder on a link's way changes.

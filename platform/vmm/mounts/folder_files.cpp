@@ -21,15 +21,16 @@ int FlagsBeneath(int flags) {
 
 // `openFile` gets whether the hook has looked at the path, and returns 0 or an errno value.
 template <typename Opener>
-int OpenThroughHook(Folder& folder, const std::filesystem::path& path, fuse_file_info* info, bool creates,
-                    Opener openFile) {
+int OpenThroughHook(Folder& folder, const std::filesystem::path& path, const std::string& targetName,
+                    fuse_file_info* info, bool creates, Opener openFile) {
   const std::string fileName = path.filename();
   bool examined = false;
   IoRequest call{.function = IFSFN_OPEN,
                  .drive = folder.mapping.drive,
                  .readOnly = IsReadOnlyOpen(info->flags),
                  .creates = creates,
-                 .fileName = fileName};
+                 .fileName = fileName,
+                 .targetName = targetName};
   call.path = [&] {
     examined = true;
     return folder.machine.DosPathOf(folder.mapping.hostPath / path, NameStyle::LONG);
@@ -52,7 +53,8 @@ int OpenThroughHook(Folder& folder, const std::filesystem::path& path, fuse_file
 // file itself, unless the open empties it, which the kernel then knows.
 int Open(Folder& folder, fuse_req_t request, fuse_ino_t id, fuse_file_info* info) {
   const std::filesystem::path path = folder.nodes.PathOf(id, ThreadOf(request));
-  const int error = OpenThroughHook(folder, path, info, false, [&](bool examined) {
+  const std::string targetName = folder.nodes.TargetNameOf(id, ThreadOf(request));
+  const int error = OpenThroughHook(folder, path, targetName, info, false, [&](bool examined) {
     // When the name has passed to another file, the hook's verdict is not about this one.
     const Place file = !examined || folder.nodes.IsAt(id, path) ? folder.nodes.Reach(id) : nullptr;
     if (!file) return ESTALE;
@@ -72,7 +74,7 @@ int Create(Folder& folder, fuse_req_t request, fuse_ino_t parent, const char* na
   if (!directory) return ESTALE;
   fuse_entry_param entry{};
   const std::filesystem::path path = folder.nodes.PathOf(parent, ThreadOf(request)) / name;
-  const int error = OpenThroughHook(folder, path, info, true, [&](bool) {
+  const int error = OpenThroughHook(folder, path, {}, info, true, [&](bool) {
     Descriptor file(openat(directory->Get(), name, FlagsBeneath(info->flags) | O_CREAT | O_EXCL, mode));
     // A file that has appeared beneath the mount meanwhile must come back as an ordinary open.
     if (!file) return errno == EEXIST && (info->flags & O_EXCL) == 0 ? ESTALE : errno;

@@ -113,6 +113,12 @@ std::filesystem::path NodeTable::PathOf(fuse_ino_t id, pid_t thread) {
   return node != nullptr ? PathOf(NameFor(*node, thread)) : std::filesystem::path();
 }
 
+std::string NodeTable::TargetNameOf(fuse_ino_t id, pid_t thread) {
+  const std::lock_guard lock(mutex_);
+  const Node* const node = Find(id);
+  return node != nullptr ? NameFor(*node, thread).targetName : std::string();
+}
+
 bool NodeTable::IsAt(fuse_ino_t id, const std::filesystem::path& path) {
   const std::lock_guard lock(mutex_);
   const Node* const node = Find(id);
@@ -127,16 +133,18 @@ int NodeTable::Lookup(fuse_ino_t parent, const char* name, pid_t thread, fuse_en
   if (!directory) return ESTALE;
   if (beyondLink && links_.IsMountPoint(directory->Get(), name)) return ENOENT;
   if (fstatat(directory->Get(), name, &entry.attr, AT_SYMLINK_NOFOLLOW) != 0) return errno;
+  Name looked{parent, name};
   if (S_ISLNK(entry.attr.st_mode) && !isNew) {
-    const LinkView view = links_.Show(directory->Get(), name, beyondLink);
+    LinkView view = links_.Show(directory->Get(), name, beyondLink);
     if (view.shown == LinkShown::ABSENT) return view.error;
     if (view.shown == LinkShown::AS_TARGET) {
       if (fstat(view.target.Get(), &entry.attr) != 0) return errno;
       beyondLink = true;
+      looked.targetName = std::move(view.targetName);
     }
   }
-  Enter({parent, name}, entry, beyondLink);
-  LastLookupOf(thread) = {thread, {parent, name}};
+  Enter(looked, entry, beyondLink);
+  LastLookupOf(thread) = {thread, looked};
   return 0;
 }
 

@@ -38,6 +38,8 @@ class NodeTable {
   // From the root, by the name that this thread has just looked up, else by the one that was used last. A
   // removed file keeps the path that it had.
   std::filesystem::path PathOf(fuse_ino_t id, pid_t thread);
+  // When that name is a link shown as the file that it leads to, the file's own name; else empty.
+  std::string TargetNameOf(fuse_ino_t id, pid_t thread);
   bool IsAt(fuse_ino_t id, const std::filesystem::path& path);
 
   // Counts one reference of the kernel's. A link that has just been made is that link, whatever it leads
@@ -76,8 +78,9 @@ class NodeTable {
   struct Name {
     fuse_ino_t parent = 0;
     std::string text;
+    std::string targetName;  // as the last lookup of a link found it; not part of the name
 
-    bool operator==(const Name&) const = default;
+    bool operator==(const Name& other) const { return parent == other.parent && text == other.text; }
   };
 
   struct Node {

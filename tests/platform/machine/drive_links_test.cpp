@@ -39,6 +39,9 @@ class DriveLinksTest : public testing::Test {
 
   static constexpr std::pair<const char*, const char*> LINKS[] = {
       {"inside.exe", "GAMES/IN.EXE"},
+      {"renamed.com", "GAMES/IN.EXE"},
+      {"games.com", "GAMES"},
+      {"chain.bin", "renamed.com"},
       {"back.exe", "../d/GAMES/IN.EXE"},
       {"chain.exe", "inside.exe"},
       {"file.com", "../outside/EVIL.COM"},
@@ -65,13 +68,24 @@ class DriveLinksTest : public testing::Test {
 // what it points to; and it is not there where neither is safe.
 TEST_F(DriveLinksTest, EachLinkIsALinkOnlyWhereTheKernelStaysInTheWatchedDrives) {
   const std::pair<const char*, LinkShown> cases[] = {
-      {"inside.exe", LinkShown::AS_LINK}, {"absolute.exe", LinkShown::AS_LINK},
-      {"back.exe", LinkShown::AS_LINK},   {"chain.exe", LinkShown::AS_LINK},
-      {"file.com", LinkShown::AS_TARGET}, {"folder", LinkShown::AS_TARGET},
-      {"deeper", LinkShown::AS_TARGET},   {"chain.com", LinkShown::AS_TARGET},
-      {"up", LinkShown::AS_TARGET},       {"dangling.com", LinkShown::AS_LINK},
-      {"self", LinkShown::ABSENT},        {"other.com", LinkShown::AS_LINK},
-      {"image.exe", LinkShown::AS_LINK},  {"image out.com", LinkShown::ABSENT},
+      {"inside.exe", LinkShown::AS_LINK},
+      {"absolute.exe", LinkShown::AS_LINK},
+      // The kernel would open these under the name of a file of another kind.
+      {"renamed.com", LinkShown::AS_TARGET},
+      {"chain.bin", LinkShown::AS_TARGET},
+      {"games.com", LinkShown::AS_LINK},
+      {"back.exe", LinkShown::AS_LINK},
+      {"chain.exe", LinkShown::AS_LINK},
+      {"file.com", LinkShown::AS_TARGET},
+      {"folder", LinkShown::AS_TARGET},
+      {"deeper", LinkShown::AS_TARGET},
+      {"chain.com", LinkShown::AS_TARGET},
+      {"up", LinkShown::AS_TARGET},
+      {"dangling.com", LinkShown::AS_LINK},
+      {"self", LinkShown::ABSENT},
+      {"other.com", LinkShown::AS_LINK},
+      {"image.exe", LinkShown::AS_LINK},
+      {"image out.com", LinkShown::ABSENT},
       {"past.exe", LinkShown::ABSENT},
   };
   for (const auto& [name, shown] : cases) {
@@ -80,6 +94,8 @@ TEST_F(DriveLinksTest, EachLinkIsALinkOnlyWhereTheKernelStaysInTheWatchedDrives)
     EXPECT_EQ(view.target.Get() >= 0, shown == LinkShown::AS_TARGET) << name;
   }
   EXPECT_EQ(ReadHostText(Show(root, "chain.com").target.ProcPath()), "evil");
+  // The hook learns the name that the kernel would have opened, which the program may mean as well.
+  EXPECT_EQ(Show(root, "chain.bin").targetName, "IN.EXE");
 
   // Beyond a link shown as its target, the kernel's ".." is not the folder's own: nothing there is a link.
   EXPECT_EQ(Show(outside, "loop", true).shown, LinkShown::AS_TARGET);
@@ -99,6 +115,7 @@ TEST_F(DriveLinksTest, UnderTheMonitorTheDriveReachesWhatTheMountShows) {
   const std::pair<const char*, std::optional<std::string>> cases[] = {
       {"D:\\file.com", "evil"},
       {"D:\\chain.com", "evil"},
+      {"D:\\renamed.com", "inside"},
       {"D:\\folder\\EVIL.COM", "evil"},
       {"D:\\deeper\\DEEP.EXE", "deep"},
       {"D:\\folder\\loop\\EVIL.COM", "evil"},

@@ -16,6 +16,7 @@ class Links : public OstrelTest {
     WriteHostFile(outside / "EVIL.COM", infected);
     WriteHostFile(outside / "deep/DEEP.EXE", infected);
     machine.Put("C:\\GAMES\\IN.EXE", infected);
+    machine.Put("C:\\GAMES\\IN.BIN", infected);
     for (const auto& [name, target] : LINKS) fs::create_symlink(target, driveC / name);
     fs::create_symlink(outside / "EVIL.COM", driveC / "LINK.COM");
   }
@@ -23,14 +24,24 @@ class Links : public OstrelTest {
   // Every open of a monitored file that these lead to.
   static constexpr const char* OPENED[] = {
       "LINK.COM",     "CHAIN.COM",  "OUTDIR/EVIL.COM",     "OUTDIR/deep/DEEP.EXE",
-      "SUB/DEEP.EXE", "INSIDE.EXE", "UP/outside/EVIL.COM", "MADE.EXE"};
+      "SUB/DEEP.EXE", "INSIDE.EXE", "UP/outside/EVIL.COM", "MADE.EXE",
+      "NAMED.COM",    "RENAMED.EXE"};
   static constexpr std::pair<const char*, const char*> LINKS[] = {
-      {"OUTDIR", "../outside"},  {"SUB", "../outside/deep"},      {"INSIDE.EXE", "GAMES/IN.EXE"},
-      {"CHAIN.COM", "LINK.COM"}, {"DANGLING.COM", "NOWHERE.COM"}, {"UP", ".."}};
+      {"OUTDIR", "../outside"},
+      {"SUB", "../outside/deep"},
+      {"INSIDE.EXE", "GAMES/IN.EXE"},
+      {"CHAIN.COM", "LINK.COM"},
+      {"DANGLING.COM", "NOWHERE.COM"},
+      {"UP", ".."},
+      // A program runs it as what its own name says, whatever the name of the file.
+      {"NAMED.COM", "GAMES/IN.BIN"}};
 
-  // One made through the mount, as a program would.
+  // Some made through the mount, as a program would, and one given another name there.
   void MakeLinkThroughTheMount() {
-    EXPECT_EQ(Shell(driveC, "ln -s ../outside/deep/DEEP.EXE MADE.EXE && ln -s ../outside/deep MADE"), "");
+    EXPECT_EQ(Shell(driveC,
+                    "ln -s ../outside/deep/DEEP.EXE MADE.EXE && ln -s ../outside/deep MADE && "
+                    "ln -s GAMES/IN.BIN MADE.BIN && mv MADE.BIN RENAMED.EXE"),
+              "");
   }
 
   const fs::path outside = machine.Folder() / "outside";
@@ -54,6 +65,7 @@ TEST_P(EveryLink, HandsNoProgramAnInfectedByte) {
   EXPECT_EQ(ReadHostFile(outside / "EVIL.COM"), left);
   EXPECT_EQ(ReadHostFile(outside / "deep/DEEP.EXE"), left);
   EXPECT_EQ(machine.Get("C:\\GAMES\\IN.EXE"), left);
+  EXPECT_EQ(machine.Get("C:\\GAMES\\IN.BIN"), left);
   EXPECT_FALSE(OpenAndRead(driveC / "DANGLING.COM"));
   // The kernel refuses a folder that would hold itself.
   EXPECT_NE(OpenAndRead(driveC / "OUTDIR/LOOP/EVIL.COM"), std::optional(infected));
@@ -74,7 +86,7 @@ TEST_F(Links, OnlyThoseThatStayInTheDriveAreLinksThroughTheMount) {
     EXPECT_TRUE(fs::is_symlink(driveC / name)) << name;
     EXPECT_EQ(fs::read_symlink(driveC / name), target);
   }
-  for (const char* name : {"LINK.COM", "CHAIN.COM", "MADE.EXE"})
+  for (const char* name : {"LINK.COM", "CHAIN.COM", "MADE.EXE", "NAMED.COM", "RENAMED.EXE"})
     EXPECT_TRUE(fs::is_regular_file(driveC / name));
   for (const char* name : {"OUTDIR", "SUB", "UP", "MADE"}) {
     EXPECT_FALSE(fs::is_symlink(driveC / name)) << name;
