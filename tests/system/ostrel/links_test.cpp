@@ -99,6 +99,26 @@ TEST_F(Links, OnlyThoseThatStayInTheDriveAreLinksThroughTheMount) {
   EXPECT_FALSE(fs::exists(machine.HostPath("C:\\MADE")));
 }
 
+// A link is judged again at each use, so a way that is changed outside the drive after the link was listed
+// leads through the hook all the same. A file held by a descriptor that opens nothing is opened through it.
+TEST_F(Links, AWayChangedAfterItWasListedAndAReopenedPlaceAreScanned) {
+  const fs::path elsewhere = machine.Folder() / "elsewhere";
+  WriteHostFile(elsewhere / "GAMES/IN.EXE", infected);
+  fs::create_directory_symlink(driveC, outside / "alias");
+  fs::create_directory_symlink(outside / "alias/GAMES", driveC / "VIA");
+  Start(SILENT_CURE);
+  EXPECT_TRUE(fs::is_symlink(driveC / "VIA"));
+  fs::remove(outside / "alias");
+  fs::create_directory_symlink(elsewhere, outside / "alias");
+  EXPECT_EQ(OpenAndRead(driveC / "VIA/IN.EXE"), clean);
+  EXPECT_EQ(ReadHostFile(elsewhere / "GAMES/IN.EXE"), clean);
+
+  const Descriptor place(open((driveC / "LINK.COM").c_str(), O_PATH | O_CLOEXEC));
+  ASSERT_TRUE(place);
+  EXPECT_EQ(OpenAndRead("/proc/self/fd/" + std::to_string(place.Get())), clean);
+  EXPECT_EQ(ReadHostFile(outside / "EVIL.COM"), clean);
+}
+
 // Tarnby and Mirrow, which see the folder through the mount while the monitor runs, find no link there.
 TEST_F(Links, TheScannersStillSeeNoLinks) {
   Start(SILENT_DENY);
