@@ -24,6 +24,12 @@ struct EngineSettings {
   bool volumeLockingEnabled = false;
 };
 
+// The change that holds all the passes over one file (engine/cures/file_change.h).
+struct PassesChange {
+  std::string path;  // empty outside such passes
+  bool isBegun = false;
+};
+
 // The scan of one file. Only the counters outlast it.
 struct ScanState {
   std::string scanFileName;
@@ -49,6 +55,7 @@ struct ScanState {
   bool rescanAfterCure = false;
   bool repeatLimitReached = false;  // the file's passes have ended there
 
+  PassesChange passesChange;
   std::optional<uint16_t> lastCuredVirus;
   int cureRepeatCount = 0;
 

@@ -10,9 +10,6 @@ constexpr std::string_view CURE_FAILURE_TEXT = "  Virus not removed.";
 constexpr std::string_view MULTIPLE_INFECTION_TEXT = "  Multiple infections...";
 constexpr std::string_view VACCINE_NOT_AVAILABLE_TEXT = "  Vaccine not available for this virus.";
 constexpr std::string_view CURE_PROCEDURE_MISSING_TEXT = "Cure procedure not available";
-// After the passes over a file ended at the repeat limit.
-constexpr std::string_view PUT_BACK_TEXT = "  File put back as it was before its cure.";
-constexpr std::string_view NOT_PUT_BACK_TEXT = "  Unable to put the file back as it was before its cure.";
 
 // Values of ScanState::cureErrorText.
 constexpr std::string_view OPEN_FAILED_TEXT = "Unable to open the file.";

@@ -1,18 +1,27 @@
 #include "engine/cures/file_change.h"
 
+#include <utility>
+
 #include "base/format.h"
-#include "engine/cures/cure_texts.h"
 
 namespace kavalon {
 
-bool PassesOverFile::Keep() {
-  ended_ = true;
-  return files_.HostEndChange(true);
+// The path keeps its room from file to file, so that a clean file allocates nothing.
+PassesOverFile::PassesOverFile(Engine& engine, std::string_view path) : engine_(engine) {
+  engine_.scan.passesChange.path.assign(path);
+  engine_.scan.passesChange.isBegun = false;
 }
 
-std::string_view PassesOverFile::PutBack() {
-  ended_ = true;
-  return files_.HostEndChange(false) ? PUT_BACK_TEXT : NOT_PUT_BACK_TEXT;
+bool PassesOverFile::End(bool keep) {
+  PassesChange& change = engine_.scan.passesChange;
+  change.path.clear();
+  return !std::exchange(change.isBegun, false) || engine_.files.HostEndChange(keep);
+}
+
+void BeginPassesChange(Engine& engine) {
+  PassesChange& change = engine.scan.passesChange;
+  if (change.path.empty() || std::exchange(change.isBegun, true)) return;
+  engine.files.HostBeginChange(change.path);
 }
 
 std::string RestoredFileLine(std::string_view path) {

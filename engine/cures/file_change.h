@@ -1,37 +1,44 @@
-// The passes of a scan over one file, held as one change to it. A host's loop of passes opens it before the
-// first pass and lets it go after the last, which keeps what the cures wrote. When the passes end at the
-// repeat limit, every cure has only damaged the file further, so the host puts it back as before the first.
-// It costs nothing until a cure writes.
+// The passes of a scan over one file, held as one change to it. A host's loop of passes holds it from the
+// first pass to the last, which keeps what the cures wrote. When the passes end at the repeat limit, every
+// cure has only damaged the file further, so the host puts it back as before the first.
+//
+// The change begins only with the first cure's (BeginPassesChange), so that a clean file costs nothing and
+// no question waits inside it before then.
 #pragma once
 
 #include <string>
 #include <string_view>
 
-#include "engine/host.h"
+#include "engine/engine.h"
 
 namespace kavalon {
 
 class PassesOverFile {
  public:
-  PassesOverFile(FileOperations& files, std::string_view path) : files_(files) {
-    files_.HostBeginChange(path);
-  }
+  PassesOverFile(Engine& engine, std::string_view path);
   // Keeps, when neither was called.
-  ~PassesOverFile() {
-    if (!ended_) files_.HostEndChange(true);
-  }
+  ~PassesOverFile() { Keep(); }
   PassesOverFile(const PassesOverFile&) = delete;
   PassesOverFile& operator=(const PassesOverFile&) = delete;
 
   // False when what the passes wrote could not be made to hold, and so is gone: the cures are not made.
-  bool Keep();
+  // True after a PutBack, which has ended the change.
+  bool Keep() { return End(true); }
   // True when the file is again as before the first pass. The line that says what became of it.
-  std::string_view PutBack();
+  std::string_view PutBack() { return End(false) ? PUT_BACK_TEXT : NOT_PUT_BACK_TEXT; }
+
+  static constexpr std::string_view PUT_BACK_TEXT = "  File put back as it was before its cure.";
+  static constexpr std::string_view NOT_PUT_BACK_TEXT =
+      "  Unable to put the file back as it was before its cure.";
 
  private:
-  FileOperations& files_;
-  bool ended_ = false;
+  bool End(bool keep);
+
+  Engine& engine_;
 };
+
+// Before a cure's own change: begins that of the passes over the file, if they have one and it has not begun.
+void BeginPassesChange(Engine& engine);
 
 // What a program says of a file that it found in the middle of a change that a program could not finish,
 // and has put back.

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "engine/cures/cure_texts.h"
+#include "engine/cures/file_change.h"
 #include "engine/positioned_io.h"
 #include "engine/scan/scan_file.h"
 
@@ -122,6 +123,7 @@ bool FileRepair::Commit(int64_t length) {
   }
   // From the first write to the file's close, so that a failure, or the end of the program at any point,
   // leaves the file as it was found.
+  BeginPassesChange(engine);
   engine.files.HostBeginChange(path_);
   for (const Change& change : changes_) Make(change, copyBuffer);
   if (Ok() && length < end_ &&

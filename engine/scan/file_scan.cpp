@@ -97,7 +97,7 @@ void ScanFileForViruses(Engine& engine, std::string_view path) {
 
   const uint32_t infectedBefore = scan.infectedFileCount;
   const uint32_t curedBefore = scan.curedFileCount;
-  PassesOverFile passes(engine.files, path);
+  PassesOverFile passes(engine, path);
   for (int pass = 0; scan.rescanRequested && !scan.stopRescan; ++pass) {
     if (pass == MAX_SCAN_PASSES) {
       scan.cureErrorText = MULTIPLE_INFECTION_TEXT;

@@ -39,7 +39,7 @@ void FileScanner::TellRestoredFiles() {
 }
 
 ScanVerdict FileScanner::ScanInPasses(const std::string& path, ScanOccasion occasion) {
-  PassesOverFile passes(host_.TheEngine().files, path);
+  PassesOverFile passes(host_.TheEngine(), path);
   bool cured = false;
   const auto unableToVaccinate = [&] {
     events_.Record(path, host_.TheEngine().scan.currentVirusName, EVENT_UNABLE_TO_VACCINATE);

@@ -8,7 +8,6 @@
 #include "base/text.h"
 #include "engine/cures/cure_by_record.h"
 #include "engine/cures/cure_texts.h"
-#include "engine/cures/file_change.h"
 #include "engine/profiles.h"
 #include "engine/scan/scan_file.h"
 #include "engine/scan/signature_scan.h"
@@ -97,7 +96,8 @@ ScanVerdict ScanHost::ScanFileWithRescan(std::string_view name) {
   scan_.lastCuredVirus.reset();
   scan_.cureRepeatCount = 0;
 
-  PassesOverFile passes(engine_.files, name);
+  PassesOverFile passes(engine_, name);
+  passes_ = &passes;
   bool cured = false;
   for (int pass = 0; pass < MAX_SCAN_PASSES; ++pass) {
     const ScanVerdict verdict = ScanPass(name);
@@ -198,13 +198,25 @@ ScanVerdict ScanHost::CureFileByVirusNumber(std::string_view name, uint16_t viru
   if (outcome == CureOutcome::FAILED) return TellCureError();
 
   const auto isRemoved = [this] { return scan_.fileRenamed || scan_.fileDeleted; };
-  if (scan_.cureRepeatCount >= DROPPER_REPEATS && !isRemoved() && !HandleOverwrittenFile(name)) {
-    return TellCureError();
-  }
+  if (scan_.cureRepeatCount >= DROPPER_REPEATS && !isRemoved()) return HandleRepeatedVirus(name);
   const std::string_view removal = scan_.fileDeleted ? DROPPER_DELETED_TEXT : DROPPER_RENAMED_TEXT;
   const std::string_view text = isRemoved() ? removal : CLEANED_TEXT;
   SetResult(text, text);
   return isRemoved() ? ScanVerdict::REMOVED : ScanVerdict::CURED;
+}
+
+// Its cures have only changed a file that still has the virus, and it goes as a dropper as it was found.
+ScanVerdict ScanHost::HandleRepeatedVirus(std::string_view name) {
+  const std::string_view putBack = passes_->PutBack();
+  const bool removed = HandleOverwrittenFile(name);
+  if (removed) {
+    const std::string_view text = scan_.fileDeleted ? DROPPER_DELETED_TEXT : DROPPER_RENAMED_TEXT;
+    SetResult(text, text);
+  } else {
+    TellCureError();
+  }
+  ReportPrintf(putBack);
+  return removed ? ScanVerdict::REMOVED : ScanVerdict::INFECTED;
 }
 
 bool ScanHost::HandleOverwrittenFile(std::string_view path) {

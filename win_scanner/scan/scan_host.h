@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/cures/file_change.h"
 #include "engine/cures/run_named_cures.h"
 #include "engine/engine.h"
 #include "win_scanner/scan/scan_context.h"
@@ -35,6 +36,7 @@ class ScanHost : private FindingOperations, private OutputOperations {
   ScanVerdict ScanPass(std::string_view name);
   ScanVerdict TellNamedResult(NamedCureResult result);
   ScanVerdict CureFileByVirusNumber(std::string_view name, uint16_t virusNumber);
+  ScanVerdict HandleRepeatedVirus(std::string_view name);
 
   void TellRestoredFiles();
   ScanVerdict ScanFileWithRescan(std::string_view name);
@@ -62,6 +64,7 @@ class ScanHost : private FindingOperations, private OutputOperations {
 
   // Of the file in hand.
   bool infected_ = false;
+  PassesOverFile* passes_ = nullptr;  // those of ScanFileWithRescan
   bool namedCureWanted_ = false;
   std::string_view removalError_;  // says more than the engine can about a dropper that stayed
   ScanVerdict signatureVerdict_ = ScanVerdict::INFECTED;

@@ -209,7 +209,9 @@ TEST_F(FileScan, ADropperIsRenamedUnlessTheUserDeletesIt) {
                                 "D:\\DEL.COM|EICAR-Test-File|File is deleted since it is a dropper",
                                 "D:\\my.old.exe|EICAR-Test-File|File is renamed since it is a dropper"));
   EXPECT_THAT(Counts(), ElementsAre(3, 3, 0, 0, 0));
-  EXPECT_TRUE(machine.Exists("D:\\AGAIN.VOM") && machine.Exists("D:\\my.old.VXE"));
+  EXPECT_TRUE(machine.Exists("D:\\my.old.VXE"));
+  // As it was found: its fifty cures have only changed it.
+  EXPECT_EQ(machine.Get("D:\\AGAIN.VOM"), recurring);
   EXPECT_FALSE(machine.Exists("D:\\DEL.COM") || machine.Exists("D:\\DEL.VOM"));
 }
 
