@@ -1,7 +1,5 @@
 #include "dos_scanner/integrity/integrity_check.h"
 
-#include "dos_scanner/scan/restored_files.h"
-
 #include "base/format.h"
 #include "engine/scan/file_scan.h"
 #include "textui/controls/message_box.h"
@@ -51,7 +49,6 @@ IntegrityCheck::Verdict IntegrityCheck::ScanWithEngine(std::string_view name) {
   const ScanState& scan = tools_.scan;
   const uint32_t infectedBefore = scan.infectedFileCount;
   tools_.prompts.cureRefused = false;
-  TellRestoredFiles(tools_);
   ScanFileForViruses(tools_.engine, name);
   tools_.output.ShowScanStatistics();
   const bool virusLeft = tools_.prompts.cureRefused || scan.stillInfected || scan.stopRescan;

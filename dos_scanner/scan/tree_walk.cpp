@@ -60,6 +60,8 @@ std::vector<std::string> TreeWalk::ScanDirectoryFiles(const WalkedDirectory& dir
 std::optional<DirectoryListing> TreeWalk::ListCurrentDirectory() const {
   std::optional<DirectoryListing> listing =
       ListDirectory(dos_, options_.scanFileSpec.empty() ? "*.*" : options_.scanFileSpec);
+  // A drive puts back what was left half changed on it when it is first used, as a listing uses it.
+  TellRestoredFiles(tools_);
   if (!listing) {
     const std::string directory = WorkingDirectory(dos_);
     PrintPathLine(tools_.engine, directory);
@@ -82,7 +84,6 @@ bool TreeWalk::IsWanted(std::string_view directory, std::string_view name) const
 void TreeWalk::ScanFileAndCount(bool scan, std::string_view name) {
   tools_.output.Screen().ShowFileName(name);
   ++tools_.statistics.scannedFileCount;
-  TellRestoredFiles(tools_);
   if (scan) ScanFileForViruses(tools_.engine, name);
   tools_.output.ShowScanStatistics();
 }

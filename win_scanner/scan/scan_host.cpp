@@ -63,7 +63,6 @@ ScanHost::ScanHost(const ScanContext& context, FileOperations& files, MemoryOper
 }
 
 ScanVerdict ScanHost::ScanFoundFile(std::string_view name) {
-  TellRestoredFiles();
   if (IsNeverScanned(name) || !AllocateScanBuffer(engine_)) return ScanVerdict::NOT_SCANNED;
   const ScanVerdict lastPass = ScanFileWithRescan(name);
   if (!infected_) return lastPass;

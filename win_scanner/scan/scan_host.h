@@ -28,8 +28,10 @@ class ScanHost : private FindingOperations, private OutputOperations {
   ScanHost& operator=(const ScanHost&) = delete;
 
   // However many viruses it holds, the file counts once. What was found and done is left as the run's event.
-  // Files that the drives have put back as they were before an unfinished change are told first.
   ScanVerdict ScanFoundFile(std::string_view name);
+  // Tells, each in a row and a report record, the files that the drives have put back as they were before
+  // an unfinished change.
+  void TellRestoredFiles();
 
  private:
   // For these CURED means that a cure was made, and the file has to be scanned again.
@@ -38,7 +40,6 @@ class ScanHost : private FindingOperations, private OutputOperations {
   ScanVerdict CureFileByVirusNumber(std::string_view name, uint16_t virusNumber);
   ScanVerdict HandleRepeatedVirus(std::string_view name);
 
-  void TellRestoredFiles();
   ScanVerdict ScanFileWithRescan(std::string_view name);
   ScanVerdict ReportUnscanned(const std::string& message);
   void RecordInfection(std::string_view virusName);

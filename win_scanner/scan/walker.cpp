@@ -29,6 +29,8 @@ class Walker {
     if (directory.depth > MAX_WALK_DEPTH)
       return LeaveOut(directory, "Too deep below the start; not scanned.");
     std::optional<DirectoryListing> listing = ListDirectory(context_.dos);
+    // A drive puts back what was left half changed on it when it is first used, as a listing uses it.
+    host_.TellRestoredFiles();
     if (!listing) return LeaveOut(directory, "Unable to read the directory.");
     if (!std::exchange(started_, true)) OpenDatabase(directory.path);
 
