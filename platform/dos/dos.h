@@ -149,13 +149,14 @@ class Dos {
   //
   // A change to a user's file (a cure, a dropper's rename or delete, a reconstruction) lies between a
   // BeginChange that names the file and its EndChange. Before the first write, cut, rename or delete within
-  // it, what that will overwrite is kept in an undo record in the machine folder, never on the drive: on a
-  // folder drive the bytes and the old length, on an image every sector of table, directory and data before
-  // its first change. A change that writes nothing costs nothing.
+  // it, what that will overwrite is kept in an undo record in the machine folder, never on the drive: the
+  // file's bytes, length and time, and on an image also every sector of table, directory and data before
+  // its first change. Only the file that it names is kept so. A change that writes nothing costs nothing.
   //
   // Changes nest. An inner one ends into the outer one, whose record then covers both; only the outermost
-  // drops it. While an inner change is open, the drive is this process's alone; an outer one holds only its
-  // record, so that it may stay open while a question waits.
+  // drops it. On an image, the innermost change holds the image from its begin to its end, and the drive is
+  // this process's alone; an outer one gives the image up when the first change nested in it begins, and
+  // holds only its record from then on, so that a question may wait between its inner ones.
   virtual void BeginChange(std::string_view path) = 0;
   // KEEP puts what was written on the disk and, for the outermost change, then drops the record. UNDO puts
   // back all that this change wrote. False when that could not be done; a KEEP whose bytes could not be put
