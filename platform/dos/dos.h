@@ -154,9 +154,9 @@ class Dos {
   // its first change. Only the file that it names is kept so. A change that writes nothing costs nothing.
   //
   // Changes nest. An inner one ends into the outer one, whose record then covers both; only the outermost
-  // drops it. On an image, the innermost change holds the image from its begin to its end, and the drive is
-  // this process's alone; an outer one gives the image up when the first change nested in it begins, and
-  // holds only its record from then on, so that a question may wait between its inner ones.
+  // drops it. On an image, the innermost change holds the image from the first write to its file to its end,
+  // and the drive is then this process's alone; an outer one gives the image up when the first change nested
+  // in it begins, and holds only its record from then on, so that a question may wait between its inner ones.
   virtual void BeginChange(std::string_view path) = 0;
   // KEEP puts what was written on the disk and, for the outermost change, then drops the record. UNDO puts
   // back all that this change wrote. False when that could not be done; a KEEP whose bytes could not be put

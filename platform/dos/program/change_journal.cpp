@@ -14,14 +14,17 @@ ChangeJournal::~ChangeJournal() {
 }
 
 void ChangeJournal::Begin(const Result<AbsolutePath>& path) {
-  if (!levels_.empty() && levels_.back().keeper) GiveUpTurn(levels_.back());
+  if (!levels_.empty()) {
+    if (levels_.back().keeper) GiveUpTurn(levels_.back());
+    levels_.back().hasHadInner = true;
+  }
   Level& level = levels_.emplace_back();
   const Drive* drive = path ? drives_.Drives().Find(path->drive) : nullptr;
   if (!drive || !drive->undo) return;
   level.drive = path->drive;
   level.path = *path;
-  level.logicalAtBegin = records_[level.drive].logical.size();
-  if (ImageOf(level.drive)) TakeTurn(level);
+  const auto record = records_.find(level.drive);
+  level.logicalAtBegin = record == records_.end() ? 0 : record->second.logical.size();
 }
 
 bool ChangeJournal::End(ChangeEnd end) {
@@ -195,6 +198,10 @@ DosError ChangeJournal::KeepBytes(const JournaledFile& named, VolumeFile& file, 
 }
 
 DosError ChangeJournal::Keep(const JournaledFile& named, UndoEntry entry) {
+  // The innermost change holds the image from the first write to its file until its end.
+  Level& innermost = levels_.back();
+  if (innermost.drive == named.drive && !innermost.keeper && !innermost.hasHadInner && ImageOf(named.drive))
+    TakeTurn(innermost);
   entry.style = style_;
   entry.path = named.path;
   const Result<UndoRecord*> record = RecordFor(named.drive, named.path);

@@ -4,8 +4,9 @@
 // change, in the record of the outermost change for the file's drive: the length and bytes that it
 // overwrites (logical entries, which any file system can put back). On an image, the innermost change also
 // holds the image's write turn and keeps every sector before its first write, so that an end in the middle
-// of a write to the table, a directory or the data can be put back exactly. An outer change gives up its
-// turn to the first change nested in it, and holds none after, so that questions may wait between them.
+// of a write to the table, a directory or the data can be put back exactly: it takes the turn at the first
+// write to its file. An outer change gives up its turn to the first change nested in it, and takes none
+// after, so that questions may wait between them.
 #pragma once
 
 #include <map>
@@ -63,6 +64,7 @@ class ChangeJournal {
     std::optional<AbsolutePath> spelt;  // as the volume spells it, once the file was found
     size_t logicalAtBegin = 0;
     std::unique_ptr<RecordSectorKeeper> keeper;  // while it holds its image's write turn
+    bool hasHadInner = false;                    // then it holds no turn any more
   };
   struct DriveRecord {
     std::optional<UndoRecord> record;

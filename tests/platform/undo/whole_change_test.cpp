@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <csignal>
 #include <functional>
 #include <thread>
@@ -315,6 +316,37 @@ TEST_P(WholeChange, ARecordIsPutBackOnlyOnceItsProgramHasEnded) {
   EXPECT_EQ(next->Status(program).value().size, static_cast<int64_t>(infected.size()));
   EXPECT_THAT(next->TakeRestoredFiles(), ElementsAre(program));
   EXPECT_EQ(OutcomeOf(OPERATIONS[0]), Outcome::BEFORE);
+}
+
+// A program holds its change to a file open across the passes of its scan, and a question may wait in the
+// first of them; other programs go on writing to the drive meanwhile.
+TEST_P(WholeChange, AChangeHoldsNoDriveUntilItWrites) {
+  PutInfected();
+  std::array<int, 2> pipe{};
+  ASSERT_EQ(::pipe(pipe.data()), 0);
+  const pid_t child = fork();
+  if (child == 0) {
+    const std::unique_ptr<Dos> dos = NewDos();
+    dos->BeginChange(program);
+    ReadWholeFile(*dos, program);
+    write(pipe[1], "?", 1);
+    pause();
+    _exit(0);
+  }
+  char signal = 0;
+  ASSERT_EQ(read(pipe[0], &signal, 1), 1);
+  machine.Restart();
+  std::atomic<bool> hasWritten = false;
+  std::thread other([&] {
+    machine.PutText(Path("REPORT.TXT"), "written meanwhile");
+    hasWritten = true;
+  });
+  EXPECT_TRUE(WaitUntil([&] { return hasWritten.load(); }, std::chrono::seconds(10)));
+  kill(child, SIGKILL);
+  waitpid(child, nullptr, 0);
+  other.join();
+  close(pipe[0]);
+  close(pipe[1]);
 }
 
 TEST_P(WholeChange, ADamagedRecordIsRefusedAndKept) {
