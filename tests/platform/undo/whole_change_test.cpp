@@ -8,6 +8,7 @@
 #include <atomic>
 #include <csignal>
 #include <functional>
+#include <stdexcept>
 #include <thread>
 
 #include "platform/dos/files.h"
@@ -23,6 +24,41 @@ using testing::ElementsAre;
 using testing::IsEmpty;
 
 enum class DriveKind { FOLDER, FAT12, FAT16 };
+
+// Another program, which does the work and then waits until it is killed. What it opens of the machine is
+// its own, as another program's would be.
+class WaitingProgram {
+ public:
+  WaitingProgram(TempMachine& machine, const std::function<void()>& work) {
+    std::array<int, 2> ends{};
+    if (pipe(ends.data()) != 0 || (id_ = fork()) < 0) throw std::runtime_error("cannot start a program");
+    if (id_ == 0) {
+      machine.Restart();
+      work();
+      write(ends[1], "!", 1);
+      pause();
+      _exit(0);
+    }
+    char done = 0;
+    const bool hasDone = read(ends[0], &done, 1) == 1;
+    close(ends[0]);
+    close(ends[1]);
+    if (!hasDone) throw std::runtime_error("the program did not get to its end");
+  }
+  ~WaitingProgram() { End(); }
+  WaitingProgram(const WaitingProgram&) = delete;
+  WaitingProgram& operator=(const WaitingProgram&) = delete;
+
+  void End() {
+    if (id_ <= 0) return;
+    kill(id_, SIGKILL);
+    waitpid(id_, nullptr, 0);
+    id_ = 0;
+  }
+
+ private:
+  pid_t id_ = 0;
+};
 
 constexpr size_t VIRUS_LENGTH = 1700;
 const DosTimestamp INFECTED_AT = DosTimestamp::From({{1995, 6, 15}, {10, 30, 0}});
@@ -287,31 +323,21 @@ TEST_P(WholeChange, AProgramEndedBetweenPassesHasAllItsPassesPutBack) {
 // Two programs on one drive work side by side: a record whose program is still at work is left alone.
 TEST_P(WholeChange, ARecordIsPutBackOnlyOnceItsProgramHasEnded) {
   PutInfected();
-  std::array<int, 2> pipe{};
-  ASSERT_EQ(::pipe(pipe.data()), 0);
-  const pid_t child = fork();
-  if (child == 0) {
+  std::unique_ptr<Dos> dos;  // the other program's, which stays at work
+  WaitingProgram other(machine, [&] {
     // Between two passes, as while a question waits.
-    const std::unique_ptr<Dos> dos = NewDos();
+    dos = NewDos();
     dos->BeginChange(program);
     dos->BeginChange(program);
     DosFile(*dos, program, FileAccess::READ_WRITE).Truncate(1000);
     dos->EndChange(ChangeEnd::KEEP);
-    write(pipe[1], "!", 1);
-    pause();
-    _exit(0);
-  }
-  char signal = 0;
-  ASSERT_EQ(read(pipe[0], &signal, 1), 1);
+  });
   std::unique_ptr<Dos> next = NewDos();
   EXPECT_EQ(next->Status(program).value().size, 1000);
   EXPECT_THAT(next->TakeRestoredFiles(), IsEmpty());
   EXPECT_THAT(RecordsLeft(), testing::SizeIs(1));
 
-  kill(child, SIGKILL);
-  waitpid(child, nullptr, 0);
-  close(pipe[0]);
-  close(pipe[1]);
+  other.End();
   next = NewDos();
   EXPECT_EQ(next->Status(program).value().size, static_cast<int64_t>(infected.size()));
   EXPECT_THAT(next->TakeRestoredFiles(), ElementsAre(program));
@@ -322,31 +348,21 @@ TEST_P(WholeChange, ARecordIsPutBackOnlyOnceItsProgramHasEnded) {
 // first of them; other programs go on writing to the drive meanwhile.
 TEST_P(WholeChange, AChangeHoldsNoDriveUntilItWrites) {
   PutInfected();
-  std::array<int, 2> pipe{};
-  ASSERT_EQ(::pipe(pipe.data()), 0);
-  const pid_t child = fork();
-  if (child == 0) {
-    const std::unique_ptr<Dos> dos = NewDos();
+  std::unique_ptr<Dos> dos;  // the other program's, which stays at work
+  WaitingProgram other(machine, [&] {
+    dos = NewDos();
     dos->BeginChange(program);
     ReadWholeFile(*dos, program);
-    write(pipe[1], "?", 1);
-    pause();
-    _exit(0);
-  }
-  char signal = 0;
-  ASSERT_EQ(read(pipe[0], &signal, 1), 1);
+  });
   machine.Restart();
   std::atomic<bool> hasWritten = false;
-  std::thread other([&] {
+  std::thread writer([&] {
     machine.PutText(Path("REPORT.TXT"), "written meanwhile");
     hasWritten = true;
   });
   EXPECT_TRUE(WaitUntil([&] { return hasWritten.load(); }, std::chrono::seconds(10)));
-  kill(child, SIGKILL);
-  waitpid(child, nullptr, 0);
-  other.join();
-  close(pipe[0]);
-  close(pipe[1]);
+  other.End();
+  writer.join();
 }
 
 TEST_P(WholeChange, ADamagedRecordIsRefusedAndKept) {
