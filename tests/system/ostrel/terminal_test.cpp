@@ -87,6 +87,8 @@ TEST_F(OnATerminal, AnAnswerAboutAFileBehindALinkIsAboutThatFile) {
   WriteHostFile(outside / "deep/DEEP.EXE", infected);
   fs::create_symlink(outside / "EVIL.COM", driveC / "LINK.COM");
   fs::create_directory_symlink("../outside", driveC / "OUTDIR");
+  WriteHostFile(driveC / "STORE/GAME.BIN", infected);
+  fs::create_symlink("STORE/GAME.BIN", driveC / "GAME.COM");
   StartInTerminal();
   auto reading = BeginReading("LINK.COM");
   EXPECT_TRUE(terminal->WaitFor("C:\\LINK.COM"));
@@ -99,6 +101,12 @@ TEST_F(OnATerminal, AnAnswerAboutAFileBehindALinkIsAboutThatFile) {
   terminal->Press({"d"});
   EXPECT_FALSE(reading.get());
   EXPECT_EQ(ReadHostFile(outside / "deep/DEEP.EXE"), infected);
+
+  reading = BeginReading("GAME.COM");
+  EXPECT_TRUE(terminal->WaitFor("C:\\GAME.COM"));
+  terminal->Press({"i"});
+  EXPECT_EQ(reading.get(), infected);
+  EXPECT_EQ(ReadHostFile(driveC / "STORE/GAME.BIN"), infected);
 }
 
 TEST_F(OnATerminal, AStopUnderAnAlertSaysThatItWaitsForTheAnswer) {
