@@ -37,7 +37,11 @@ HookResult MonitorHook::MonitorFileSystemHook(const FsdFunction& fsdFunction, Io
 
 std::optional<std::string> MonitorHook::MonitoredPathOf(const IoRequest& request) const {
   const bool monitored = HasMonitoredExtension(request.fileName) || HasMonitoredExtension(request.targetName);
-  if (!IsWatching() || !monitored || EqualsIgnoringCase(request.fileName, EXEMPT_SYSTEM_FILE)) {
+  // A link of that name to another file is no system file.
+  const bool exempt =
+      EqualsIgnoringCase(request.fileName, EXEMPT_SYSTEM_FILE) &&
+      (request.targetName.empty() || EqualsIgnoringCase(request.targetName, EXEMPT_SYSTEM_FILE));
+  if (!IsWatching() || !monitored || exempt) {
     return std::nullopt;
   }
   const std::optional<std::string> path = request.path();

@@ -176,6 +176,19 @@ TEST_F(FileScan, OnlyProgramsAndDocumentsAreScannedAndTwoFilesAreExempt) {
     machine.Put(path, infected);
     EXPECT_EQ(Open(path), !scanned) << path;
   }
+  // Through a link shown as the file that it leads to, either name counts, and neither exempts the other.
+  const std::tuple<const char*, const char*, bool> links[] = {
+      {"C:\\GAME.BIN", "GAME.COM", true},
+      {"C:\\IBMBIO.COM", "EVIL.COM", true},
+      {"C:\\IBMBIO.COM", "IBMBIO.COM", false},
+      {"C:\\GAME.BIN", "GAME.TXT", false},
+  };
+  for (const auto& [path, targetName, scanned] : links) {
+    machine.Put(path, infected);
+    IoRequest request = OpenRequest(path);
+    request.targetName = targetName;
+    EXPECT_EQ(Call(request), !scanned) << path << " to " << targetName;
+  }
 }
 
 TEST_F(FileScan, AWrittenFileIsScannedWhenItsLastWriterHasClosedIt) {
