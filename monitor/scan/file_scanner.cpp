@@ -1,5 +1,7 @@
 #include "monitor/scan/file_scanner.h"
 
+#include <utility>
+
 #include "base/text.h"
 #include "engine/cures/cure_by_record.h"
 #include "engine/cures/file_change.h"
@@ -47,7 +49,9 @@ ScanVerdict FileScanner::ScanInPasses(const std::string& path, ScanOccasion occa
   };
   // The cures of the passes hold only once they are kept.
   const auto end = [&](ScanVerdict verdict) {
-    return passes.Keep() || !cured ? verdict : unableToVaccinate();
+    const bool kept = passes.Keep();
+    TellDetections(path, kept);
+    return kept || !cured ? verdict : unableToVaccinate();
   };
 
   ScanVerdict verdict;
@@ -69,7 +73,9 @@ ScanVerdict FileScanner::ScanInPasses(const std::string& path, ScanOccasion occa
   }
   // No pass has seen the file clean. Any cures have only changed it.
   if (!cured) return end({SCAN_NOT_CURED});
-  events_.Note(path + ": " + std::string(TrimLeft(passes.PutBack())));
+  const std::string_view putBack = passes.PutBack();
+  TellDetections(path, false);
+  events_.Note(path + ": " + std::string(TrimLeft(putBack)));
   return unableToVaccinate();
 }
 
@@ -123,11 +129,19 @@ bool FileScanner::WantsCure(const std::string& virusName) {
 
 // A repeated decision is news only when it has changed the file.
 void FileScanner::RecordDetection(ScanResult result) {
-  if (pass_.decision.reused && result != SCAN_CURED) {
-    events_.CountWithoutRecording();
-  } else {
-    events_.Record(pass_.path, host_.TheEngine().scan.currentVirusName,
-                   StatusOf(result, pass_.decision.answer));
+  detections_.push_back({.virus = host_.TheEngine().scan.currentVirusName,
+                         .status = StatusOf(result, pass_.decision.answer),
+                         .isNews = !pass_.decision.reused || result == SCAN_CURED});
+}
+
+// A cure is told only once the passes' change holds: one that was put back, or could not be kept, is none.
+void FileScanner::TellDetections(const std::string& path, bool curesHold) {
+  for (const Detection& detection : std::exchange(detections_, {})) {
+    if (detection.isNews && (curesHold || detection.status != EVENT_FILE_VACCINATED)) {
+      events_.Record(path, detection.virus, detection.status);
+    } else {
+      events_.CountWithoutRecording();
+    }
   }
 }
 

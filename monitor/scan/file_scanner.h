@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "monitor/events/event_recorder.h"
 #include "monitor/hook/open_file_table.h"
@@ -58,12 +59,20 @@ class FileScanner : public FindingOperations {
     bool fileInUse = false;
   };
 
+  // What a pass found, told when the passes over the file end.
+  struct Detection {
+    std::string virus;
+    MonitorEventStatus status = EVENT_NONE;
+    bool isNews = true;
+  };
+
   ScanVerdict ScanInPasses(const std::string& path, ScanOccasion occasion);
   ScanResult MonitorScanFile();
   ScanResult CureFileByVirusNumber();
   ScanResult RunNamedRoutines();
   bool WantsCure(const std::string& virusName);
   void RecordDetection(ScanResult result);
+  void TellDetections(const std::string& path, bool curesHold);
 
   EngineHost& host_;
   Dos& dos_;
@@ -71,6 +80,7 @@ class FileScanner : public FindingOperations {
   CurePrompt& prompt_;
   EventRecorder& events_;
   Pass pass_;
+  std::vector<Detection> detections_;
 };
 
 }  // namespace kavalon::ostrel

@@ -69,15 +69,17 @@ TEST_F(FileScan, AFileIsRefusedWhileItsCureFailsOrIsUnfinished) {
   EXPECT_FALSE(Open(GAME));
   EXPECT_THAT(TakeStatuses(), ElementsAre(EVENT_UNABLE_TO_VACCINATE));
 
-  // Ten passes that each cured, and still a virus: the cures are given up.
+  // Ten passes that each cured, and still a virus: the cures are given up, and none of them is claimed.
   Bytes layers = clean;
   for (int layer = 0; layer < 11; ++layer) layers = CurableSpecimen(layers);
   machine.Put("C:\\DEEP.COM", layers);
   EXPECT_FALSE(Open("C:\\DEEP.COM"));
-  std::vector<MonitorEventStatus> statuses(10, EVENT_FILE_VACCINATED);
-  statuses.push_back(EVENT_UNABLE_TO_VACCINATE);
-  EXPECT_EQ(TakeStatuses(), statuses);
+  const std::vector<MonitorEventRecord> events = TakeEvents();
+  ASSERT_EQ(events.size(), 1U);
+  EXPECT_EQ(events[0].status, EVENT_UNABLE_TO_VACCINATE);
+  EXPECT_EQ(events[0].number, 12) << "Each detection is numbered";
   EXPECT_EQ(machine.Get("C:\\DEEP.COM"), layers);
+  EXPECT_THAT(machine.GetText(LOG), Not(HasSubstr("File Vaccinated.")));
   EXPECT_EQ(notes.str(), "C:\\DEEP.COM: File put back as it was before its cure.\n");
   EXPECT_THAT(machine.GetText(LOG),
               HasSubstr("\r\n\r\nC:\\DEEP.COM: File put back as it was before its cure."));
