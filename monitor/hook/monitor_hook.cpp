@@ -36,11 +36,12 @@ HookResult MonitorHook::MonitorFileSystemHook(const FsdFunction& fsdFunction, Io
 }
 
 std::optional<std::string> MonitorHook::MonitoredPathOf(const IoRequest& request) const {
-  const bool monitored = HasMonitoredExtension(request.fileName) || HasMonitoredExtension(request.targetName);
-  // A link of that name to another file is no system file.
-  const bool exempt =
-      EqualsIgnoringCase(request.fileName, EXEMPT_SYSTEM_FILE) &&
-      (request.targetName.empty() || EqualsIgnoringCase(request.targetName, EXEMPT_SYSTEM_FILE));
+  const auto isExempt = [](std::string_view name) { return EqualsIgnoringCase(name, EXEMPT_SYSTEM_FILE); };
+  const std::vector<std::string>& others = request.otherNames;
+  // The file is a program when any of its names says so, and the system file only when all of them do.
+  const bool monitored = HasMonitoredExtension(request.fileName) ||
+                         std::any_of(others.begin(), others.end(), HasMonitoredExtension);
+  const bool exempt = isExempt(request.fileName) && std::all_of(others.begin(), others.end(), isExempt);
   if (!IsWatching() || !monitored || exempt) {
     return std::nullopt;
   }

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kavalon {
 
@@ -25,8 +26,10 @@ struct IoRequest {
   // There is no such file yet. Its directory is locked meanwhile, so the hook must not wait.
   bool creates = false;
   std::string_view fileName;
-  // For a link that is shown as the file that it leads to, that file's own name: the program may mean either.
-  std::string_view targetName;
+  // The file's other names in the drive, and for a link that is shown as the file that it leads to, that
+  // file's own name. A program may mean any of them: one that opens the file again from a descriptor names
+  // none.
+  std::vector<std::string> otherNames;
   // The DOS path, or none for a file that has none. It takes time to find. Once it has been asked for, the
   // open succeeds only if it is still that file's path.
   std::function<std::optional<std::string>()> path;

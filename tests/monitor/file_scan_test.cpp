@@ -178,18 +178,18 @@ TEST_F(FileScan, OnlyProgramsAndDocumentsAreScannedAndTwoFilesAreExempt) {
     machine.Put(path, infected);
     EXPECT_EQ(Open(path), !scanned) << path;
   }
-  // Through a link shown as the file that it leads to, either name counts, and neither exempts the other.
-  const std::tuple<const char*, const char*, bool> links[] = {
-      {"C:\\GAME.BIN", "GAME.COM", true},
-      {"C:\\IBMBIO.COM", "EVIL.COM", true},
-      {"C:\\IBMBIO.COM", "IBMBIO.COM", false},
-      {"C:\\GAME.BIN", "GAME.TXT", false},
+  // A file known by other names, such as a link shown as the file that it leads to, or a hard link, is a
+  // program when any of its names says so, and the system file only when all of them do.
+  const std::tuple<const char*, std::vector<std::string>, bool> others[] = {
+      {"C:\\GAME.BIN", {"GAME.COM"}, true},   {"C:\\GAME.TXT", {"GAME.DOC", "GAME.BIN"}, true},
+      {"C:\\IBMBIO.COM", {"EVIL.COM"}, true}, {"C:\\IBMBIO.COM", {"IBMBIO.COM"}, false},
+      {"C:\\GAME.BIN", {"GAME.TXT"}, false},
   };
-  for (const auto& [path, targetName, scanned] : links) {
+  for (const auto& [path, otherNames, scanned] : others) {
     machine.Put(path, infected);
     IoRequest request = OpenRequest(path);
-    request.targetName = targetName;
-    EXPECT_EQ(Call(request), !scanned) << path << " to " << targetName;
+    request.otherNames = otherNames;
+    EXPECT_EQ(Call(request), !scanned) << path << " and " << otherNames.front();
   }
 }
 

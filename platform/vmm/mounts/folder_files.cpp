@@ -21,7 +21,7 @@ int FlagsBeneath(int flags) {
 
 // `openFile` gets whether the hook has looked at the path, and returns 0 or an errno value.
 template <typename Opener>
-int OpenThroughHook(Folder& folder, const std::filesystem::path& path, const std::string& targetName,
+int OpenThroughHook(Folder& folder, const std::filesystem::path& path, std::vector<std::string> otherNames,
                     fuse_file_info* info, bool creates, Opener openFile) {
   const std::string fileName = path.filename();
   bool examined = false;
@@ -30,7 +30,7 @@ int OpenThroughHook(Folder& folder, const std::filesystem::path& path, const std
                  .readOnly = IsReadOnlyOpen(info->flags),
                  .creates = creates,
                  .fileName = fileName,
-                 .targetName = targetName};
+                 .otherNames = std::move(otherNames)};
   call.path = [&] {
     examined = true;
     return folder.machine.DosPathOf(folder.mapping.hostPath / path, NameStyle::LONG);
@@ -53,8 +53,8 @@ int OpenThroughHook(Folder& folder, const std::filesystem::path& path, const std
 // file itself, unless the open empties it, which the kernel then knows.
 int Open(Folder& folder, fuse_req_t request, fuse_ino_t id, fuse_file_info* info) {
   const std::filesystem::path path = folder.nodes.PathOf(id, ThreadOf(request));
-  const std::string targetName = folder.nodes.TargetNameOf(id, ThreadOf(request));
-  const int error = OpenThroughHook(folder, path, targetName, info, false, [&](bool examined) {
+  std::vector<std::string> otherNames = folder.nodes.OtherNamesOf(id, ThreadOf(request));
+  const int error = OpenThroughHook(folder, path, std::move(otherNames), info, false, [&](bool examined) {
     // When the name has passed to another file, the hook's verdict is not about this one.
     const Place file = !examined || folder.nodes.IsAt(id, path) ? folder.nodes.Reach(id) : nullptr;
     if (!file) return ESTALE;

@@ -113,10 +113,17 @@ std::filesystem::path NodeTable::PathOf(fuse_ino_t id, pid_t thread) {
   return node != nullptr ? PathOf(NameFor(*node, thread)) : std::filesystem::path();
 }
 
-std::string NodeTable::TargetNameOf(fuse_ino_t id, pid_t thread) {
+std::vector<std::string> NodeTable::OtherNamesOf(fuse_ino_t id, pid_t thread) {
   const std::lock_guard lock(mutex_);
+  std::vector<std::string> others;
   const Node* const node = Find(id);
-  return node != nullptr ? NameFor(*node, thread).targetName : std::string();
+  if (node == nullptr) return others;
+  const Name& used = NameFor(*node, thread);
+  for (const Name& name : node->names) {
+    if (!(name == used)) others.push_back(name.text);
+    if (!name.targetName.empty()) others.push_back(name.targetName);
+  }
+  return others;
 }
 
 bool NodeTable::IsAt(fuse_ino_t id, const std::filesystem::path& path) {

@@ -38,8 +38,9 @@ class NodeTable {
   // From the root, by the name that this thread has just looked up, else by the one that was used last. A
   // removed file keeps the path that it had.
   std::filesystem::path PathOf(fuse_ino_t id, pid_t thread);
-  // When that name is a link shown as the file that it leads to, the file's own name; else empty.
-  std::string TargetNameOf(fuse_ino_t id, pid_t thread);
+  // The file's other names that the kernel has looked up, and the own name of the file that a link among
+  // them is shown as.
+  std::vector<std::string> OtherNamesOf(fuse_ino_t id, pid_t thread);
   bool IsAt(fuse_ino_t id, const std::filesystem::path& path);
 
   // Counts one reference of the kernel's. A link that has just been made is that link, whatever it leads

@@ -106,7 +106,7 @@ TEST_F(OnATerminal, AnAnswerAboutAFileBehindALinkIsAboutThatFile) {
   EXPECT_TRUE(terminal->WaitFor("C:\\GAME.COM"));
   terminal->Press({"i"});
   EXPECT_EQ(reading.get(), infected);
-  EXPECT_EQ(ReadHostFile(driveC / "STORE/GAME.BIN"), infected);
+  EXPECT_EQ(machine.Get("C:\\STORE\\GAME.BIN"), infected);
 }
 
 TEST_F(OnATerminal, AStopUnderAnAlertSaysThatItWaitsForTheAnswer) {

@@ -42,12 +42,15 @@ TEST_F(Watching, NoNameLetsASpecimenThrough) {
   machine.AddImageDrive('A', DiskFormat::DISKETTE_360).Put("GAME.EXE", infected);
   Start(SILENT_DENY);
   EXPECT_EQ(Shell(driveC, "ln dir/data.bin dir/link.com; mv dir moved; ln -s moved/link.com soft.txt"), "");
-  for (const char* path : {"twin.exe", "☃/what?\\.exe", "moved/link.com", "soft.txt", "../mnt/A/game.exe.",
-                           "../mnt/A/GAME.EXE "}) {
+  // A program is a program by any of its names, also when another name is the one that was used last.
+  const Descriptor place(open((driveC / "moved/link.com").c_str(), O_PATH | O_CLOEXEC));
+  ASSERT_TRUE(fs::exists(driveC / "moved/data.bin"));
+  EXPECT_FALSE(OpenAndRead("/proc/self/fd/" + std::to_string(place.Get())));
+  for (const char* path : {"twin.exe", "☃/what?\\.exe", "moved/link.com", "moved/data.bin", "soft.txt",
+                           "../mnt/A/game.exe.", "../mnt/A/GAME.EXE "}) {
     EXPECT_FALSE(OpenAndRead(driveC / path)) << path;
   }
   EXPECT_EQ(OpenAndRead(driveC / "TWIN.EXE"), clean);
-  EXPECT_EQ(OpenAndRead(driveC / "moved/data.bin"), infected);
 }
 
 TEST_F(Watching, AnotherProgramsUseOfAHardLinkDoesNotHideTheMonitoredName) {
