@@ -80,11 +80,20 @@ void DriveUndo::RecoverHere() {
     std::optional<UndoRecord> record = folder_.Adopt(name);
     const std::optional<std::vector<UndoEntry>> entries =
         record ? record->Entries() : std::optional<std::vector<UndoEntry>>();
-    if (record && !entries) Complain(name, "is damaged");
-    leftSome |= !record || !entries || !PutBack(*record, *entries);
+    const bool isSound = entries && FitsDrive(*entries);
+    if (record && !isSound) Complain(name, "is damaged");
+    leftSome |= !record || !isSound || !PutBack(*record, *entries);
   }
   lookedAt_ = stamp;
   leftSome_ = leftSome;
+}
+
+// Checked whole before any of it is put back, so that a record that cannot be is never put back in part.
+bool DriveUndo::FitsDrive(const std::vector<UndoEntry>& entries) const {
+  return std::all_of(entries.begin(), entries.end(), [this](const UndoEntry& entry) {
+    return entry.kind != UndoKind::SECTORS ||
+           (image_ && entry.offset + static_cast<int64_t>(entry.bytes.size()) <= image_->Size());
+  });
 }
 
 bool DriveUndo::NeedsLook() {

@@ -42,6 +42,8 @@ class DriveUndo {
   // On an image, within a write turn.
   void RecoverHere();
   bool NeedsLook();
+  // Whether its sectors lie on the drive's disk.
+  bool FitsDrive(const std::vector<UndoEntry>& entries) const;
   // False when the record stays.
   bool PutBack(UndoRecord& record, const std::vector<UndoEntry>& entries);
   DosError PutBackSectors(UndoRecord& record, const std::vector<UndoEntry>& entries, bool& hasPutBack);

@@ -54,6 +54,22 @@ bool IsKnownKind(uint8_t kind) {
          kind <= static_cast<uint8_t>(UndoKind::SECTORS_KEPT);
 }
 
+// A file's length and places in it are those that DOS can have; a change names the file that it is of.
+bool IsSound(const UndoEntry& entry) {
+  const auto fits = [](int64_t value) { return value >= 0 && value <= int64_t{UINT32_MAX}; };
+  switch (entry.kind) {
+    case UndoKind::BEGIN:
+    case UndoKind::REMOVED: return !entry.path.empty();
+    case UndoKind::MOVED: return !entry.path.empty() && !entry.newPath.empty();
+    case UndoKind::BYTES:
+      return !entry.path.empty() && fits(entry.length) && fits(entry.offset) &&
+             entry.offset + static_cast<int64_t>(entry.bytes.size()) <= entry.length;
+    case UndoKind::SECTORS: return entry.offset >= 0 && !entry.bytes.empty();
+    case UndoKind::SECTORS_KEPT: return true;
+  }
+  return false;
+}
+
 bool IsAllZeros(ByteView bytes) {
   return std::all_of(bytes.begin(), bytes.end(), [](uint8_t byte) { return byte == 0; });
 }
@@ -106,6 +122,7 @@ std::optional<std::vector<UndoEntry>> DecodeUndoEntries(ByteView record) {
       at += record.U16(lengthAt);
     }
     entry.bytes = record.Sub(at, record.U32(BYTES_LENGTH)).ToBytes();
+    if (!IsSound(entry)) return std::nullopt;
     record = record.Sub(length);
   }
   return entries;

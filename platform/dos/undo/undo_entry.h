@@ -38,7 +38,8 @@ struct UndoEntry {
 };
 
 Bytes EncodeUndoEntry(const UndoEntry& entry);
-// All entries of a record. None when it is damaged: an entry that fails its check is followed by more.
+// All entries of a record. None when it is damaged: an entry that fails its check is followed by more, or one
+// holds what no change could have written.
 std::optional<std::vector<UndoEntry>> DecodeUndoEntries(ByteView record);
 
 }  // namespace kavalon

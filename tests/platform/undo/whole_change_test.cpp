@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "platform/dos/files.h"
+#include "platform/dos/undo/undo_entry.h"
 #include "tests/support/machine/failing_calls.h"
 #include "tests/support/machine/host_faults.h"
 #include "tests/support/machine/temp_machine.h"
@@ -365,28 +366,43 @@ TEST_P(WholeChange, AChangeHoldsNoDriveUntilItWrites) {
   writer.join();
 }
 
+// Nothing of a record that cannot be put back whole is put back: a sum that fails, a length that no DOS file
+// can have, or sectors that lie past the end of the disk or on a drive that has none.
 TEST_P(WholeChange, ADamagedRecordIsRefusedAndKept) {
-  PutInfected();
-  ASSERT_TRUE(EndsInChild(INT32_MAX, [&] {
-    const std::unique_ptr<Dos> dos = NewDos();
-    dos->BeginChange(program);
-    DosFile(*dos, program, FileAccess::READ_WRITE).Truncate(1000);
-    _exit(ArmedHostFaults::EXIT_CODE);
-  }));
-  ASSERT_THAT(RecordsLeft(), testing::SizeIs(1));
-  const fs::path record = machine.Folder() / "undo" / RecordsLeft().front();
-  Bytes bytes = ReadHostFile(record);
-  bytes[40] ^= 1;
-  WriteHostFile(record, bytes);
+  const std::function<void(Bytes&)> damages[] = {
+      [](Bytes& bytes) { bytes[40] ^= 1; },
+      [this](Bytes& bytes) {
+        Append(bytes,
+               EncodeUndoEntry({.kind = UndoKind::BYTES, .path = program.substr(2), .length = 1LL << 40}));
+      },
+      [](Bytes& bytes) {
+        Append(bytes, EncodeUndoEntry({.kind = UndoKind::SECTORS, .offset = 20 << 20, .bytes = Bytes(512)}));
+      },
+  };
+  for (const auto& damage : damages) {
+    PutInfected();
+    ASSERT_TRUE(EndsInChild(INT32_MAX, [&] {
+      const std::unique_ptr<Dos> dos = NewDos();
+      dos->BeginChange(program);
+      DosFile(*dos, program, FileAccess::READ_WRITE).Truncate(1000);
+      _exit(ArmedHostFaults::EXIT_CODE);
+    }));
+    ASSERT_THAT(RecordsLeft(), testing::SizeIs(1));
+    const fs::path record = machine.Folder() / "undo" / RecordsLeft().front();
+    Bytes bytes = ReadHostFile(record);
+    damage(bytes);
+    WriteHostFile(record, bytes);
 
-  testing::internal::CaptureStderr();
-  for (int time = 0; time < 2; ++time) NewDos()->Status(program);
-  const std::string errors = testing::internal::GetCapturedStderr();
-  EXPECT_THAT(errors, testing::MatchesRegex("The undo record .*" + RecordsLeft().front() +
-                                            " is damaged: it is kept, "
-                                            "and its change is not put back\n"));
-  EXPECT_THAT(RecordsLeft(), testing::SizeIs(1));
-  EXPECT_EQ(machine.Get(program).size(), 1000u);
+    testing::internal::CaptureStderr();
+    for (int time = 0; time < 2; ++time) NewDos()->Status(program);
+    const std::string errors = testing::internal::GetCapturedStderr();
+    EXPECT_THAT(errors, testing::MatchesRegex("The undo record .*" + RecordsLeft().front() +
+                                              " is damaged: it is kept, "
+                                              "and its change is not put back\n"));
+    EXPECT_THAT(RecordsLeft(), testing::SizeIs(1));
+    EXPECT_EQ(machine.Get(program).size(), 1000u);
+    fs::remove(record);
+  }
 }
 
 // As the monitor does: many Dos objects on many threads, against one drive.
