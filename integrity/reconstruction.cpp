@@ -35,8 +35,7 @@ bool ReconstructClosedFile(Dos& dos, std::string_view path, const FileSnapshot& 
     if (stamp && time == FileTimeRule::KEEP) dos.SetFileTime(file.Handle(), *stamp);
     reconstructed = file.Close() && reconstructed;
   }
-  dos.SetAttributes(path, status->attributes);
-  return reconstructed;
+  return dos.SetAttributes(path, status->attributes) && reconstructed;
 }
 
 }  // namespace

@@ -23,8 +23,7 @@ bool RestoreAndCloseFile(FileOperations& files, std::string_view path, FileSaveB
   if (block.time) files.HostSetFileTime(block.handle, *block.time);
   const bool closed = files.HostCloseFile(std::exchange(block.handle, NO_FILE));
   // After the close, which sets the archive bit of a file that was written.
-  if (block.attributes) files.HostSetFileAttributes(path, *block.attributes);
-  return closed;
+  return (!block.attributes || files.HostSetFileAttributes(path, *block.attributes)) && closed;
 }
 
 }  // namespace kavalon

@@ -17,7 +17,8 @@ struct FileSaveBlock {
 // For reading and writing, with the attributes cleared when they are kept. After a failure the handle is
 // NO_FILE and the attributes are as they were.
 FileSaveBlock OpenFileKeepingAttributes(FileOperations& files, KeptOverCure kept, std::string_view path);
-// Does nothing once the file is closed. False when the close failed, so that written bytes may be lost.
+// Does nothing once the file is closed. False when the close failed, so that written bytes may be lost, or
+// the attributes could not be put back.
 bool RestoreAndCloseFile(FileOperations& files, std::string_view path, FileSaveBlock& block);
 
 }  // namespace kavalon

@@ -69,6 +69,11 @@ Bytes FileRepair::AllocateCopyBuffer(uint32_t least) {
 
 bool FileRepair::OpenForWriting(const std::optional<ExaminedFile>& examined) {
   CloseScanFile(engine);
+  // From before the attributes are cleared for the open to the file's close, so that a failure, or the end
+  // of the program at any point, leaves the file as it was found.
+  BeginPassesChange(engine);
+  engine.files.HostBeginChange(path_);
+  isChanging_ = true;
   cureSaveBlock_ = OpenFileKeepingAttributes(engine.files, engine.profile.keptOverCure, path_);
   if (cureSaveBlock_.handle == NO_FILE) return Fail(OPEN_FAILED_TEXT);
   Trace().Attach(cureSaveBlock_.handle);
@@ -78,9 +83,11 @@ bool FileRepair::OpenForWriting(const std::optional<ExaminedFile>& examined) {
 }
 
 void FileRepair::Close() {
-  if (cureSaveBlock_.handle == NO_FILE) return;
-  Trace().Detach();
-  if (!RestoreAndCloseFile(engine.files, path_, cureSaveBlock_)) Fail();
+  if (cureSaveBlock_.handle != NO_FILE) {
+    Trace().Detach();
+    if (!RestoreAndCloseFile(engine.files, path_, cureSaveBlock_)) Fail();
+  }
+  if (std::exchange(isChanging_, false) && !engine.files.HostEndChange(Ok())) Fail();
 }
 
 // Each change is held against the file as found, so overlapping ones that undo each other still count.
@@ -121,23 +128,13 @@ bool FileRepair::Commit(int64_t length) {
     Close();
     return false;
   }
-  // From the first write to the file's close, so that a failure, or the end of the program at any point,
-  // leaves the file as it was found.
-  BeginPassesChange(engine);
-  engine.files.HostBeginChange(path_);
   for (const Change& change : changes_) Make(change, copyBuffer);
   if (Ok() && length < end_ &&
       !engine.files.HostTruncateFile(cureSaveBlock_.handle, static_cast<int32_t>(length))) {
     Fail();
   }
-  if (!Ok()) {
-    engine.files.HostEndChange(false);
-    Close();
-    return false;
-  }
-  // Attributes and time go back inside the change; a close that fails leaves the cure made, but unclaimed.
+  // Attributes and time go back inside the change, and a close that fails puts the cure back.
   Close();
-  if (!engine.files.HostEndChange(true)) Fail();
   return Ok();
 }
 

@@ -6,8 +6,8 @@
 // - Writes and cuts are only noted. They are carried out, in order, after the routine has returned success,
 //   and only when nothing failed, every write lies inside the file, the file does not grow and it would not
 //   stay byte for byte as it was: a cure that changes nothing has failed.
-// - They are made as one change of the host's (FileOperations::HostBeginChange), which holds whole or not
-//   at all.
+// - From the open for writing, which may clear the file's attributes, to its close, they are one change of
+//   the host's (FileOperations::HostBeginChange), which holds whole or not at all.
 // - The first failure is remembered. After it nothing is written or cut, whatever the routine returns.
 // - When a write, the cut or the flush fails, the host puts back all that was written, so that the cure can
 //   be tried again.
@@ -94,7 +94,8 @@ class FileRepair {
   // Closes the scan file and opens the file for writing, with the tracer attached to it. Fails when it is no
   // longer the file that was examined.
   bool OpenForWriting(const std::optional<ExaminedFile>& examined);
-  // Puts attributes and time back. The tracer is left without a file.
+  // Puts attributes and time back, and ends the change: kept when nothing has failed, else put back. The
+  // tracer is left without a file.
   void Close();
   // Makes the noted changes, cuts the file to the length and closes it.
   bool Commit(int64_t length);
@@ -123,6 +124,7 @@ class FileRepair {
   int64_t end_;
   int64_t position_ = 0;
   FileSaveBlock cureSaveBlock_;
+  bool isChanging_ = false;
   std::vector<Change> changes_;
   bool failed_ = false;
   std::string_view failureText_;

@@ -1,6 +1,7 @@
 // Every way that the engine changes a user's program or document, on each kind of drive, with each host
 // write, cut and flush failing in turn, and with the process ended at each of them. Afterwards the next
-// program to start finds the file as it was or as cured, byte for byte, and nothing else changed.
+// program to start finds the file as it was or as cured, byte for byte and with its attributes, and nothing
+// else changed.
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -130,6 +131,9 @@ std::string NameOf(const testing::TestParamInfo<Case>& info) {
   return std::string(info.param.cure.name) + DRIVES[static_cast<int>(info.param.drive)];
 }
 
+// What a cure clears for its open and sets again at its close.
+constexpr FileAttributes KEPT_ATTRIBUTES = ATTRIBUTE_READ_ONLY | ATTRIBUTE_HIDDEN | ATTRIBUTE_SYSTEM;
+
 // One machine for each attempt, its drive D: holding the file and its neighbours.
 class Rig {
  public:
@@ -142,6 +146,7 @@ class Rig {
     }
     for (const auto& [path, bytes] : NEIGHBOURS) machine.Put(path, bytes);
     machine.Put(theCase.cure.path, theCase.cure.infected);
+    machine.TheDos().SetAttributes(theCase.cure.path, KEPT_ATTRIBUTES);
   }
 
   bool Cure() { return case_.cure.cure(machine.TheDos(), case_.cure.path); }
@@ -150,6 +155,8 @@ class Rig {
   Bytes FileAfterRestart() {
     machine.Restart();
     const Bytes file = machine.Get(case_.cure.path);
+    const std::optional<FileStatus> status = machine.TheDos().Status(case_.cure.path);
+    EXPECT_EQ(status ? status->attributes & KEPT_ATTRIBUTES : 0, KEPT_ATTRIBUTES);
     for (const auto& [path, bytes] : NEIGHBOURS) EXPECT_TRUE(machine.Get(path) == bytes) << path;
     if (image_) {
       EXPECT_EQ(image_->Faults(), "");

@@ -156,6 +156,16 @@ DosError ChangeJournal::BeforeRemove(const JournaledFile& named, const Place& pl
                        : Keep(named, {.kind = UndoKind::REMOVED, .storedName = place.entry->storedName});
 }
 
+DosError ChangeJournal::BeforeSetAttributes(const JournaledFile& named, const Place& place,
+                                            FileAttributes attributes) {
+  if (levels_.empty()) return DosError::NONE;
+  const Result<FileStatus> status = place.directory->Status(*place.entry);
+  if (!status) return status.Error();
+  const FileAttributes before = status->attributes & CHANGEABLE_ATTRIBUTES;
+  return before == attributes ? DosError::NONE
+                              : Keep(named, {.kind = UndoKind::ATTRIBUTES, .attributes = before});
+}
+
 DiskImage* ChangeJournal::ImageOf(int drive) const {
   const Drive* found = drives_.Drives().Find(drive);
   return found && found->undo ? found->undo->Image() : nullptr;

@@ -56,6 +56,7 @@ class ChangeJournal {
   // name there.
   void AfterMove(const JournaledFile& named, const Place& place, const std::string& storedName);
   DosError BeforeRemove(const JournaledFile& named, const Place& place);
+  DosError BeforeSetAttributes(const JournaledFile& named, const Place& place, FileAttributes attributes);
 
  private:
   struct Level {

@@ -30,8 +30,13 @@ Result<Entry> EntryWithExtension(const Place& place, std::string_view extension)
 bool ProgramDos::SetAttributes(std::string_view path, FileAttributes attributes) {
   return !Failed(OnPath(path, Intent::CHANGE, [&](Volume& volume, const AbsolutePath& parsed) {
     const Result<Place> place = LocateEntry(volume, parsed, style_);
-    return place ? place->directory->SetAttributes(*place->entry, attributes & CHANGEABLE_ATTRIBUTES)
-                 : place.Error();
+    if (!place) return place.Error();
+    const FileAttributes changed = attributes & CHANGEABLE_ATTRIBUTES;
+    if (const std::optional<JournaledFile> named = journal_.Names(volume, *place)) {
+      if (const DosError error = journal_.BeforeSetAttributes(*named, *place, changed); Failed(error))
+        return error;
+    }
+    return place->directory->SetAttributes(*place->entry, changed);
   }));
 }
 

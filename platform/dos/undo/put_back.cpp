@@ -59,6 +59,12 @@ DosError PutBackName(Volume& volume, const UndoEntry& entry) {
   return moved->directory->Move(*moved->entry, *former->directory, {.storedName = entry.storedName});
 }
 
+DosError PutBackAttributes(Volume& volume, const UndoEntry& entry) {
+  const Result<Place> place = LocateEntry(volume, PathOf(entry.path), entry.style);
+  if (!place) return IsGone(place.Error()) ? DosError::NONE : place.Error();
+  return place->directory->SetAttributes(*place->entry, entry.attributes);
+}
+
 // Empty: the bytes that were there come back by the entry before.
 DosError PutBackRemoved(Volume& volume, const UndoEntry& entry) {
   const Result<Place> place = Locate(volume, PathOf(entry.path), entry.style);
@@ -77,6 +83,7 @@ DosError PutBackFiles(Volume& volume, std::span<const UndoEntry> entries) {
       case UndoKind::BYTES: error = PutBackBytes(volume, *entry); break;
       case UndoKind::MOVED: error = PutBackName(volume, *entry); break;
       case UndoKind::REMOVED: error = PutBackRemoved(volume, *entry); break;
+      case UndoKind::ATTRIBUTES: error = PutBackAttributes(volume, *entry); break;
       default: break;
     }
     if (Failed(error)) return error;

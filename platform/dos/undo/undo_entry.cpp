@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "platform/dos/volume.h"
+
 namespace kavalon {
 namespace {
 
@@ -18,6 +20,7 @@ constexpr size_t TIME = 32;
 constexpr size_t SUM = 36;
 constexpr size_t HEAD_LENGTH = 40;
 constexpr uint16_t MAX_TEXT = UINT16_MAX;
+constexpr FileAttributes ALL_ATTRIBUTES = 0xFF;
 
 constexpr std::array<uint32_t, 256> CRC_TABLE = [] {
   std::array<uint32_t, 256> table{};
@@ -50,8 +53,7 @@ int64_t S64(ByteView bytes, size_t offset) {
 }
 
 bool IsKnownKind(uint8_t kind) {
-  return kind >= static_cast<uint8_t>(UndoKind::BEGIN) &&
-         kind <= static_cast<uint8_t>(UndoKind::SECTORS_KEPT);
+  return kind >= static_cast<uint8_t>(UndoKind::BEGIN) && kind <= static_cast<uint8_t>(UndoKind::ATTRIBUTES);
 }
 
 // A file's length and places in it are those that DOS can have; a change names the file that it is of.
@@ -66,6 +68,7 @@ bool IsSound(const UndoEntry& entry) {
              entry.offset + static_cast<int64_t>(entry.bytes.size()) <= entry.length;
     case UndoKind::SECTORS: return entry.offset >= 0 && !entry.bytes.empty();
     case UndoKind::SECTORS_KEPT: return true;
+    case UndoKind::ATTRIBUTES: return !entry.path.empty() && (entry.attributes & ~CHANGEABLE_ATTRIBUTES) == 0;
   }
   return false;
 }
@@ -84,7 +87,8 @@ Bytes EncodeUndoEntry(const UndoEntry& entry) {
   for (const std::string* text : {&entry.path, &entry.newPath, &entry.storedName})
     AppendU16(bytes, static_cast<uint16_t>(std::min<size_t>(text->size(), MAX_TEXT)));
   AppendU32(bytes, static_cast<uint32_t>(entry.bytes.size()));
-  AppendU64(bytes, entry.length);
+  // The attributes take the place of the length, which such an entry has no use for.
+  AppendU64(bytes, entry.kind == UndoKind::ATTRIBUTES ? entry.attributes : entry.length);
   AppendU64(bytes, entry.offset);
   AppendU32(bytes, entry.time);
   AppendU32(bytes, 0);
@@ -111,6 +115,13 @@ std::optional<std::vector<UndoEntry>> DecodeUndoEntries(ByteView record) {
     entry.kind = static_cast<UndoKind>(record.U8(KIND));
     entry.style = record.U8(STYLE) == 0 ? NameStyle::SHORT : NameStyle::LONG;
     entry.length = S64(record, FILE_LENGTH);
+    if (entry.kind == UndoKind::ATTRIBUTES) {
+      // Beyond every attribute, so that a value that no file can have spoils the record.
+      entry.attributes = entry.length >= 0 && entry.length <= ALL_ATTRIBUTES
+                             ? static_cast<FileAttributes>(entry.length)
+                             : ALL_ATTRIBUTES;
+      entry.length = 0;
+    }
     entry.offset = S64(record, OFFSET);
     entry.time = record.U32(TIME);
     size_t at = HEAD_LENGTH;

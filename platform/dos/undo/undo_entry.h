@@ -19,6 +19,7 @@ enum class UndoKind : uint8_t {
   REMOVED = 4,       // before the file was deleted; BYTES with all of it come first
   SECTORS = 5,       // before an image's sectors at the offset were first written
   SECTORS_KEPT = 6,  // the image holds all that was written before: the sectors above are no longer put back
+  ATTRIBUTES = 7,    // before the file's attributes were changed
 };
 
 struct UndoEntry {
@@ -30,10 +31,12 @@ struct UndoEntry {
   int64_t length = 0;
   int64_t offset = 0;
   uint32_t time = 0;  // BYTES: the file's DOS time before, packed; 0 where it had none
+  FileAttributes attributes = ATTRIBUTE_NORMAL;  // ATTRIBUTES: the file's before
   Bytes bytes;
 
   bool IsLogical() const {
-    return kind == UndoKind::BYTES || kind == UndoKind::MOVED || kind == UndoKind::REMOVED;
+    return kind == UndoKind::BYTES || kind == UndoKind::MOVED || kind == UndoKind::REMOVED ||
+           kind == UndoKind::ATTRIBUTES;
   }
 };
 
