@@ -4,14 +4,18 @@
 
 namespace kavalon::tarnby {
 
-std::vector<std::string> TakeRestoredFileLines(Dos& dos) {
-  std::vector<std::string> lines;
-  for (const std::string& path : dos.TakeRestoredFiles()) lines.push_back(RestoredFileLine(path));
+RestoredFileLines TakeRestoredFileLines(Dos& dos) {
+  RestoredFileLines lines;
+  for (const std::string& path : dos.TakeRestoredFiles()) {
+    lines.report.push_back(RestoredFileLine(path));
+    lines.box.push_back(path);
+    lines.box.emplace_back(RESTORED_FILE_TEXT);
+  }
   return lines;
 }
 
 void TellRestoredFiles(ScanTools& tools) {
-  for (const std::string& line : TakeRestoredFileLines(tools.dos)) PrintAndReport(tools.engine, line);
+  for (const std::string& line : TakeRestoredFileLines(tools.dos).report) PrintAndReport(tools.engine, line);
 }
 
 }  // namespace kavalon::tarnby

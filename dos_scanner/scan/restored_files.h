@@ -9,8 +9,13 @@
 
 namespace kavalon::tarnby {
 
-// The line for each file put back since the last call.
-std::vector<std::string> TakeRestoredFileLines(Dos& dos);
+// For each file put back since the last call: the line for the report, and the two lines of a box, where
+// a long path would not leave the text room on one.
+struct RestoredFileLines {
+  std::vector<std::string> report;
+  std::vector<std::string> box;
+};
+RestoredFileLines TakeRestoredFileLines(Dos& dos);
 
 // Says them in the scan window and the report, before the scan goes on.
 void TellRestoredFiles(ScanTools& tools);

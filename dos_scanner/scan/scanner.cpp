@@ -73,11 +73,11 @@ void Scanner::ReportMemoryVirus(std::string_view name) {
 }
 
 void Scanner::ReportRestoredFiles() {
-  const std::vector<std::string> lines = TakeRestoredFileLines(program_.dos);
-  if (lines.empty()) return;
-  ReportAtOnce(lines);
+  const RestoredFileLines lines = TakeRestoredFileLines(program_.dos);
+  if (lines.report.empty()) return;
+  ReportAtOnce(lines.report);
   if (!scheduledScanRunning)
-    TextMessageBox(program_.ui, {.messageLines = lines, .messageButtons = {OK_BUTTON}});
+    TextMessageBox(program_.ui, {.messageLines = lines.box, .messageButtons = {OK_BUTTON}});
 }
 
 void Scanner::ReportAtOnce(const std::vector<std::string>& lines) {

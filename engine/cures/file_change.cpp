@@ -2,7 +2,6 @@
 
 #include <utility>
 
-#include "base/format.h"
 
 namespace kavalon {
 
@@ -25,7 +24,7 @@ void BeginPassesChange(Engine& engine) {
 }
 
 std::string RestoredFileLine(std::string_view path) {
-  return Format("%s was put back as it was before a change that did not finish.", std::string(path).c_str());
+  return std::string(path).append(" ").append(RESTORED_FILE_TEXT);
 }
 
 }  // namespace kavalon

@@ -41,7 +41,8 @@ class PassesOverFile {
 void BeginPassesChange(Engine& engine);
 
 // What a program says of a file that it found in the middle of a change that a program could not finish,
-// and has put back.
+// and has put back: the path, then the text.
+constexpr std::string_view RESTORED_FILE_TEXT = "was put back as it was before a change that did not finish.";
 std::string RestoredFileLine(std::string_view path);
 
 }  // namespace kavalon

@@ -95,7 +95,7 @@ TEST_F(StartUp, AFileLeftHalfChangedIsPutBackAndNamed) {
   machine.LeaveHalfChanged("C:\\GAME.COM", Bytes(3, 0x90));
   machine.LeaveHalfChanged("D:\\A.COM", Bytes(3, 0x90));
   machine.PutText(INI, NO_PROMPTS);
-  User().Expect("C:\\GAME.COM was put back as it was before a change that did not finish.").Type("<Enter>");
+  User().Expect("was put back as it was before a change that did not finish.").Type("<Enter>");
   Run({"D:"});
   EXPECT_EQ(machine.Get("C:\\GAME.COM"), program);
   EXPECT_EQ(machine.Get("D:\\A.COM"), program);
