@@ -2,7 +2,6 @@
 
 #include <utility>
 
-
 namespace kavalon {
 
 // The path keeps its room from file to file, so that a clean file allocates nothing.
