@@ -77,7 +77,9 @@ DirectoryDlg::DirectoryDlg(QWidget* owner, const Package& package)
   Column().addWidget(selectedPath_);
   Column().addWidget(new TextLabel("&Directory", list_));
   Column().addWidget(list_);
-  Column().addWidget(new TextLabel("Double-click a directory to open it. OK scans the selected path."));
+  Column().addWidget(
+      new TextLabel("Double-click a directory to open it, or to scan it when it holds\n"
+                    "no directory. OK scans the selected path."));
   AddButtonRow({NewOkButton([this] { accept(); }), NewCancelButton(), NewHelpButton(HELP_DIRECTORY_PICKER)});
   resize(DIRECTORY_PICKER_SIZE);
 }
