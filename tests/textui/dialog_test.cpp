@@ -169,6 +169,17 @@ TEST_F(MessageBox, KeepsALongLineAndSixButtonsOnTheScreen) {
       5);
 }
 
+TEST_F(MessageBox, BreaksALongLineBetweenItsWords) {
+  const std::string path = "C:\\" + std::string(60, 'A') + "\\TWICE.COM";
+  ThenPicture({0, 1, 79, 3}, R"(
+  │                                                                           │
+  │ C:\AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA\TWICE.COM │
+  │                      was put back as it was before.                       │
+)")
+      .Type("<Enter>");
+  EXPECT_EQ(TextMessageBox(ui, {.row = 0, .messageLines = {path + " was put back as it was before."}}), 0);
+}
+
 TEST_F(MessageBox, OnlyAHelpButtonOpensHelp) {
   const HelpContext context(ui, "Any");
   console.Type("<Enter>");

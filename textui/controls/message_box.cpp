@@ -16,12 +16,18 @@ constexpr int FIRST_LINE_ROW = 2;
 constexpr int ROWS_BESIDES_LINES = 6;
 constexpr size_t LONGEST_LINE = SCREEN_COLUMNS - SIDE_MARGINS;
 
-// A line that is too long for the screen, as one with a path may be, goes on in the next.
+// A line that is too long for the screen, as one with a path may be, goes on in the next: after its last
+// blank that fits, so that no word is split, or where it fills the row when no blank is there to break at.
 std::vector<std::string_view> FittedLines(const std::vector<std::string>& texts) {
   std::vector<std::string_view> lines;
   for (std::string_view text : texts) {
-    for (; text.size() > LONGEST_LINE; text.remove_prefix(LONGEST_LINE))
-      lines.push_back(text.substr(0, LONGEST_LINE));
+    while (text.size() > LONGEST_LINE) {
+      const size_t blank = text.find_last_of(' ', LONGEST_LINE);
+      const bool breaksAtBlank = blank != std::string_view::npos && blank > 0;
+      const size_t length = breaksAtBlank ? blank : LONGEST_LINE;
+      lines.push_back(text.substr(0, length));
+      text.remove_prefix(breaksAtBlank ? length + 1 : length);
+    }
     lines.push_back(text);
   }
   lines.resize(std::min<size_t>(lines.size(), SCREEN_ROWS - ROWS_BESIDES_LINES));
