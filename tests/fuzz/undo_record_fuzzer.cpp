@@ -146,15 +146,17 @@ void TryInput(ByteView bytes) {
   const fs::path path = machine.Folder() / "undo" / machine.RecordName(letter);
   WriteHostFile(path, record);
 
+  // Its first look at the drive puts back what it can.
   const std::unique_ptr<Dos> next = machine.TheMachine().NewDos(NameStyle::SHORT);
-  const std::vector<std::optional<std::string>> afterwards = FilesOf(*next, letter);
+  next->Status(std::string(1, letter) + ":" + GAME);
   if (!DecodeUndoEntries(record)) {
     Require(fs::exists(path), "a damaged record is kept");
-    Require(afterwards == asMade, "a damaged record changes nothing");
+    Require(FilesOf(*next, letter) == asMade, "a damaged record changes nothing");
   }
   if (letter == 'A')
     Require(fs::file_size(machine.diskette) == machine.disketteAsMade.size(), "an image keeps its size");
-  fs::remove_all(machine.Folder() / "undo");
+  // Its entries only: the machine keeps the folder open.
+  for (const fs::path& entry : fs::directory_iterator(machine.Folder() / "undo")) fs::remove_all(entry);
 }
 
 }  // namespace kavalon::fuzz

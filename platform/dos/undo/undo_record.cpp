@@ -119,13 +119,15 @@ std::optional<UndoRecord> UndoFolder::Adopt(const std::string& name) {
 
 const Descriptor* UndoFolder::OpenFolder(bool toMake) {
   const std::lock_guard lock(mutex_);
-  if (folder_) return &folder_;
+  // One that was taken away would hide new records from the next program.
+  if (!folders_.empty() && IsLinked(folders_.back())) return &folders_.back();
   if (toMake && mkdir(path_.c_str(), 0700) == 0) {
     const Descriptor parent(open(path_.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (parent) fsync(parent.Get());
   }
-  folder_ = Descriptor(open(path_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW));
-  return folder_ ? &folder_ : nullptr;
+  Descriptor folder(open(path_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW));
+  if (!folder) return nullptr;
+  return &folders_.emplace_back(std::move(folder));
 }
 
 }  // namespace kavalon

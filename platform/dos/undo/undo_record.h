@@ -4,6 +4,7 @@
 #pragma once
 
 #include <filesystem>
+#include <list>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -58,7 +59,8 @@ class UndoFolder {
 
   std::filesystem::path path_;
   std::mutex mutex_;
-  Descriptor folder_;
+  // The last is the folder. Those before it were taken away, and stay open for the records made in them.
+  std::list<Descriptor> folders_;
   uint64_t sequence_ = 0;
 };
 

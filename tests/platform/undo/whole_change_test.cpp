@@ -366,6 +366,24 @@ TEST_P(WholeChange, AChangeHoldsNoDriveUntilItWrites) {
   writer.join();
 }
 
+// A program that goes on after its undo folder was taken away makes it again, so that its changes can still
+// be made, and the next program finds the record of one that it left half made.
+TEST_P(WholeChange, AnUndoFolderTakenAwayIsMadeAgain) {
+  PutInfected();
+  ASSERT_TRUE(EndsInChild(INT32_MAX, [&] {
+    const std::unique_ptr<Dos> dos = NewDos();
+    dos->BeginChange(program);
+    DosFile(*dos, program, FileAccess::READ_WRITE).WriteAt(0, ByteView(infected).Sub(0, 1));
+    dos->EndChange(ChangeEnd::KEEP);
+    fs::remove_all(machine.Folder() / "undo");
+    dos->BeginChange(program);
+    const bool isCut = DosFile(*dos, program, FileAccess::READ_WRITE).Truncate(1000);
+    _exit(isCut ? ArmedHostFaults::EXIT_CODE : 0);
+  }));
+  NewDos()->Status(program);
+  EXPECT_EQ(machine.Get(program), infected);
+}
+
 // Nothing of a record that cannot be put back whole is put back: a sum that fails, a length that no DOS file
 // can have, or sectors that lie past the end of the disk or on a drive that has none.
 TEST_P(WholeChange, ADamagedRecordIsRefusedAndKept) {
