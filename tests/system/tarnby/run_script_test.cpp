@@ -50,6 +50,22 @@ TEST_F(RunScript, PrintsTheReportOfAFolderAndCuresItOnlyByTheSavedSettings) {
   EXPECT_EQ(ReadHostFile(game), program);
 }
 
+// The records of a change that a kill cut short outlive the scan, so that the next one puts the file back.
+TEST_F(RunScript, PutsBackACureThatAKilledScanLeftHalfMade) {
+  TempMachine killed;
+  fs::create_directory_symlink(game.parent_path(), killed.Folder() / "games");
+  killed.MapDrive('D', "games");
+  killed.LeaveHalfChanged("D:\\GAME.COM", Bytes(3, 0x90));
+  fs::create_directories(root / "build/scans");
+  fs::copy(killed.Folder() / "undo", root / "build/scans/undo");
+
+  const CommandResult result = Run("old games, 1");
+  EXPECT_EQ(result.exitCode, 0) << result.errors;
+  EXPECT_THAT(result.output,
+              HasSubstr(" D:\\GAME.COM was put back as it was before a change that did not finish. \n"));
+  EXPECT_EQ(ReadHostFile(game), infected);
+}
+
 // By their first sectors, whatever their size.
 TEST_F(RunScript, ScansWhatBeginsAsADiskImage) {
   const struct {
