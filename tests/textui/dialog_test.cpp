@@ -180,6 +180,18 @@ TEST_F(MessageBox, BreaksALongLineBetweenItsWords) {
   EXPECT_EQ(TextMessageBox(ui, {.row = 0, .messageLines = {path + " was put back as it was before."}}), 0);
 }
 
+// A path alone on its line, with no blank to break at, keeps its file's name whole.
+TEST_F(MessageBox, BreaksALongPathAfterABackslash) {
+  const std::string path = "C:\\" + std::string(70, 'A') + "\\GAME.COM";
+  ThenPicture({0, 1, 79, 3}, R"(
+ │                                                                            │
+ │ C:\AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA\ │
+ │                                  GAME.COM                                  │
+)")
+      .Type("<Enter>");
+  EXPECT_EQ(TextMessageBox(ui, {.row = 0, .messageLines = {path}}), 0);
+}
+
 TEST_F(MessageBox, OnlyAHelpButtonOpensHelp) {
   const HelpContext context(ui, "Any");
   console.Type("<Enter>");

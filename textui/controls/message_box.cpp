@@ -16,17 +16,29 @@ constexpr int FIRST_LINE_ROW = 2;
 constexpr int ROWS_BESIDES_LINES = 6;
 constexpr size_t LONGEST_LINE = SCREEN_COLUMNS - SIDE_MARGINS;
 
-// A line that is too long for the screen, as one with a path may be, goes on in the next: after its last
-// blank that fits, so that no word is split, or where it fills the row when no blank is there to break at.
+struct LineBreak {
+  size_t length;   // of the part that stays on the row
+  size_t skipped;  // after it, the blank that the break takes
+};
+
+// Where a line too long for the screen, as one with a path may be, goes on in the next: after its last blank
+// that fits, so that no word is split; else after its last backslash that fits, so that a path keeps each of
+// its names whole; else where it fills the row.
+LineBreak BreakOf(std::string_view text) {
+  const size_t blank = text.find_last_of(' ', LONGEST_LINE);
+  if (blank != std::string_view::npos && blank > 0) return {blank, 1};
+  const size_t backslash = text.find_last_of('\\', LONGEST_LINE - 1);
+  if (backslash != std::string_view::npos) return {backslash + 1, 0};
+  return {LONGEST_LINE, 0};
+}
+
 std::vector<std::string_view> FittedLines(const std::vector<std::string>& texts) {
   std::vector<std::string_view> lines;
   for (std::string_view text : texts) {
     while (text.size() > LONGEST_LINE) {
-      const size_t blank = text.find_last_of(' ', LONGEST_LINE);
-      const bool breaksAtBlank = blank != std::string_view::npos && blank > 0;
-      const size_t length = breaksAtBlank ? blank : LONGEST_LINE;
-      lines.push_back(text.substr(0, length));
-      text.remove_prefix(breaksAtBlank ? length + 1 : length);
+      const LineBreak lineBreak = BreakOf(text);
+      lines.push_back(text.substr(0, lineBreak.length));
+      text.remove_prefix(lineBreak.length + lineBreak.skipped);
     }
     lines.push_back(text);
   }
