@@ -57,7 +57,7 @@ bool CMirrowApp::PrepareForScanning() {
     Warn("Couldn't find MIRROW.INI in KAVALON Directory!  Using default options.");
   }
   scanner_.OpenIntegrityControlFile();
-  if (const std::string restored = scanner_.ReportRestoredFiles(); !restored.empty()) Warn(restored);
+  WarnOfRestoredFiles(nullptr, scanner_);
   return true;
 }
 

@@ -80,6 +80,19 @@ TEST_F(Pickers, WalkDownAndUpToTheDirectoryToScan) {
   RunAndExit();
 }
 
+TEST_F(Pickers, SayWhatTheyPutBackWhenNothingIsScannedAfterThem) {
+  machine.Put("D:\\A.COM", CurableSpecimen(program));
+  machine.LeaveHalfChanged("D:\\A.COM", Bytes(3, 0x90));
+  const std::string line = "D:\\A.COM was put back as it was before a change that did not finish.";
+  Start();
+  Command(ID_SCAN_DRIVE);
+  user.Click(DRIVE_PICKER, IDC_CANCEL);
+  user.Dismiss("Warning", line);
+  RunAndExit();
+  EXPECT_THAT(machine.GetText("C:\\KAVALON\\Mirrow.LOG"), HasSubstr("User\t  : " + line));
+  EXPECT_EQ(machine.Get("D:\\A.COM"), CurableSpecimen(program));
+}
+
 TEST_F(Pickers, ARootWithoutDirectoriesIsChosenAtOnce) {
   Start();
   ScanDirectoryOf("D:");

@@ -8,6 +8,7 @@
 #include "platform/desktop/help_viewer.h"
 #include "platform/desktop/message_box.h"
 #include "platform/machine/machine.h"
+#include "win_scanner/scan/scanner.h"
 #include "win_scanner/ui/frame/commands.h"
 #include "win_scanner/ui/scan/pickers.h"
 #include "win_scanner/ui/view/about_box.h"
@@ -80,6 +81,7 @@ void CMainFrame::OnCommand(CommandId command) {
     case ID_ABOUT: CAboutDlg(this, package_, /*aboutIsSplash=*/false).exec(); break;
     default: break;
   }
+  WarnOfRestoredFiles(this, scanner_);
 }
 
 bool CMainFrame::OpenScanWindow(ScanRequest request) {
@@ -134,6 +136,11 @@ void CMainFrame::View(std::string path, HelpContext help) {
 
 void CMainFrame::ShowHelpContents() {
   WinHelp(this, package_.dos, package_.paths.BesideProgram(HELP_FILE_NAME), HELP_FINDER, HELP_OVERVIEW);
+}
+
+void WarnOfRestoredFiles(QWidget* owner, Scanner& scanner) {
+  const std::string restored = scanner.ReportRestoredFiles();
+  if (!restored.empty()) ShowMessageBox(owner, restored, "Warning", MessageIcon::WARNING);
 }
 
 }  // namespace kavalon::mirrow

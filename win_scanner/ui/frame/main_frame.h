@@ -34,4 +34,9 @@ class CMainFrame : public QMainWindow {
   OnlineCounters onlineCounters_;
 };
 
+// Tells in a box, and in the report, the files that the drives have put back as they were before an
+// unfinished change since they were last asked. A scan tells its own; this is for what else reaches a drive:
+// the start, a picker that lists drives and directories and is then cancelled, a file that is viewed.
+void WarnOfRestoredFiles(QWidget* owner, Scanner& scanner);
+
 }  // namespace kavalon::mirrow
