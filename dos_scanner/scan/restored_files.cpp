@@ -6,10 +6,10 @@ namespace kavalon::tarnby {
 
 RestoredFileLines TakeRestoredFileLines(Dos& dos) {
   RestoredFileLines lines;
-  for (const std::string& path : dos.TakeRestoredFiles()) {
-    lines.report.push_back(RestoredFileLine(path));
-    lines.box.push_back(path);
-    lines.box.emplace_back(RESTORED_FILE_TEXT);
+  for (const UnfinishedChange& change : dos.TakeUnfinishedChanges()) {
+    lines.report.push_back(UnfinishedChangeLine(change.path, change.isPutBack));
+    lines.box.push_back(change.path);
+    lines.box.emplace_back(UnfinishedChangeText(change.isPutBack));
   }
   return lines;
 }

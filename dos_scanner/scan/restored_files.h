@@ -1,5 +1,5 @@
 // The files that a drive has put back, at its first use, as they were before a change that a program could
-// not finish.
+// not finish, and those that it could not.
 #pragma once
 
 #include <string>
@@ -9,8 +9,8 @@
 
 namespace kavalon::tarnby {
 
-// For each file put back since the last call: the line for the report, and the two lines of a box, where
-// a long path would not leave the text room on one.
+// For each file put back, or not, since the last call: the line for the report, and the two lines of a box,
+// where a long path would not leave the text room on one.
 struct RestoredFileLines {
   std::vector<std::string> report;
   std::vector<std::string> box;

@@ -22,8 +22,12 @@ void BeginPassesChange(Engine& engine) {
   engine.files.HostBeginChange(change.path);
 }
 
-std::string RestoredFileLine(std::string_view path) {
-  return std::string(path).append(" ").append(RESTORED_FILE_TEXT);
+std::string_view UnfinishedChangeText(bool isPutBack) {
+  return isPutBack ? RESTORED_FILE_TEXT : NOT_RESTORED_FILE_TEXT;
+}
+
+std::string UnfinishedChangeLine(std::string_view path, bool isPutBack) {
+  return std::string(path).append(" ").append(UnfinishedChangeText(isPutBack));
 }
 
 }  // namespace kavalon

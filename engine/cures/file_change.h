@@ -41,8 +41,11 @@ class PassesOverFile {
 void BeginPassesChange(Engine& engine);
 
 // What a program says of a file that it found in the middle of a change that a program could not finish,
-// and has put back: the path, then the text.
+// and has put back, or could not: the path, then the text.
 constexpr std::string_view RESTORED_FILE_TEXT = "was put back as it was before a change that did not finish.";
-std::string RestoredFileLine(std::string_view path);
+constexpr std::string_view NOT_RESTORED_FILE_TEXT =
+    "was left half changed by a change that did not finish, and could not be put back.";
+std::string_view UnfinishedChangeText(bool isPutBack);
+std::string UnfinishedChangeLine(std::string_view path, bool isPutBack);
 
 }  // namespace kavalon

@@ -37,7 +37,8 @@ ScanVerdict FileScanner::ScanFileOnAccess(const std::string& path, ScanOccasion 
 }
 
 void FileScanner::TellRestoredFiles() {
-  for (const std::string& path : dos_.TakeRestoredFiles()) events_.Note(RestoredFileLine(path));
+  for (const UnfinishedChange& change : dos_.TakeUnfinishedChanges())
+    events_.Note(UnfinishedChangeLine(change.path, change.isPutBack));
 }
 
 ScanVerdict FileScanner::ScanInPasses(const std::string& path, ScanOccasion occasion) {

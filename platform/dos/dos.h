@@ -73,6 +73,15 @@ constexpr FileAttributes FIND_EVERYTHING = ATTRIBUTE_HIDDEN | ATTRIBUTE_SYSTEM |
 // How a change to a file ends: on the disk, or put back as it was before its BeginChange.
 enum class ChangeEnd { KEEP, UNDO };
 
+// A file that a program left in the middle of a change, found at a drive's first use: put back as it was
+// before the change, or, where that could not be done (as on a drive that is read-only), left as it is,
+// with its record kept for the next program.
+struct UnfinishedChange {
+  std::string path;
+  bool isPutBack = true;
+  bool operator==(const UnfinishedChange&) const = default;
+};
+
 struct FileStatus {
   FileAttributes attributes = ATTRIBUTE_NORMAL;
   int64_t size = 0;
@@ -163,8 +172,9 @@ class Dos {
   // on the disk is undone.
   virtual bool EndChange(ChangeEnd end) = 0;
   // A record whose program ended in the middle of its change is put back by the first program that uses
-  // that drive next, and the file is named here: its path on this Dos's drives, once in this program.
-  virtual std::vector<std::string> TakeRestoredFiles() = 0;
+  // that drive next, and the file is named here: its path on this Dos's drives, once in this program. So is
+  // one whose record could not be put back.
+  virtual std::vector<UnfinishedChange> TakeUnfinishedChanges() = 0;
 };
 
 }  // namespace kavalon

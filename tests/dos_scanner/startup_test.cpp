@@ -109,6 +109,18 @@ TEST_F(StartUp, AFileLeftHalfChangedIsPutBackAndNamed) {
   EXPECT_EQ(CountOf(report, "Report for the scan done on"), 1);
 }
 
+// On a drive that may not be written, such as a write-protected copy, the file is named as it is.
+TEST_F(StartUp, AFileLeftHalfChangedOnADriveThatMayNotBeWrittenIsNamed) {
+  machine.Put("D:\\A.COM", infected);
+  machine.LeaveHalfChanged("D:\\A.COM", Bytes(3, 0x90));
+  machine.MapDrive('D', machine.HostPath("D:\\"), "readonly");
+  machine.PutText(INI, NO_PROMPTS);
+  Run({"D:"});
+  EXPECT_THAT(Report(),
+              HasSubstr(" D:\\A.COM was left half changed by a change that did not finish, and could "
+                        "not be put back. \r\n"));
+}
+
 TEST_F(StartUp, TheScheduledScanRunsOnceOnEachDueDayAndKeepsAllItsFindings) {
   machine.SetMemory(InfectedMemoryDump());
   machine.PutText(INI,

@@ -22,8 +22,8 @@ void Scanner::OpenIntegrityControlFile() { controlFile_.Open(); }
 
 std::string Scanner::ReportRestoredFiles() {
   std::string lines;
-  for (const std::string& path : dos_.TakeRestoredFiles()) {
-    const std::string line = RestoredFileLine(path);
+  for (const UnfinishedChange& change : dos_.TakeUnfinishedChanges()) {
+    const std::string line = UnfinishedChangeLine(change.path, change.isPutBack);
     report_.WriteMessageRecord(line);
     lines += (lines.empty() ? "" : "\n") + line;
   }

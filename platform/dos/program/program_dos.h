@@ -58,7 +58,7 @@ class ProgramDos : public Dos {
 
   void BeginChange(std::string_view path) override;
   bool EndChange(ChangeEnd end) override;
-  std::vector<std::string> TakeRestoredFiles() override;
+  std::vector<UnfinishedChange> TakeUnfinishedChanges() override;
 
  private:
   Result<AbsolutePath> Parse(std::string_view path) const;

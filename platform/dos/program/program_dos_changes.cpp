@@ -7,15 +7,17 @@ void ProgramDos::BeginChange(std::string_view path) { journal_.Begin(Parse(path)
 
 bool ProgramDos::EndChange(ChangeEnd end) { return journal_.End(end); }
 
-std::vector<std::string> ProgramDos::TakeRestoredFiles() {
-  std::vector<std::string> paths;
+std::vector<UnfinishedChange> ProgramDos::TakeUnfinishedChanges() {
+  std::vector<UnfinishedChange> changes;
   for (int drive = 0; drive < DRIVE_COUNT; ++drive) {
     Drive* found = drives_.Drives().Find(drive);
     if (!found || !found->undo) continue;
-    for (const std::string& path : found->undo->TakeRestored())
-      paths.push_back(RootOf(drive).substr(0, 2) + path);
+    for (UnfinishedChange& change : found->undo->TakeUnfinished()) {
+      change.path.insert(0, RootOf(drive).substr(0, 2));
+      changes.push_back(std::move(change));
+    }
   }
-  return paths;
+  return changes;
 }
 
 }  // namespace kavalon

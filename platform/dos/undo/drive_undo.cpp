@@ -66,9 +66,9 @@ void DriveUndo::Recover() {
   image_->EndTurn();
 }
 
-std::vector<std::string> DriveUndo::TakeRestored() {
+std::vector<UnfinishedChange> DriveUndo::TakeUnfinished() {
   const std::lock_guard lock(mutex_);
-  return std::exchange(restored_, {});
+  return std::exchange(unfinished_, {});
 }
 
 void DriveUndo::RecoverHere() {
@@ -110,7 +110,12 @@ bool DriveUndo::PutBack(UndoRecord& record, const std::vector<UndoEntry>& entrie
   // What this process has read of the drive may no longer hold.
   ++writeCount_;
   if (!isPutBack) {
-    Complain(record.Name(), "could not be put back");
+    // Its files are named, so that a scan that finds nothing in one does not pass it as clean unsaid.
+    if (Complain(record.Name(), "could not be put back")) {
+      for (const UndoEntry& entry : entries) {
+        if (entry.kind == UndoKind::BEGIN) Note({.path = entry.path, .isPutBack = false});
+      }
+    }
     return false;
   }
   if (Failed(record.Drop())) {
@@ -161,19 +166,23 @@ DosError DriveUndo::PutBackNamed(UndoRecord& record, const std::vector<UndoEntry
     hasPutBack = true;
   }
   for (const UndoEntry* begin : begins) {
-    if (hasPutBack && Exists(*volume, *begin) &&
-        std::find(restored_.begin(), restored_.end(), begin->path) == restored_.end())
-      restored_.push_back(begin->path);
+    if (hasPutBack && Exists(*volume, *begin)) Note({.path = begin->path});
   }
   return DosError::NONE;
 }
 
-void DriveUndo::Complain(const std::string& name, std::string_view trouble) {
-  if (!complainedOf_.insert(name).second) return;
+void DriveUndo::Note(UnfinishedChange change) {
+  if (std::find(unfinished_.begin(), unfinished_.end(), change) == unfinished_.end())
+    unfinished_.push_back(std::move(change));
+}
+
+bool DriveUndo::Complain(const std::string& name, std::string_view trouble) {
+  if (!complainedOf_.insert(name).second) return false;
   std::fprintf(stderr, "%s\n",
                Format("The undo record %s %.*s: it is kept, and its change is not put back",
                       (folder_.Path() / name).c_str(), static_cast<int>(trouble.size()), trouble.data())
                    .c_str());
+  return true;
 }
 
 }  // namespace kavalon

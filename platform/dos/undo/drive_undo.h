@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/bios/disk_image.h"
+#include "platform/dos/dos.h"
 #include "platform/dos/undo/undo_record.h"
 #include "platform/dos/volume.h"
 
@@ -35,8 +36,9 @@ class DriveUndo {
   // Puts back every record of the drive whose program has ended, unless the undo folder has not changed
   // since the last look found none left.
   void Recover();
-  // The files put back since the last call, each once, by their paths on the drive: "\GAMES\CHESS.EXE".
-  std::vector<std::string> TakeRestored();
+  // The files put back since the last call, and those whose records could not be, each once, by their
+  // paths on the drive: "\GAMES\CHESS.EXE".
+  std::vector<UnfinishedChange> TakeUnfinished();
 
  private:
   // On an image, within a write turn.
@@ -49,7 +51,10 @@ class DriveUndo {
   DosError PutBackSectors(UndoRecord& record, const std::vector<UndoEntry>& entries, bool& hasPutBack);
   // The files that the record names, and that are still there.
   DosError PutBackNamed(UndoRecord& record, const std::vector<UndoEntry>& entries, bool& hasPutBack);
-  void Complain(const std::string& name, std::string_view trouble);
+  // Each once.
+  void Note(UnfinishedChange change);
+  // False when it was said before.
+  bool Complain(const std::string& name, std::string_view trouble);
 
   UndoFolder& folder_;
   std::string identity_;
@@ -61,7 +66,7 @@ class DriveUndo {
   std::optional<timespec> lookedAt_;  // the undo folder's stamp at the last look
   bool leftSome_ = false;             // whether that look left records behind
   std::set<std::string> complainedOf_;
-  std::vector<std::string> restored_;
+  std::vector<UnfinishedChange> unfinished_;
 };
 
 }  // namespace kavalon

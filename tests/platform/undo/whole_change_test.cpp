@@ -200,14 +200,14 @@ TEST_P(WholeChange, AProgramEndedInTheMiddleIsPutBackByTheNextOne) {
       const bool hasEnded = EndsInChild(n, [&] { Change(*NewDos(), program, operation); });
       const std::unique_ptr<Dos> next = NewDos();
       next->Status(program);
-      const std::vector<std::string> restored = next->TakeRestoredFiles();
+      const std::vector<UnfinishedChange> restored = next->TakeUnfinishedChanges();
       const Outcome outcome = OutcomeOf(operation);
       EXPECT_NE(outcome, Outcome::NEITHER);
       if (!restored.empty()) {
-        EXPECT_THAT(restored, ElementsAre(program));
+        EXPECT_THAT(restored, ElementsAre(UnfinishedChange{.path = program}));
         EXPECT_EQ(outcome, Outcome::BEFORE);
       }
-      EXPECT_THAT(next->TakeRestoredFiles(), IsEmpty());
+      EXPECT_THAT(next->TakeUnfinishedChanges(), IsEmpty());
       return hasEnded;
     });
   }
@@ -316,7 +316,7 @@ TEST_P(WholeChange, AProgramEndedBetweenPassesHasAllItsPassesPutBack) {
   }));
   const std::unique_ptr<Dos> next = NewDos();
   next->Status(program);
-  EXPECT_THAT(next->TakeRestoredFiles(), ElementsAre(program));
+  EXPECT_THAT(next->TakeUnfinishedChanges(), ElementsAre(UnfinishedChange{.path = program}));
   EXPECT_EQ(machine.Get(program), infected);
   EXPECT_THAT(RecordsLeft(), IsEmpty());
 }
@@ -335,13 +335,35 @@ TEST_P(WholeChange, ARecordIsPutBackOnlyOnceItsProgramHasEnded) {
   });
   std::unique_ptr<Dos> next = NewDos();
   EXPECT_EQ(next->Status(program).value().size, 1000);
-  EXPECT_THAT(next->TakeRestoredFiles(), IsEmpty());
+  EXPECT_THAT(next->TakeUnfinishedChanges(), IsEmpty());
   EXPECT_THAT(RecordsLeft(), testing::SizeIs(1));
 
   other.End();
   next = NewDos();
   EXPECT_EQ(next->Status(program).value().size, static_cast<int64_t>(infected.size()));
-  EXPECT_THAT(next->TakeRestoredFiles(), ElementsAre(program));
+  EXPECT_THAT(next->TakeUnfinishedChanges(), ElementsAre(UnfinishedChange{.path = program}));
+  EXPECT_EQ(OutcomeOf(OPERATIONS[0]), Outcome::BEFORE);
+}
+
+// A drive that may not be written keeps the record, and names the file as not put back, so that a scan that
+// finds nothing in it does not pass it unsaid; the next program that may write there puts it back.
+TEST_P(WholeChange, ARecordOnADriveThatMayNotBeWrittenIsKeptAndItsFileNamed) {
+  PutInfected();
+  machine.LeaveHalfChanged(program, Bytes(3, 0x90));
+  const char letter = program[0];
+  const fs::path drive = image ? image->Path() : machine.HostPath(std::string(1, letter) + ":\\");
+  machine.MapDrive(letter, drive, "readonly");
+  std::unique_ptr<Dos> next = NewDos();
+  next->Status(program);
+  next->Status(program);
+  EXPECT_THAT(next->TakeUnfinishedChanges(),
+              ElementsAre(UnfinishedChange{.path = program, .isPutBack = false}));
+  EXPECT_THAT(RecordsLeft(), testing::SizeIs(1));
+
+  machine.MapDrive(letter, drive);
+  next = NewDos();
+  next->Status(program);
+  EXPECT_THAT(next->TakeUnfinishedChanges(), ElementsAre(UnfinishedChange{.path = program}));
   EXPECT_EQ(OutcomeOf(OPERATIONS[0]), Outcome::BEFORE);
 }
 

@@ -104,7 +104,7 @@ class FaultyDos : public Dos {
   bool SetFileTime(FileHandle file, DosTimestamp time) override { return dos_.SetFileTime(file, time); }
   void BeginChange(std::string_view path) override { dos_.BeginChange(path); }
   bool EndChange(ChangeEnd end) override { return dos_.EndChange(end); }
-  std::vector<std::string> TakeRestoredFiles() override { return dos_.TakeRestoredFiles(); }
+  std::vector<UnfinishedChange> TakeUnfinishedChanges() override { return dos_.TakeUnfinishedChanges(); }
 
  private:
   bool Passes(Fault& fault) {
