@@ -44,7 +44,7 @@ void BeginPassesChange(Engine& engine);
 // and has put back, or could not: the path, then the text.
 constexpr std::string_view RESTORED_FILE_TEXT = "was put back as it was before a change that did not finish.";
 constexpr std::string_view NOT_RESTORED_FILE_TEXT =
-    "was left half changed by a change that did not finish, and could not be put back.";
+    "could not be put back as it was before a change that did not finish.";
 std::string_view UnfinishedChangeText(bool isPutBack);
 std::string UnfinishedChangeLine(std::string_view path, bool isPutBack);
 

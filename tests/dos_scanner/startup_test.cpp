@@ -116,9 +116,9 @@ TEST_F(StartUp, AFileLeftHalfChangedOnADriveThatMayNotBeWrittenIsNamed) {
   machine.MapDrive('D', machine.HostPath("D:\\"), "readonly");
   machine.PutText(INI, NO_PROMPTS);
   Run({"D:"});
-  EXPECT_THAT(Report(),
-              HasSubstr(" D:\\A.COM was left half changed by a change that did not finish, and could "
-                        "not be put back. \r\n"));
+  EXPECT_THAT(
+      Report(),
+      HasSubstr(" D:\\A.COM could not be put back as it was before a change that did not finish. \r\n"));
 }
 
 TEST_F(StartUp, TheScheduledScanRunsOnceOnEachDueDayAndKeepsAllItsFindings) {
