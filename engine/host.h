@@ -68,6 +68,12 @@ class DiskOperations {
   virtual DiskStatus HostBiosDisk(DiskCommand command, int biosDrive, SectorAddress address, int count,
                                   ByteSpan buffer) = 0;
   virtual std::optional<DiskGeometry> HostGetDriveParameters(int biosDrive) = 0;
+  // Resets the drive before a command that failed is tried again: a diskette's drive, or a hard disk's
+  // controller, with the command's other arguments. Its own status tells nothing of the command's.
+  void HostResetDisk(int biosDrive, SectorAddress address, int count, ByteSpan buffer) {
+    HostBiosDisk(biosDrive < FIRST_HARD_DISK ? DiskCommand::RESET : DiskCommand::ALTERNATE_RESET, biosDrive,
+                 address, count, buffer);
+  }
   // 0, or an error code with a DiskStatus in its high byte.
   virtual uint16_t HostAbsoluteRead(int dosDrive, AbsoluteForm form, uint32_t firstSector,
                                     ByteSpan buffer) = 0;

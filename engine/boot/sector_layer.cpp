@@ -53,12 +53,11 @@ DiskStatus SectorLayer::TryTwice(DiskCommand command, int biosDrive, SectorAddre
 
 bool SectorLayer::CallBiosDiskWithRetry(DiskCommand command, int biosDrive, SectorAddress address, int count,
                                         ByteSpan buffer, std::string& errorText) const {
-  const DiskCommand reset = biosDrive < FIRST_HARD_DISK ? DiskCommand::RESET : DiskCommand::ALTERNATE_RESET;
   DiskStatus status = DISK_OK;
   for (int attempt = 0; attempt < ATTEMPTS; ++attempt) {
     status = TryTwice(command, biosDrive, address, count, buffer);
     if (status == DISK_OK) break;
-    disks_.HostBiosDisk(reset, biosDrive, address, count, buffer);
+    disks_.HostResetDisk(biosDrive, address, count, buffer);
   }
   return KeepStatus(status, errorText);
 }

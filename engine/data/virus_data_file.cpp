@@ -11,8 +11,10 @@ VirusDataFile::VirusDataFile(FileOperations& files, MemoryOperations& memory, st
   if (virusDataHandle == NO_FILE) Fail(VIRUS_DATA_OPEN_FAILED);
 }
 
-VirusDataFile::~VirusDataFile() {
-  if (virusDataHandle != NO_FILE) files_.HostCloseFile(virusDataHandle);
+VirusDataFile::~VirusDataFile() { CloseFileHandle(); }
+
+void VirusDataFile::CloseFileHandle() {
+  if (virusDataHandle != NO_FILE) files_.HostCloseFile(std::exchange(virusDataHandle, NO_FILE));
 }
 
 void VirusDataFile::Fail(VirusDataCode code) {

@@ -62,6 +62,8 @@ class VirusDataFile {
     return std::move(record).value_or(Record{});
   }
   Bytes Allocate(uint32_t size);
+  // When it is open, and marks it closed.
+  void CloseFileHandle();
 
   FileOperations& files_;
   MemoryOperations& memory_;
