@@ -28,14 +28,6 @@ std::optional<FileIdentity> IdentityOf(const Held& file) {
   return FileIdentity::Of(status);
 }
 
-std::optional<std::string> LinkTarget(int directory, const std::string& name) {
-  std::string target(PATH_MAX, '\0');
-  const ssize_t length = readlinkat(directory, name.c_str(), target.data(), target.size());
-  if (length < 0) return std::nullopt;
-  target.resize(length);
-  return target;
-}
-
 std::vector<std::string> StepsOf(const std::string& path) {
   std::vector<std::string> steps;
   for (size_t start = 0; start <= path.size();) {
@@ -48,6 +40,14 @@ std::vector<std::string> StepsOf(const std::string& path) {
 }
 
 }  // namespace
+
+std::optional<std::string> LinkTarget(int directory, const std::string& name) {
+  std::string target(PATH_MAX, '\0');
+  const ssize_t length = readlinkat(directory, name.c_str(), target.data(), target.size());
+  if (length < 0) return std::nullopt;
+  target.resize(length);
+  return target;
+}
 
 WatchedPlace WatchedPlace::Of(const std::filesystem::path& mountPoint, bool isFolder) {
   std::error_code unknown;
@@ -93,19 +93,23 @@ bool KeepsKind(const std::string& linkName, const std::string& lastName, bool en
                                             std::filesystem::path(lastName).extension().string());
 }
 
+}  // namespace
+
 // A link that leads nowhere stays one, where the kernel finds nothing either. Any other failure, such as too
 // many links, a way that goes on from inside an image or a shortage of descriptors, is where this walk gives
 // up, and the kernel might not.
-LinkShown ShownAs(int error, bool reached, bool kernelStays, bool inDrive, bool keepsKind) {
-  if (error != 0) {
-    const bool leadsNowhere = error == ENOENT || error == ENOTDIR || error == EACCES;
+LinkShown DriveLinks::ShownAs(const std::string& linkName, bool beyondLink, const Arrival& arrival,
+                              const Walk& walk) {
+  const bool kernelStays = !beyondLink && walk.asKernel;
+  if (arrival.error != 0) {
+    const bool leadsNowhere = arrival.error == ENOENT || arrival.error == ENOTDIR || arrival.error == EACCES;
     return kernelStays && leadsNowhere ? LinkShown::AS_LINK : LinkShown::ABSENT;
   }
-  if (kernelStays && inDrive && keepsKind) return LinkShown::AS_LINK;
-  return reached ? LinkShown::AS_TARGET : LinkShown::ABSENT;
+  const bool inDrive = arrival.inImage || arrival.at.region != Region::OUTSIDE;
+  if (kernelStays && inDrive && KeepsKind(linkName, walk.lastName, walk.endsInFolder))
+    return LinkShown::AS_LINK;
+  return arrival.at.directory ? LinkShown::AS_TARGET : LinkShown::ABSENT;
 }
-
-}  // namespace
 
 LinkView DriveLinks::Show(int directory, const std::string& name, bool beyondLink) const {
   const std::optional<std::string> target = LinkTarget(directory, name);
@@ -115,10 +119,7 @@ LinkView DriveLinks::Show(int directory, const std::string& name, bool beyondLin
   const Position start{Hold(fcntl(directory, F_DUPFD_CLOEXEC, 0)),
                        beyondLink ? Region::OUTSIDE : Region::OWN_DRIVE, own_, beyondLink};
   const Arrival arrival = Resolve(start, *target, walk);
-  const bool reached = arrival.at.directory != nullptr;
-  const LinkShown shown = ShownAs(arrival.error, reached, !beyondLink && walk.asKernel,
-                                  arrival.inImage || arrival.at.region != Region::OUTSIDE,
-                                  KeepsKind(name, walk.lastName, walk.endsInFolder));
+  const LinkShown shown = ShownAs(name, beyondLink, arrival, walk);
   if (shown == LinkShown::AS_TARGET) {
     return {.shown = shown,
             .target = Descriptor(fcntl(arrival.at.directory->Get(), F_DUPFD_CLOEXEC, 0)),
@@ -189,10 +190,7 @@ DriveLinks::Arrival DriveLinks::Step(Position& at, const std::string& name, bool
   // One of this drive's: the kernel follows it only if it is shown as a link.
   Walk inner{walk.linksLeft};
   Arrival arrival = Resolve(at, *target, inner);
-  const LinkShown shown =
-      ShownAs(arrival.error, arrival.at.directory != nullptr, !at.beyondLink && inner.asKernel,
-              arrival.inImage || arrival.at.region != Region::OUTSIDE,
-              KeepsKind(name, inner.lastName, inner.endsInFolder));
+  const LinkShown shown = ShownAs(name, at.beyondLink, arrival, inner);
   walk.lastName = std::move(inner.lastName);
   walk.endsInFolder = inner.endsInFolder;
   if (shown == LinkShown::AS_LINK) {

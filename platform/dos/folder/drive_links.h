@@ -12,6 +12,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,9 @@
 #include "platform/posix/file_identity.h"
 
 namespace kavalon {
+
+// What the link of that name in the directory points to; none, with errno set, when it cannot be read.
+std::optional<std::string> LinkTarget(int directory, const std::string& name);
 
 // A mount point of one of the watched drives.
 struct WatchedPlace {
@@ -67,6 +71,9 @@ class DriveLinks {
   struct Walk;
   struct Arrival;
 
+  // How a link is shown that the walk took to the arrival, from a directory reached beyond a link or not.
+  static LinkShown ShownAs(const std::string& linkName, bool beyondLink, const Arrival& arrival,
+                           const Walk& walk);
   Arrival Resolve(Position start, const std::string& target, Walk& walk) const;
   Arrival Step(Position& at, const std::string& name, bool isLast, Walk& walk) const;
   bool Up(Position& at) const;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <climits>
 #include <cstdio>
 #include <iterator>
 
@@ -168,10 +167,9 @@ int NodeTable::ReadLink(fuse_ino_t id, pid_t thread, std::string& target) {
       links_.Show(directory->Get(), name.text, beyondLink).shown != LinkShown::AS_LINK) {
     return ESTALE;
   }
-  target.assign(PATH_MAX, '\0');
-  const ssize_t length = readlinkat(directory->Get(), name.text.c_str(), target.data(), target.size());
-  if (length < 0) return errno;
-  target.resize(length);
+  std::optional<std::string> read = LinkTarget(directory->Get(), name.text);
+  if (!read) return errno;
+  target = std::move(*read);
   return 0;
 }
 
