@@ -250,10 +250,8 @@ DosError ChangeJournal::PutBackLogical(int drive, std::span<const UndoEntry> ent
     keeper.emplace(*image, [this, drive, path = entries.front().path] { return RecordFor(drive, path); });
     image->KeepSectorsWith(&*keeper);
   }
-  DosError error = drives_.Run(drive, Intent::CHANGE, [&](Volume& volume) {
-    const DosError putBack = PutBackFiles(volume, entries);
-    return Failed(putBack) ? putBack : FlushFiles(volume, entries);
-  });
+  DosError error =
+      drives_.Run(drive, Intent::CHANGE, [entries](Volume& volume) { return PutBackFiles(volume, entries); });
   if (image) {
     if (Failed(error) && !Failed(keeper->PutBack())) ++drives_.Drives()[drive].writeCount;
     if (const DosError settled = keeper->Settle(); !Failed(error) && Failed(settled)) error = settled;

@@ -4,7 +4,6 @@
 #include <cstdio>
 
 #include "base/format.h"
-#include "platform/dos/program/path_lookup.h"
 #include "platform/dos/undo/put_back.h"
 #include "platform/dos/undo/sector_keeper.h"
 
@@ -13,12 +12,6 @@ namespace {
 
 bool SameMoment(const std::optional<timespec>& one, const std::optional<timespec>& other) {
   return one && other && one->tv_sec == other->tv_sec && one->tv_nsec == other->tv_nsec;
-}
-
-bool Exists(Volume& volume, const UndoEntry& begin) {
-  AbsolutePath path;
-  path.Follow(begin.path);
-  return static_cast<bool>(LocateEntry(volume, path, begin.style));
 }
 
 // The volume, begun to change, for as long as this lives.
@@ -153,20 +146,19 @@ DosError DriveUndo::PutBackNamed(UndoRecord& record, const std::vector<UndoEntry
   const VolumeInUse volume(newVolume_());
   if (Failed(volume.Error())) return volume.Error();
   // A file that is no longer there was renamed or deleted at the end of its change, which was then whole.
-  if (Exists(*volume, *begins.front()) && !logical.empty()) {
+  if (IsThere(*volume, *begins.front()) && !logical.empty()) {
     std::optional<RecordSectorKeeper> keeper;
     if (image_) {
       image_->KeepSectorsWith(
           &keeper.emplace(*image_, [&record]() -> Result<UndoRecord*> { return &record; }));
     }
-    DosError error = PutBackFiles(*volume, logical);
-    if (!Failed(error)) error = FlushFiles(*volume, logical);
+    const DosError error = PutBackFiles(*volume, logical);
     if (image_) image_->KeepSectorsWith(nullptr);
     if (Failed(error)) return error;
     hasPutBack = true;
   }
   for (const UndoEntry* begin : begins) {
-    if (hasPutBack && Exists(*volume, *begin)) Note({.path = begin->path});
+    if (hasPutBack && IsThere(*volume, *begin)) Note({.path = begin->path});
   }
   return DosError::NONE;
 }

@@ -88,7 +88,11 @@ DosError PutBackFiles(Volume& volume, std::span<const UndoEntry> entries) {
     }
     if (Failed(error)) return error;
   }
-  return DosError::NONE;
+  return FlushFiles(volume, entries);
+}
+
+bool IsThere(Volume& volume, const UndoEntry& entry) {
+  return static_cast<bool>(LocateEntry(volume, PathOf(entry.path), entry.style));
 }
 
 DosError FlushFiles(Volume& volume, std::span<const UndoEntry> entries) {

@@ -8,9 +8,12 @@
 
 namespace kavalon {
 
-// The latest entry first. An entry for a file that is no longer there is passed over. Applied again from
-// wherever an earlier try stopped, they still give the file as it was before the first of them.
+// The latest entry first, and then what was written is put on the disk. An entry for a file that is no longer
+// there is passed over. Applied again from wherever an earlier try stopped, they still give the file as it
+// was before the first of them.
 DosError PutBackFiles(Volume& volume, std::span<const UndoEntry> entries);
+// Whether the file that the entry names is there.
+bool IsThere(Volume& volume, const UndoEntry& entry);
 // Puts on the disk what was written to those files that the entries name and that are there.
 DosError FlushFiles(Volume& volume, std::span<const UndoEntry> entries);
 
