@@ -15,7 +15,7 @@ bool OpenFile::Change(const Operation& operation) {
   return !Failed(drives_.Run(drive_, Intent::CHANGE, [&](Volume& volume) {
     // A change may have begun since the file was opened.
     const std::optional<JournaledFile> named =
-        journal_ && path_ ? journal_->Names(volume, *path_) : std::optional<JournaledFile>();
+        path_ ? journal_.Names(volume, *path_) : std::optional<JournaledFile>();
     const DosError error = operation(named);
     const DosError timeError = heldTime_ ? file_->SetTime(*heldTime_) : DosError::NONE;
     // Only a file's owner may set its time; that refusal does not undo a write.
@@ -24,14 +24,13 @@ bool OpenFile::Change(const Operation& operation) {
 }
 
 void OpenFile::Open(int drive, const DriveMoment& moment, OpenedFile opened, FileAccess access,
-                    ChangeJournal* journal, std::optional<AbsolutePath> path) {
+                    std::optional<AbsolutePath> path) {
   if (!HasBuffered(opened.stamp)) cache_.Clear();
   file_ = std::move(opened.file);
   drive_ = drive;
   access_ = access;
   position_ = 0;
   heldTime_.reset();
-  journal_ = journal;
   path_ = std::move(path);
   size_ = opened.size;
   stamp_ = opened.stamp;
@@ -65,7 +64,7 @@ int32_t OpenFile::Write(ByteView bytes) {
   }
   if (!Change([&](const std::optional<JournaledFile>& named) {
         const DosError kept =
-            named ? journal_->BeforeWrite(*named, *file_, position_, bytes.size()) : DosError::NONE;
+            named ? journal_.BeforeWrite(*named, *file_, position_, bytes.size()) : DosError::NONE;
         return Failed(kept) ? kept : file_->WriteAt(position_, bytes);
       }))
     return -1;
@@ -95,7 +94,7 @@ int32_t OpenFile::Length() {
 bool OpenFile::Truncate(int32_t length) {
   if (length < 0) return drives_.Fail(DosError::ACCESS_DENIED);
   return Change([&](const std::optional<JournaledFile>& named) {
-    const DosError kept = named ? journal_->BeforeResize(*named, *file_, length) : DosError::NONE;
+    const DosError kept = named ? journal_.BeforeResize(*named, *file_, length) : DosError::NONE;
     return Failed(kept) ? kept : file_->Resize(length);
   });
 }

@@ -17,7 +17,7 @@ namespace kavalon {
 // The operations are those of Dos.
 class OpenFile {
  public:
-  explicit OpenFile(DriveAccess& drives) : drives_(drives) {}
+  OpenFile(DriveAccess& drives, ChangeJournal& journal) : drives_(drives), journal_(journal) {}
 
   bool IsOpen() const { return file_ != nullptr; }
   // Whether the buffer, which outlasts a close, is good for a file with this stamp.
@@ -25,7 +25,7 @@ class OpenFile {
   // The moment is from before the file was opened. A file opened to be written has its path, spelt as its
   // volume spells it, so that its writes are kept while a change names it.
   void Open(int drive, const DriveMoment& moment, OpenedFile opened, FileAccess access,
-            ChangeJournal* journal, std::optional<AbsolutePath> path);
+            std::optional<AbsolutePath> path);
   void Close() { file_.reset(); }
 
   int32_t Read(ByteSpan buffer);
@@ -50,12 +50,12 @@ class OpenFile {
   Result<size_t> Fetch(int64_t position, ByteSpan buffer);
 
   DriveAccess& drives_;
+  ChangeJournal& journal_;
   std::unique_ptr<VolumeFile> file_;
   int drive_ = 0;
   FileAccess access_ = FileAccess::READ;
   int32_t position_ = 0;
   std::optional<DosTimestamp> heldTime_;
-  ChangeJournal* journal_ = nullptr;
   std::optional<AbsolutePath> path_;
 
   PageCache cache_;

@@ -118,7 +118,7 @@ Result<FileHandle> ProgramDos::OpenHere(std::string_view name) {
 FileHandle ProgramDos::HandleFor(int drive, const DriveMoment& moment, OpenedFile opened, FileAccess access,
                                  std::optional<AbsolutePath> path) {
   const size_t slot = FreeSlotFor(opened.stamp);
-  files_[slot]->Open(drive, moment, std::move(opened), access, &journal_, std::move(path));
+  files_[slot]->Open(drive, moment, std::move(opened), access, std::move(path));
   return FIRST_HANDLE + static_cast<FileHandle>(slot);
 }
 
@@ -137,7 +137,7 @@ size_t ProgramDos::FreeSlotFor(const ChangeStamp& stamp) {
   if (slot == files_.end()) {
     slot = std::find_if(files_.begin(), files_.end(), [](const auto& file) { return !file->IsOpen(); });
   }
-  if (slot == files_.end()) slot = files_.insert(slot, std::make_unique<OpenFile>(drives_));
+  if (slot == files_.end()) slot = files_.insert(slot, std::make_unique<OpenFile>(drives_, journal_));
   return slot - files_.begin();
 }
 
