@@ -10,6 +10,8 @@ namespace kavalon::ostrel {
 namespace {
 
 constexpr std::string_view TITLE = "\xB4 Kavalon - Ostrel ver. 6.0. \xC3";
+constexpr std::string_view STOP_NOTICE = "Ostrel will stop as soon as this alert is answered.";
+constexpr int STOP_NOTICE_ROW = SCREEN_ROWS - 1;
 
 constexpr size_t LONGEST_LINE = 60;
 constexpr size_t MOST_LINES = 10;
@@ -95,6 +97,11 @@ void LayoutAlert(MessageScreen& screen, std::string_view text, std::span<const s
     screen.AlertTextOut(line, box.ColumnToCentre(line.size()), row++, LIGHT_CYAN, BLUE);
   }
   DrawButtons(screen, buttons, box.ColumnToCentre(buttonsWidth), row + 1);
+}
+
+void DrawStopNotice(MessageScreen& screen) {
+  screen.AlertTextOut(STOP_NOTICE, (SCREEN_COLUMNS - static_cast<int>(STOP_NOTICE.size())) / 2,
+                      STOP_NOTICE_ROW, WHITE, BLACK);
 }
 
 }  // namespace kavalon::ostrel

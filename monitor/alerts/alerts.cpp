@@ -3,7 +3,6 @@
 #include "base/code_page.h"
 #include "base/dos_path.h"
 #include "monitor/alerts/alert_layout.h"
-#include "platform/console/screen.h"
 
 namespace kavalon::ostrel {
 namespace {
@@ -17,10 +16,6 @@ constexpr int LONGEST_PATH_ON_SCREEN = 260;
 
 // How soon an alert that waits shows that the monitor has been told to stop.
 constexpr int STOP_NOTICE_MILLISECONDS = 200;
-constexpr std::string_view STOP_NOTICE = "Ostrel will stop as soon as this alert is answered.";
-constexpr int STOP_NOTICE_ROW = SCREEN_ROWS - 1;
-constexpr int WHITE = 15;
-constexpr int BLACK = 0;
 
 // None for a key that leaves the alert waiting.
 std::optional<AlertAnswer> AlertKeyboardFilter(AlertButtonMode mode, uint8_t scanCode) {
@@ -71,8 +66,7 @@ std::optional<AlertAnswer> Alerts::AskOnScreen(std::string_view text, AlertButto
     const MessageScreen::KeyWait wait = screen_.WaitForScanCode(STOP_NOTICE_MILLISECONDS);
     if (wait.terminalGone) break;
     if (stopPending_ && !stopShown) {
-      screen_.AlertTextOut(STOP_NOTICE, (SCREEN_COLUMNS - static_cast<int>(STOP_NOTICE.size())) / 2,
-                           STOP_NOTICE_ROW, WHITE, BLACK);
+      DrawStopNotice(screen_);
       stopShown = true;
     }
     if (wait.scanCode) answer = AlertKeyboardFilter(mode, *wait.scanCode);
