@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/posix/descriptor.h"
@@ -58,6 +59,11 @@ class DriveLinks {
   // The link of that name in the directory. `beyondLink`: the directory was reached through a link that is
   // shown as its target, where the kernel's ".." is not the folder's own.
   LinkView Show(int directory, const std::string& name, bool beyondLink) const;
+  // What the link leads to, where it is shown as that: an O_PATH descriptor. Else none.
+  Descriptor ShownTarget(int directory, const std::string& name, bool beyondLink) const {
+    LinkView view = Show(directory, name, beyondLink);
+    return view.shown == LinkShown::AS_TARGET ? std::move(view.target) : Descriptor();
+  }
   // Whether that name in the directory is a mount point of a watched drive. Beyond a link such a name is not
   // shown, so that no call from within a mount ever goes through one of them.
   bool IsMountPoint(int directory, const std::string& name) const {

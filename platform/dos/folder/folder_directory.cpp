@@ -179,9 +179,7 @@ bool FolderDirectory::IsMountPointBeyondLink(const Entry& entry) const {
 
 Descriptor FolderDirectory::ShownTarget(const Entry& entry) const {
   const DriveLinks* const links = context_.links.load();
-  if (!links) return {};
-  LinkView view = links->Show(descriptor_.Get(), entry.storedName, beyondLink_);
-  return view.shown == LinkShown::AS_TARGET ? std::move(view.target) : Descriptor();
+  return links ? links->ShownTarget(descriptor_.Get(), entry.storedName, beyondLink_) : Descriptor();
 }
 
 Result<OpenedFile> FolderDirectory::OpenHostFile(const Entry& entry, int flags) {

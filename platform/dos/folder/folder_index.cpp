@@ -34,10 +34,9 @@ int FolderIndex::ListedType(const char* name, int type) const {
   if (type == DT_UNKNOWN) type = TypeOf(folder_, name);
   if (type == DT_REG || type == DT_DIR) return type;
   if (type != DT_LNK || !links) return DT_UNKNOWN;
-  const LinkView view = links->Show(folder_.Get(), name, beyondLink_);
+  const Descriptor target = links->ShownTarget(folder_.Get(), name, beyondLink_);
   struct stat status {};
-  const bool isFolder =
-      view.shown == LinkShown::AS_TARGET && fstat(view.target.Get(), &status) == 0 && S_ISDIR(status.st_mode);
+  const bool isFolder = target && fstat(target.Get(), &status) == 0 && S_ISDIR(status.st_mode);
   return isFolder ? DT_DIR : DT_LNK;
 }
 

@@ -83,9 +83,8 @@ Place NodeTable::Follow(const std::filesystem::path& path, Identity expected, bo
 }
 
 Place NodeTable::ShownTarget(const Place& directory, const char* name, bool beyondLink) const {
-  LinkView view = links_.Show(directory->Get(), name, beyondLink);
-  if (view.shown != LinkShown::AS_TARGET) return nullptr;
-  return std::make_shared<const Descriptor>(std::move(view.target));
+  Descriptor target = links_.ShownTarget(directory->Get(), name, beyondLink);
+  return target ? std::make_shared<const Descriptor>(std::move(target)) : nullptr;
 }
 
 std::filesystem::path NodeTable::PathOf(const Name& name) {
