@@ -109,8 +109,8 @@ void LocaleCharacters::Append(std::string& output, char32_t character, char plai
   if (const auto own = ownCharacters_.find(character); own != ownCharacters_.end()) {
     return AppendPlain(output, own->second);
   }
-  const StandIn standIn = StandInFor(character);
   if (plain != 0) return AppendPlain(output, plain);
+  const StandIn standIn = StandInFor(character);
   const char drawn = lineDrawing_ && standIn.lineDrawing ? lineDrawing_->characters[standIn.lineDrawing] : 0;
   if (drawn == 0) return AppendPlain(output, standIn.ascii);
   if (!std::exchange(drawingLines_, true)) output += lineDrawing_->enter;
