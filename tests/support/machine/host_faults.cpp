@@ -20,7 +20,6 @@ struct Arming {
   HostFault fault = HostFault::FAIL;
   int nth = 0;
   int error = EIO;
-  int exitCode = 0;
 };
 
 Arming& TheArming() {
@@ -33,7 +32,7 @@ bool MayProceed() {
   Arming& arming = TheArming();
   if (!arming.armed.load()) return true;
   if (++arming.calls != arming.nth) return true;
-  if (arming.fault == HostFault::END_PROCESS) _exit(arming.exitCode);
+  if (arming.fault == HostFault::END_PROCESS) _exit(ArmedHostFaults::EXIT_CODE);
   errno = arming.error;
   return false;
 }
@@ -45,12 +44,11 @@ Function Real(const char* name) {
 
 }  // namespace
 
-ArmedHostFaults::ArmedHostFaults(HostFault fault, int nth, int error, int exitCode) {
+ArmedHostFaults::ArmedHostFaults(HostFault fault, int nth, int error) {
   Arming& arming = TheArming();
   arming.fault = fault;
   arming.nth = nth;
   arming.error = error;
-  arming.exitCode = exitCode;
   arming.calls = 0;
   arming.armed = true;
 }

@@ -20,7 +20,7 @@ namespace kavalon {
 
 enum class HostFault {
   FAIL,         // the call fails with the error given, and does nothing
-  END_PROCESS,  // the process ends by _exit with the exit code given, and the call is never made
+  END_PROCESS,  // the process ends by _exit with ArmedHostFaults::EXIT_CODE, and the call is never made
 };
 
 // Only one is armed at a time.
@@ -28,7 +28,7 @@ class ArmedHostFaults {
  public:
   static constexpr int EXIT_CODE = 86;
 
-  ArmedHostFaults(HostFault fault, int nth, int error = EIO, int exitCode = EXIT_CODE);
+  ArmedHostFaults(HostFault fault, int nth, int error = EIO);
   ~ArmedHostFaults();
   ArmedHostFaults(const ArmedHostFaults&) = delete;
   ArmedHostFaults& operator=(const ArmedHostFaults&) = delete;
