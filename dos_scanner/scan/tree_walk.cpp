@@ -1,7 +1,6 @@
 #include "dos_scanner/scan/tree_walk.h"
 
 #include "dos_scanner/scan/restored_files.h"
-
 #include "dos_scanner/settings/file_filters.h"
 #include "engine/scan/file_scan.h"
 #include "platform/dos/files.h"
