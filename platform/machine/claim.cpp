@@ -20,7 +20,7 @@ constexpr const char* CLAIMS_FOLDER = "claims";
 constexpr int ATTEMPTS = 3;
 
 // Letters, digits, '.' and '-' stand as they are, anything else as %XX, so no two names share a file.
-std::string FileNameOf(std::string_view name) {
+std::string ClaimFileName(std::string_view name) {
   std::string fileName;
   for (const char c : name) {
     const auto byte = static_cast<unsigned char>(c);
@@ -52,7 +52,7 @@ Claim Claim::Take(const std::filesystem::path& machineFolder, std::string_view n
   const std::filesystem::path folder = machineFolder / CLAIMS_FOLDER;
   std::error_code ignored;
   std::filesystem::create_directory(folder, ignored);
-  std::filesystem::path path = folder / FileNameOf(name);
+  std::filesystem::path path = folder / ClaimFileName(name);
   for (int attempt = 0; attempt < ATTEMPTS; ++attempt) {
     Descriptor lock(open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, S_IRUSR | S_IWUSR));
     if (!lock) return {};

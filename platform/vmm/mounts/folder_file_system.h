@@ -18,6 +18,7 @@ struct Folder {
   Machine& machine;
   const DriveMapping& mapping;
   const FileSystemApiHook& hook;
+  // Held for the nodes, which look through it.
   std::shared_ptr<const DriveLinks> links;
   NodeTable nodes;
   std::atomic<bool> unmounting = false;
