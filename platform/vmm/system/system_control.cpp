@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -50,6 +51,11 @@ sigset_t HoldExitSignals() {
 
 bool RunVirtualMachineManager(const std::filesystem::path& machineFolder, const DeviceDescriptorBlock& ddb,
                               VirtualDevice& device, std::string& error) {
+  // The device's descriptors lead beneath its mounts, to the files unwatched. Only root may reach them.
+  if (prctl(PR_SET_DUMPABLE, 0) != 0) {
+    error = "cannot keep other programs from this one's files: " + std::generic_category().message(errno);
+    return false;
+  }
   const sigset_t exitSignals = HoldExitSignals();
   const Descriptor claim = ClaimMachine(machineFolder, ddb.name, error);
   if (!claim || !device.MonitorControlProc(ControlMessage::DEVICE_INIT, error)) return false;
