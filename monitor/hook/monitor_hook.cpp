@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "base/text.h"
+#include "platform/dos/names/name_rules.h"
+#include "platform/dos/names/name_table.h"
 
 namespace kavalon::ostrel {
 namespace {
@@ -16,6 +18,19 @@ bool HasMonitoredExtension(std::string_view name) {
                      [&](std::string_view extension) {
                        return name.size() > extension.size() && EndsWithIgnoringCase(name, extension);
                      });
+}
+
+// A program may reach the file by any of its names, and also by the short names that DOS gives each: a
+// drive's own, and an emulator's, which runs SNAKE.COMX as SNAKE~1.COM.
+std::vector<std::string> NamesOf(const IoRequest& request) {
+  std::vector<std::string> names = {std::string(request.fileName)};
+  names.insert(names.end(), request.otherNames.begin(), request.otherNames.end());
+  const size_t ownNames = names.size();
+  for (size_t name = 0; name < ownNames; ++name) {
+    names.push_back(DriveShortNameOf(names[name]));
+    names.push_back(EmulatorShortNameOf(names[name]));
+  }
+  return names;
 }
 
 }  // namespace
@@ -37,11 +52,10 @@ HookResult MonitorHook::MonitorFileSystemHook(const FsdFunction& fsdFunction, Io
 
 std::optional<std::string> MonitorHook::MonitoredPathOf(const IoRequest& request) const {
   const auto isExempt = [](std::string_view name) { return EqualsIgnoringCase(name, EXEMPT_SYSTEM_FILE); };
-  const std::vector<std::string>& others = request.otherNames;
+  const std::vector<std::string> names = NamesOf(request);
   // The file is a program when any of its names says so, and the system file only when all of them do.
-  const bool monitored = HasMonitoredExtension(request.fileName) ||
-                         std::any_of(others.begin(), others.end(), HasMonitoredExtension);
-  const bool exempt = isExempt(request.fileName) && std::all_of(others.begin(), others.end(), isExempt);
+  const bool monitored = std::any_of(names.begin(), names.end(), HasMonitoredExtension);
+  const bool exempt = std::all_of(names.begin(), names.end(), isExempt);
   if (!IsWatching() || !monitored || exempt) {
     return std::nullopt;
   }

@@ -165,7 +165,10 @@ TEST_F(FileScan, OnlyProgramsAndDocumentsAreScannedAndTwoFilesAreExempt) {
       {"C:\\b.exe", true},
       {"C:\\C.DOC", true},
       {"C:\\D.DOT", true},
-      {"C:\\X.COMX", false},
+      // An emulator knows these by short names with the extension cut to three characters.
+      {"C:\\X.COMX", true},
+      {"C:\\X.EXE~", true},
+      {"C:\\X.CO", false},
       {"C:\\X.SYS", false},
       {"C:\\IBMBIO.COM", false},
       {"C:\\MYIBMBIO.COM", true},
@@ -181,9 +184,17 @@ TEST_F(FileScan, OnlyProgramsAndDocumentsAreScannedAndTwoFilesAreExempt) {
   // A file known by other names, such as a link shown as the file that it leads to, or a hard link, is a
   // program when any of its names says so, and the system file only when all of them do.
   const std::tuple<const char*, std::vector<std::string>, bool> others[] = {
-      {"C:\\GAME.BIN", {"GAME.COM"}, true},   {"C:\\GAME.TXT", {"GAME.DOC", "GAME.BIN"}, true},
-      {"C:\\IBMBIO.COM", {"EVIL.COM"}, true}, {"C:\\IBMBIO.COM", {"IBMBIO.COM"}, false},
+      {"C:\\GAME.BIN", {"GAME.COM"}, true},
+      {"C:\\GAME.TXT", {"GAME.DOC", "GAME.BIN"}, true},
+      {"C:\\IBMBIO.COM", {"EVIL.COM"}, true},
+      {"C:\\IBMBIO.COM", {"IBMBIO.COM"}, false},
       {"C:\\GAME.BIN", {"GAME.TXT"}, false},
+      // Host names that DOS holds only under a short name: an emulator's leaves out blanks and dots at the
+      // end.
+      {"C:\\GAME.BIN", {"GAME.COM "}, true},
+      {"C:\\GAME.BIN", {"GAME.EX E."}, true},
+      {"C:\\IBMBIO.COM", {"IBMBIO.COM "}, true},
+      {"C:\\GAME.BIN", {"GAME.C+OM"}, true},
   };
   for (const auto& [path, otherNames, scanned] : others) {
     machine.Put(path, infected);

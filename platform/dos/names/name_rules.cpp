@@ -104,6 +104,20 @@ std::string ShortNameOf(std::string_view storedName) {
   return fits ? FoldCase(name, NameStyle::SHORT) : std::string();
 }
 
+std::string EmulatorShortNameOf(std::string_view hostName) {
+  constexpr std::string_view FIRST_OF_ITS_KIND = "~1";
+  std::string name;
+  std::copy_if(hostName.begin(), hostName.end(), std::back_inserter(name), [](char c) { return c != ' '; });
+  while (name.ends_with('.')) name.pop_back();
+  const NameParts parts = SplitName(name);
+  if (name == hostName && parts.stem.size() <= MAX_STEM_LENGTH &&
+      parts.extension.size() <= MAX_EXTENSION_LENGTH)
+    return ToUpper(name);
+  const std::string_view kept = parts.stem.substr(0, MAX_STEM_LENGTH - FIRST_OF_ITS_KIND.size());
+  return ToUpper(JoinName(std::string(kept) + std::string(FIRST_OF_ITS_KIND),
+                          parts.extension.substr(0, MAX_EXTENSION_LENGTH)));
+}
+
 std::string ShortNameCharacters(std::string_view text, size_t count) {
   std::string kept;
   for (const char c : text) {

@@ -32,6 +32,10 @@ bool IsValidLongName(std::string_view name);
 // Empty when DOS cannot hold the stored name in that style.
 std::string LongNameOf(std::string_view storedName);
 std::string ShortNameOf(std::string_view storedName);
+// The short name that DOS emulators show for a host file in a folder that they run as a drive: blanks left
+// out, trailing dots dropped, the extension cut to its first three characters. They number a stem that
+// they have to cut by its neighbours, so only its extension is certain.
+std::string EmulatorShortNameOf(std::string_view hostName);
 // The upper-case ASCII characters of a text that a short name may hold, at most that many.
 std::string ShortNameCharacters(std::string_view text, size_t count);
 

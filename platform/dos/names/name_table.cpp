@@ -36,6 +36,11 @@ bool LooksLikeAlias(std::string_view name) {
 
 }  // namespace
 
+std::string DriveShortNameOf(std::string_view storedName) {
+  std::string name = ShortNameOf(storedName);
+  return name.empty() ? AliasOf(storedName) : name;
+}
+
 NameTable::NameTable(std::vector<Entry> entries) : entries_(std::move(entries)) {
   byShortName_.reserve(entries_.size());
   byLongName_.reserve(entries_.size());

@@ -14,6 +14,10 @@
 
 namespace kavalon {
 
+// The short name that a drive gives a stored name. Where another entry holds that name already, the one it
+// gets instead differs only in the digits of its stem.
+std::string DriveShortNameOf(std::string_view storedName);
+
 class NameTable {
  public:
   NameTable() = default;

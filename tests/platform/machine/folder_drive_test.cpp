@@ -8,6 +8,8 @@
 #include "base/text.h"
 #include "platform/dos/directory_walk.h"
 #include "platform/dos/files.h"
+#include "platform/dos/names/name_rules.h"
+#include "platform/dos/names/name_table.h"
 #include "platform/posix/change_stamp.h"
 #include "tests/platform/machine/file_size_limit.h"
 #include "tests/support/machine/temp_machine.h"
@@ -54,6 +56,8 @@ TEST_F(FolderDrive, ReachesEveryFileByBothNamesInAnyCase) {
                                  "A.EXE",
                                  "A.exe",
                                  "two  blanks.com",
+                                 "snake.comx",
+                                 "snake.com ",
                                  "v1.2.3.exe",
                                  "back\\slash.exe",
                                  "bell\a\n.exe",
@@ -86,6 +90,8 @@ TEST_F(FolderDrive, ReachesEveryFileByBothNamesInAnyCase) {
       EXPECT_TRUE(name.size() <= 12 && name == ToUpper(name)) << name;
       EXPECT_EQ(name.ends_with(".EXE"), hostName.size() > 4 && EndsWithIgnoringCase(hostName, ".exe"))
           << name;
+      // What the monitor judges a file by, without the drive at hand.
+      EXPECT_EQ(SplitName(DriveShortNameOf(hostName)).extension, SplitName(name).extension) << name;
     }
     EXPECT_EQ(reached, names);
   }
