@@ -26,7 +26,7 @@ bool RunMonitor(std::string& error) {
   const std::unique_ptr<Machine> machine = Machine::Open(Launch::OfThisProcess(), error);
   if (!machine) return false;
   const std::unique_ptr<Console> console = OpenTerminalConsole(InterruptSignals::LEFT_ALONE);
-  MessageScreen screen(*console, std::cerr, LocaleCharactersOfEnvironment(false));
+  MessageScreen screen(*console, std::cerr, LocaleCharactersOfEnvironment());
   MonitorDevice device(*machine, screen, std::cout);
   return RunVirtualMachineManager(machine->Folder(), OSTREL_DDB, device, error);
 }

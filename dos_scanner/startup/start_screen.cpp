@@ -26,7 +26,9 @@ void PrepareDisplay(TextUi& ui, DisplayAdapter adapter, const CommandLine& comma
   ui.windows.openEffectMode = OPEN_EXPLODING;
   const bool colour = InitVideo(ui, adapter, !commandLine.autoInstallMode);
   if (commandLine.cgaColours && colour) display.displayClass = DISPLAY_COLOUR;
-  if (commandLine.blackAndWhite) display.displayClass = DISPLAY_MONO;
+  // A terminal that shows light and dark alone is a black-and-white screen, on which every highlight stays
+  // visible in the colour scheme's column for one.
+  if (commandLine.blackAndWhite || !ui.console.ShowsColour()) display.displayClass = DISPLAY_MONO;
   display.isColourDisplay = display.displayClass != DISPLAY_MONO;
 
   ShowInitializing(ui);

@@ -39,6 +39,8 @@ class Console {
 
   // Without one no key is ever waiting, there is no mouse, and pauses take no time.
   virtual bool HasTerminal() const = 0;
+  // False when the terminal shows light and dark alone.
+  virtual bool ShowsColour() const { return true; }
   virtual void Release() = 0;
   // Plain text in code page 437 to standard output, outside the screen. It releases the terminal.
   virtual void WriteText(std::string_view text) = 0;

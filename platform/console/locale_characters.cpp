@@ -13,7 +13,6 @@
 #include "base/code_page.h"
 #include "base/text.h"
 #include "platform/console/stand_ins.h"
-#include "platform/console/terminal/line_drawing.h"
 
 namespace kavalon {
 namespace {
@@ -156,10 +155,8 @@ std::optional<char32_t> LocaleCharacters::CharacterOfByte(char byte) const {
   return own == ownCharacters_.end() ? std::nullopt : std::optional(own->first);
 }
 
-LocaleCharacters LocaleCharactersOfEnvironment(bool terminal) {
-  const std::string codeset = CodesetOfEnvironment();
-  const bool needsLines = terminal && !IsUtf8Name(codeset);
-  return {codeset, needsLines ? LineDrawingOfTerminal() : std::nullopt};
+LocaleCharacters LocaleCharactersOfEnvironment(std::optional<LineDrawingSet> lineDrawing) {
+  return {CodesetOfEnvironment(), std::move(lineDrawing)};
 }
 
 }  // namespace kavalon

@@ -61,8 +61,7 @@ class LocaleCharacters {
   bool drawingLines_ = false;
 };
 
-// By the locale of the environment. With `terminal`, the terminal's line-drawing set where its description
-// gives one.
-LocaleCharacters LocaleCharactersOfEnvironment(bool terminal);
+// By the locale of the environment, with the terminal's line-drawing set where it has one.
+LocaleCharacters LocaleCharactersOfEnvironment(std::optional<LineDrawingSet> lineDrawing = std::nullopt);
 
 }  // namespace kavalon

@@ -12,6 +12,7 @@
 
 #include "base/text.h"
 #include "platform/console/locale_characters.h"
+#include "platform/console/terminal/abilities.h"
 #include "platform/console/terminal/input_decoder.h"
 #include "platform/console/terminal/painter.h"
 #include "platform/console/terminal/signals.h"
@@ -47,6 +48,7 @@ class TerminalConsole : public Console {
   explicit TerminalConsole(InterruptSignals signals) : signals_(signals == InterruptSignals::CAUGHT) {}
 
   bool HasTerminal() const override { return attached_ && (lease_ || IsInForeground()); }
+  bool ShowsColour() const override { return abilities_.colours != ColourDepth::NONE; }
   void Release() override;
   void WriteText(std::string_view text) override;
   void Paint() override;
@@ -75,8 +77,9 @@ class TerminalConsole : public Console {
   bool wantsMouse_ = false;
   std::optional<TerminalLease> lease_;
   // For texts outside the screen, and for the screen.
-  LocaleCharacters characters_ = LocaleCharactersOfEnvironment(attached_);
-  Painter painter_{DepthOfTerminal(), characters_};
+  TerminalAbilities abilities_ = attached_ ? AbilitiesOfTerminal() : TerminalAbilities{};
+  LocaleCharacters characters_ = LocaleCharactersOfEnvironment(abilities_.lineDrawing);
+  Painter painter_{abilities_.colours, characters_};
   TerminalSize size_;
   InputDecoder decoder_{characters_};
   int mouseButtons_ = 0;

@@ -92,6 +92,22 @@ TEST_F(Menus, TheDirectoryBrowserGoesDownAndUpAndNeverCutsAPath) {
   EXPECT_THAT(Report(), HasSubstr("All files in D:\\ASIDE "));
 }
 
+// Light and dark alone cannot tell the colour scheme's highlights apart, so the black-and-white one is used.
+TEST_F(Menus, ATerminalWithoutColoursShowsTheBlackAndWhiteScheme) {
+  static constexpr int REVERSED = 0x70;
+  static constexpr int BRIGHT = 0x0F;
+  MemoryConsole& user = User();
+  user.showsColour = false;
+  user.Type("<Right>").Then([&user] {
+    EXPECT_EQ(user.AttributeOf("Configure"), BRIGHT);
+    EXPECT_EQ(user.AttributeOf("View"), REVERSED);
+    EXPECT_EQ(user.AttributeOf("Scan and report"), REVERSED);
+    EXPECT_EQ(user.AttributeOf("Save configurations"), NORMAL_ATTRIBUTE);
+  });
+  user.Type("<Esc>");
+  Run();
+}
+
 TEST_F(Menus, EveryHelpButtonLeadsToItsOwnTopic) {
   const std::pair<const char*, const char*> dialogs[] = {{"d", "ScanDrive"},
                                                          {"r<Enter>", "ScanDir"},

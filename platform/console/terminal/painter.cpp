@@ -14,10 +14,36 @@ constexpr const char* HIDE_CURSOR = "\033[?25l";
 constexpr const char* SHOW_CURSOR = "\033[?25h";
 constexpr int SET_FOREGROUND = 38;
 constexpr int SET_BACKGROUND = 48;
+constexpr int BASIC_FOREGROUND = 30;
+constexpr int BASIC_BACKGROUND = 40;
+constexpr int BRIGHT_FOREGROUND = 90;
+constexpr int BRIGHT_BACKGROUND = 100;
+constexpr int BASIC_COLOURS = 8;
 
 // Colours 16 to 231 of an indexed terminal are a cube of these levels. The palette's greys lie close to it.
 constexpr int FIRST_CUBE_COLOUR = 16;
 constexpr std::array<int, 6> CUBE_LEVELS = {0x00, 0x5F, 0x87, 0xAF, 0xD7, 0xFF};
+// What a terminal of 8 or 16 colours shows for each of them by default.
+constexpr std::array<uint32_t, 16> TERMINAL_COLOURS = {
+    0x000000, 0xCD0000, 0x00CD00, 0xCDCD00, 0x0000EE, 0xCD00CD, 0x00CDCD, 0xE5E5E5,
+    0x7F7F7F, 0xFF0000, 0x00FF00, 0xFFFF00, 0x5C5CFF, 0xFF00FF, 0x00FFFF, 0xFFFFFF};
+// On a terminal without colours, ink at least this bright (of 255) is bold.
+constexpr int BRIGHT_INK = 192;
+constexpr int HALF_BRIGHT = 128;
+
+int Red(uint32_t colour) { return static_cast<int>(colour >> 16); }
+int Green(uint32_t colour) { return static_cast<int>(colour >> 8 & 0xFF); }
+int Blue(uint32_t colour) { return static_cast<int>(colour & 0xFF); }
+
+// As the eye weighs the primaries, 0 to 255.
+int Brightness(uint32_t colour) {
+  return (299 * Red(colour) + 587 * Green(colour) + 114 * Blue(colour)) / 1000;
+}
+
+int Distance(uint32_t a, uint32_t b) {
+  const auto square = [](int x) { return x * x; };
+  return square(Red(a) - Red(b)) + square(Green(a) - Green(b)) + square(Blue(a) - Blue(b));
+}
 
 int NearestLevel(int intensity) {
   const auto closer = [&](int a, int b) { return std::abs(a - intensity) < std::abs(b - intensity); };
@@ -25,13 +51,45 @@ int NearestLevel(int intensity) {
 }
 
 std::string ColourParameters(int which, uint32_t colour, ColourDepth depth) {
-  const int red = colour >> 16;
-  const int green = colour >> 8 & 0xFF;
-  const int blue = colour & 0xFF;
-  if (depth == ColourDepth::TRUE_COLOUR) return Format(";%d;2;%d;%d;%d", which, red, green, blue);
+  if (depth == ColourDepth::TRUE_COLOUR) {
+    return Format(";%d;2;%d;%d;%d", which, Red(colour), Green(colour), Blue(colour));
+  }
   const int levels = CUBE_LEVELS.size();
-  const int index = (NearestLevel(red) * levels + NearestLevel(green)) * levels + NearestLevel(blue);
+  const int index = (NearestLevel(Red(colour)) * levels + NearestLevel(Green(colour))) * levels +
+                    NearestLevel(Blue(colour));
   return Format(";%d;5;%d", which, FIRST_CUBE_COLOUR + index);
+}
+
+// The terminal's colour nearest to it, other than `unlike`: text that differs from its background in colour
+// must not vanish into it.
+int NearestTerminalColour(uint32_t colour, int count, std::optional<int> unlike = std::nullopt) {
+  int nearest = -1;
+  for (int index = 0; index < count; ++index) {
+    if (index != unlike && (nearest < 0 || Distance(colour, TERMINAL_COLOURS[index]) <
+                                               Distance(colour, TERMINAL_COLOURS[nearest]))) {
+      nearest = index;
+    }
+  }
+  return nearest;
+}
+
+std::string FewColourParameters(uint32_t foreground, uint32_t background, int count) {
+  const int paper = NearestTerminalColour(background, count);
+  const int ink = NearestTerminalColour(foreground, count,
+                                        foreground == background ? std::nullopt : std::optional(paper));
+  const auto parameter = [](int index, int basic, int bright) {
+    return Format(";%d", index < BASIC_COLOURS ? basic + index : bright + index - BASIC_COLOURS);
+  };
+  return parameter(ink, BASIC_FOREGROUND, BRIGHT_FOREGROUND) +
+         parameter(paper, BASIC_BACKGROUND, BRIGHT_BACKGROUND);
+}
+
+// Dark ink on a lighter ground is reversed, and so is a blank in a light colour. Bright ink is bold.
+std::string LightAndDarkParameters(uint32_t foreground, uint32_t background) {
+  const int ink = Brightness(foreground);
+  const int paper = Brightness(background);
+  const bool reversed = paper > ink || (paper == ink && paper >= HALF_BRIGHT);
+  return std::string(ink >= BRIGHT_INK ? ";1" : "") + (reversed ? ";7" : "");
 }
 
 std::string SizeNotice(TerminalSize size) {
@@ -103,8 +161,22 @@ std::string Painter::MoveTo(CellPosition cell) const {
 }
 
 std::string Painter::Select(const Pen& pen) const {
-  return (pen.blinks ? "\033[0;5" : "\033[0") + ColourParameters(SET_FOREGROUND, pen.foreground, depth_) +
-         ColourParameters(SET_BACKGROUND, pen.background, depth_) + 'm';
+  std::string parameters = pen.blinks ? "\033[0;5" : "\033[0";
+  switch (depth_) {
+    case ColourDepth::NONE: parameters += LightAndDarkParameters(pen.foreground, pen.background); break;
+    case ColourDepth::EIGHT:
+      parameters += FewColourParameters(pen.foreground, pen.background, BASIC_COLOURS);
+      break;
+    case ColourDepth::SIXTEEN:
+      parameters += FewColourParameters(pen.foreground, pen.background, TERMINAL_COLOURS.size());
+      break;
+    case ColourDepth::INDEXED_256:
+    case ColourDepth::TRUE_COLOUR:
+      parameters += ColourParameters(SET_FOREGROUND, pen.foreground, depth_) +
+                    ColourParameters(SET_BACKGROUND, pen.background, depth_);
+      break;
+  }
+  return parameters + 'm';
 }
 
 }  // namespace kavalon

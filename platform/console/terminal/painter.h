@@ -9,6 +9,7 @@
 
 #include "platform/console/locale_characters.h"
 #include "platform/console/screen.h"
+#include "platform/console/terminal/abilities.h"
 
 namespace kavalon {
 
@@ -21,8 +22,6 @@ struct TerminalSize {
   // The screen lies in the middle of a larger terminal.
   CellPosition ScreenOrigin() const { return {(columns - SCREEN_COLUMNS) / 2, (rows - SCREEN_ROWS) / 2}; }
 };
-
-enum class ColourDepth { INDEXED_256, TRUE_COLOUR };
 
 class Painter {
  public:

@@ -83,11 +83,6 @@ TerminalSize SizeOfTerminal() {
   return {size.ws_col, size.ws_row};
 }
 
-ColourDepth DepthOfTerminal() {
-  const std::string_view colours = Environment("COLORTERM");
-  return colours == "truecolor" || colours == "24bit" ? ColourDepth::TRUE_COLOUR : ColourDepth::INDEXED_256;
-}
-
 void WriteOutput(std::string_view bytes) {
   while (!bytes.empty()) {
     const ssize_t written = write(STDOUT_FILENO, bytes.data(), bytes.size());

@@ -13,7 +13,6 @@ bool IsTerminalAttached();
 // Using the terminal from the background would stop the process.
 bool IsInForeground();
 TerminalSize SizeOfTerminal();
-ColourDepth DepthOfTerminal();
 // To standard output, whole. Safe in a signal handler.
 void WriteOutput(std::string_view bytes);
 

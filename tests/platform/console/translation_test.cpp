@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "platform/console/locale_characters.h"
+#include "platform/console/terminal/abilities.h"
 #include "platform/console/terminal/input_decoder.h"
 #include "platform/console/terminal/painter.h"
 #include "tests/support/console/memory_console.h"
@@ -15,6 +16,21 @@ namespace {
 using testing::HasSubstr;
 using testing::Not;
 using Events = std::vector<InputEvent>;
+
+// A variable of the environment, set for as long as it lives.
+class SetVariable {
+ public:
+  SetVariable(const char* name, const char* value) : name_(name) {
+    const char* before = std::getenv(name);
+    if (before) before_ = before;
+    value ? setenv(name, value, 1) : unsetenv(name);
+  }
+  ~SetVariable() { before_ ? setenv(name_, before_->c_str(), 1) : unsetenv(name_); }
+
+ private:
+  const char* name_;
+  std::optional<std::string> before_;
+};
 
 TEST(InputDecoder, GivesTheSameEventsHoweverTheBytesAreSplit) {
   const BiosKey enter = {'\r', 0x1C};
@@ -71,6 +87,75 @@ TEST(Painter, SendsOnlyWhatChanged) {
   EXPECT_THAT(Painter(ColourDepth::INDEXED_256).Changes(screen, {}), HasSubstr("38;5;227;48;5;231mHi"));
 }
 
+TEST(TerminalAbilities, AreThoseThatTheTerminalsDescriptionGives) {
+  const struct {
+    const char* term;
+    const char* colourTerm;
+    ColourDepth colours;
+    bool lineDrawing;
+  } cases[] = {
+      {"vt100", nullptr, ColourDepth::NONE, true},
+      {"xterm-mono", "truecolor", ColourDepth::NONE, true},
+      {"xterm", nullptr, ColourDepth::EIGHT, true},
+      {"xterm-256color", nullptr, ColourDepth::INDEXED_256, true},
+      {"xterm-256color", "truecolor", ColourDepth::TRUE_COLOUR, true},
+      {"no-such-terminal", nullptr, ColourDepth::INDEXED_256, false},
+  };
+  for (const auto& [term, colourTerm, colours, lineDrawing] : cases) {
+    const SetVariable setTerm("TERM", term);
+    const SetVariable setColourTerm("COLORTERM", colourTerm);
+    const TerminalAbilities abilities = AbilitiesOfTerminal();
+    EXPECT_EQ(abilities.colours, colours) << term;
+    EXPECT_EQ(abilities.lineDrawing.has_value(), lineDrawing) << term;
+  }
+}
+
+// The pen that the painter selects for the first cell, as the terminal's depth allows.
+std::string PenOf(uint8_t attribute, ColourDepth depth, char character = 'x') {
+  Screen screen;
+  screen.Put(0, 0, {static_cast<uint8_t>(character), attribute});
+  const std::string sent = Painter(depth).Changes(screen, {});
+  const size_t start = sent.find("\033[0", sent.find("\033[1;1H"));
+  return sent.substr(start, sent.find('m', start) - start + 1);
+}
+
+TEST(Painter, ShowsTheNearestColoursThatTheTerminalHas) {
+  const struct {
+    uint8_t attribute;
+    ColourDepth depth;
+    std::string_view pen;
+  } cases[] = {
+      {0x1E, ColourDepth::TRUE_COLOUR, "\033[0;38;2;255;255;85;48;2;0;0;170m"},
+      {0x1E, ColourDepth::INDEXED_256, "\033[0;38;5;227;48;5;19m"},
+      {0x1E, ColourDepth::SIXTEEN, "\033[0;93;44m"},
+      {0x1E, ColourDepth::EIGHT, "\033[0;33;44m"},
+      {0x9E, ColourDepth::EIGHT, "\033[0;5;33;44m"},
+      {0x7F, ColourDepth::SIXTEEN, "\033[0;97;100m"},
+      // White on light grey: both are nearest to the terminal's white, and the text would vanish.
+      {0x7F, ColourDepth::EIGHT, "\033[0;33;47m"},
+  };
+  for (const auto& [attribute, depth, pen] : cases) {
+    EXPECT_EQ(PenOf(attribute, depth), pen) << int(attribute) << " at depth " << int(depth);
+  }
+}
+
+// Without colours, text lighter than its ground is plain or bold, and dark text on a light ground is
+// reversed.
+TEST(Painter, KeepsEveryHighlightVisibleWithoutColours) {
+  const std::pair<uint8_t, std::string_view> cases[] = {
+      {0x07, "\033[0m"},     {0x0F, "\033[0;1m"}, {0x70, "\033[0;7m"},
+      {0x1F, "\033[0;1m"},   {0x30, "\033[0;7m"}, {0x3F, "\033[0;1m"},
+      {0xF0, "\033[0;5;7m"}, {0x11, "\033[0m"},   {0x77, "\033[0;7m"},
+  };
+  for (const auto& [attribute, pen] : cases) {
+    EXPECT_EQ(PenOf(attribute, ColourDepth::NONE), pen) << int(attribute);
+    EXPECT_THAT(PenOf(attribute, ColourDepth::NONE), Not(HasSubstr(";3")));
+  }
+  // A block in a light colour is a reversed blank; one in a dark colour a plain blank.
+  EXPECT_EQ(PenOf(0x07, ColourDepth::NONE, '\xDB'), "\033[0;7m");
+  EXPECT_EQ(PenOf(0x71, ColourDepth::NONE, '\xDB'), "\033[0m");
+}
+
 TEST(Painter, ShowsEveryByteAsAPicture) {
   Screen screen;
   Painter painter(ColourDepth::INDEXED_256);
@@ -108,18 +193,15 @@ TEST(LocaleCharacters, FollowLocaleAndTerminal) {
 
 // A locale that the system lacks still names its character set.
 TEST(LocaleCharacters, AreThoseThatTheEnvironmentNames) {
-  const char* before = std::getenv("LC_ALL");
-  const std::string saved = before ? before : "";
   const std::pair<const char*, bool> cases[] = {{"C.UTF-8", true},
                                                 {"xx_XX.UTF-8", true},
                                                 {"xx_XX.ISO-8859-1@euro", false},
                                                 {"C", false},
                                                 {"xx", false}};
   for (const auto& [locale, isUtf8] : cases) {
-    setenv("LC_ALL", locale, 1);
-    EXPECT_EQ(LocaleCharactersOfEnvironment(false).IsUtf8(), isUtf8) << locale;
+    const SetVariable setLocale("LC_ALL", locale);
+    EXPECT_EQ(LocaleCharactersOfEnvironment().IsUtf8(), isUtf8) << locale;
   }
-  before ? setenv("LC_ALL", saved.c_str(), 1) : unsetenv("LC_ALL");
 }
 
 TEST(LocaleCharacters, NeverSendAControlCharacterAsAPicture) {

@@ -43,6 +43,7 @@ class MemoryConsole : public Console {
   int AttributeOf(std::string_view text) const;
 
   bool HasTerminal() const override { return hasTerminal; }
+  bool ShowsColour() const override { return showsColour; }
   void Release() override { ++releases; }
   void WriteText(std::string_view text) override { output += text; }
   void Paint() override {}
@@ -53,6 +54,7 @@ class MemoryConsole : public Console {
   void Tone(int hertz, int /*milliseconds*/) override { tones.push_back(hertz); }
 
   bool hasTerminal = true;
+  bool showsColour = true;
   bool hasMouse = true;
   // Called at every look for input that does not wait.
   std::function<void()> onPoll;
