@@ -37,12 +37,14 @@ bool RunMonitor(std::string& error) {
 int main(int argc, char** argv) {
   using namespace kavalon::ostrel;
   if (argc > 1) {
-    const std::string_view argument = argv[1];
-    if (argc == 2 && argument == "--help") {
+    const bool asksForHelp = std::string_view(argv[1]) == "--help";
+    if (argc == 2 && asksForHelp) {
       std::cout << USAGE;
       return EXIT_SUCCESS;
     }
-    std::cerr << "Ostrel: it takes no arguments, and '" << kavalon::WithoutControlCharacters(argument)
+    // After --help, the word that follows it is the one refused.
+    const std::string_view refused = argv[asksForHelp ? 2 : 1];
+    std::cerr << "Ostrel: it takes no arguments, and '" << kavalon::WithoutControlCharacters(refused)
               << "' is one (--help tells more)\n";
     return EXIT_USAGE;
   }

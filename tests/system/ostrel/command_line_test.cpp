@@ -26,12 +26,17 @@ TEST(CommandLine, HelpAndEveryOtherArgumentLeaveTheMachinesAlone) {
   EXPECT_THAT(help.output, StartsWith("usage: Ostrel.VxD\n"));
   EXPECT_EQ(help.errors, "");
 
-  for (const std::vector<std::string>& arguments :
-       std::vector<std::vector<std::string>>{{"-h"}, {"--help", "C:"}, {"D:\\GAMES"}, {"\x1B[2J"}}) {
+  // Each with the word that is named as refused.
+  const std::pair<std::vector<std::string>, std::string> refusals[] = {
+      {{"-h"}, "'-h'"},
+      {{"--help", "foo"}, "'foo'"},
+      {{"D:\\GAMES", "--help"}, "'D:\\GAMES'"},
+      {{"\x1B[2J"}, "'?[2J'"}};
+  for (const auto& [arguments, named] : refusals) {
     const CommandResult refused = run(arguments);
     EXPECT_EQ(refused.exitCode, 2) << arguments.front();
     EXPECT_EQ(refused.output, "");
-    EXPECT_THAT(refused.errors, StartsWith("Ostrel: it takes no arguments"));
+    EXPECT_THAT(refused.errors, StartsWith("Ostrel: it takes no arguments, and " + named + " is one"));
     EXPECT_THAT(refused.errors, testing::Not(HasSubstr("\x1B")));
     EXPECT_EQ(std::count(refused.errors.begin(), refused.errors.end(), '\n'), 1);
   }
