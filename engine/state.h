@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "base/bytes.h"
 #include "base/file_types.h"
@@ -28,6 +30,7 @@ struct EngineSettings {
 struct PassesChange {
   std::string path;  // empty outside such passes
   bool isBegun = false;
+  std::vector<std::string_view> heldLines;  // constant texts, to be said once the change holds
 };
 
 // The scan of one file. Only the counters outlast it.
@@ -54,6 +57,8 @@ struct ScanState {
   bool pathLineWritten = false;
   bool rescanAfterCure = false;
   bool repeatLimitReached = false;  // the file's passes have ended there
+  // The last cure found the file changed since it was scanned, and made no change (file_change.h).
+  bool changedSinceScan = false;
 
   PassesChange passesChange;
   std::optional<uint16_t> lastCuredVirus;

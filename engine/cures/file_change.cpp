@@ -1,6 +1,9 @@
 #include "engine/cures/file_change.h"
 
 #include <utility>
+#include <vector>
+
+#include "engine/cures/cure_texts.h"
 
 namespace kavalon {
 
@@ -13,13 +16,33 @@ PassesOverFile::PassesOverFile(Engine& engine, std::string_view path) : engine_(
 bool PassesOverFile::End(bool keep) {
   PassesChange& change = engine_.scan.passesChange;
   change.path.clear();
-  return !std::exchange(change.isBegun, false) || engine_.files.HostEndChange(keep);
+  const std::vector<std::string_view> held = std::exchange(change.heldLines, {});
+  const bool isEnded = !std::exchange(change.isBegun, false) || engine_.files.HostEndChange(keep);
+  if (keep && isEnded) {
+    for (const std::string_view line : held) PrintAndReport(engine_, line);
+  }
+  return isEnded;
 }
 
 void BeginPassesChange(Engine& engine) {
   PassesChange& change = engine.scan.passesChange;
   if (change.path.empty() || std::exchange(change.isBegun, true)) return;
   engine.files.HostBeginChange(change.path);
+}
+
+void TellCured(Engine& engine, std::string_view text) {
+  PassesChange& change = engine.scan.passesChange;
+  if (change.isBegun) {
+    change.heldLines.push_back(text);
+  } else {
+    PrintAndReport(engine, text);
+  }
+}
+
+bool TakeChangedSinceScan(Engine& engine) { return std::exchange(engine.scan.changedSinceScan, false); }
+
+void TellChangedSinceScan(Engine& engine) {
+  PrintAndReport(engine, "  " + std::string(FILE_CHANGED_TEXT));
 }
 
 std::string_view UnfinishedChangeText(bool isPutBack) {

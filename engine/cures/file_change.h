@@ -3,7 +3,7 @@
 // cure has only damaged the file further, so the host puts it back as before the first.
 //
 // The change begins only with the first cure's (BeginPassesChange), so that a clean file costs nothing and
-// no question waits inside it before then.
+// no question waits inside it before then. A cure made within it is said only once it holds (TellCured).
 #pragma once
 
 #include <string>
@@ -21,8 +21,8 @@ class PassesOverFile {
   PassesOverFile(const PassesOverFile&) = delete;
   PassesOverFile& operator=(const PassesOverFile&) = delete;
 
-  // False when what the passes wrote could not be made to hold, and so is gone: the cures are not made.
-  // True after a PutBack, which has ended the change.
+  // False when what the passes wrote could not be made to hold, and so is gone: the cures are not made,
+  // and those held back by TellCured are never said. True after a PutBack, which has ended the change.
   bool Keep() { return End(true); }
   // True when the file is again as before the first pass. The line that says what became of it.
   std::string_view PutBack() { return End(false) ? PUT_BACK_TEXT : NOT_PUT_BACK_TEXT; }
@@ -39,6 +39,16 @@ class PassesOverFile {
 
 // Before a cure's own change: begins that of the passes over the file, if they have one and it has not begun.
 void BeginPassesChange(Engine& engine);
+
+// Says (PrintAndReport) that a cure was made, by a constant text: at once when no passes over the file hold
+// a change, else only once that change has held.
+void TellCured(Engine& engine, std::string_view text);
+
+// A cure that found the file changed since it was scanned has made no change: another program may have
+// cured it meanwhile. True once after such a cure, and the host then scans the file again as it is now.
+bool TakeChangedSinceScan(Engine& engine);
+// What the DOS scanner says then, before it scans the file again.
+void TellChangedSinceScan(Engine& engine);
 
 // What a program says of a file that it found in the middle of a change that a program could not finish,
 // and has put back, or could not: the path, then the text.

@@ -69,6 +69,7 @@ Bytes FileRepair::AllocateCopyBuffer(uint32_t least) {
 
 bool FileRepair::OpenForWriting(const std::optional<ExaminedFile>& examined) {
   CloseScanFile(engine);
+  engine.scan.changedSinceScan = false;
   // From before the attributes are cleared for the open to the file's close, so that a failure, or the end
   // of the program at any point, leaves the file as it was found.
   BeginPassesChange(engine);
@@ -79,7 +80,9 @@ bool FileRepair::OpenForWriting(const std::optional<ExaminedFile>& examined) {
   Trace().Attach(cureSaveBlock_.handle);
   if (!Trace().LocateEntryPoint()) return Fail(READ_FAILED_TEXT);
   end_ = engine.trace.fileLength;
-  return !examined || examined == ExaminedFile::Of(engine.trace) || Fail(FILE_CHANGED_TEXT);
+  // Only now, with the file held, can it be told whether another program has changed it, maybe cured it.
+  engine.scan.changedSinceScan = examined && examined != ExaminedFile::Of(engine.trace);
+  return !engine.scan.changedSinceScan || Fail(FILE_CHANGED_TEXT);
 }
 
 void FileRepair::Close() {

@@ -4,6 +4,7 @@
 
 #include "base/text.h"
 #include "engine/cures/cure_texts.h"
+#include "engine/cures/file_change.h"
 #include "engine/cures/named_cure.h"
 #include "engine/scan/scan_file.h"
 
@@ -25,7 +26,7 @@ class NamedRun {
   NamedCureOutcome Run() {
     bool curedAny = false;
     for (int pass = 1; RunPass() && run_ == NamedCureRun::EVERY_ROW; ++pass) {
-      curedAny = true;
+      curedAny = curedAny || !std::exchange(changedSinceScan_, false);
       if (outcome_.openFailed) break;
       if (pass == MAX_NAMED_PASSES) {
         outcome_.result = NAMED_CURE_FAILED;
@@ -54,6 +55,12 @@ class NamedRun {
 
       outcome_.openFailed = !OpenFileForTracing(engine_, path_);
       if (converted) return NoteConversion();
+      // The table goes over the file again, as it is now.
+      if (result == NAMED_CURE_FAILED && run_ == NamedCureRun::EVERY_ROW && TakeChangedSinceScan(engine_)) {
+        TellChangedSinceScan(engine_);
+        changedSinceScan_ = true;
+        return true;
+      }
       Note(result, macrosRemoved);
       cured = cured || result == NAMED_CURE_CURED;
       if (macrosRemoved || EndsWalk(result)) break;
@@ -83,10 +90,10 @@ class NamedRun {
     if (run_ != NamedCureRun::EVERY_ROW) {
       outcome_.result = result;
     } else if (macrosRemoved) {
-      PrintAndReport(engine_, "  Suspicious macro(s) removed!");
+      TellCured(engine_, "  Suspicious macro(s) removed!");
     } else if (result == NAMED_CURE_CURED) {
       engine_.output.ShowScanStatistics();
-      PrintAndReport(engine_, CURE_SUCCESS_TEXT);
+      TellCured(engine_, CURE_SUCCESS_TEXT);
     } else {
       if (result == NAMED_CURE_FAILED) TellFailure();
       if (outcome_.result != NAMED_CURE_FAILED) outcome_.result = result;
@@ -104,6 +111,7 @@ class NamedRun {
   std::string_view path_;
   NamedCureRun run_;
   NamedCureOutcome outcome_;
+  bool changedSinceScan_ = false;  // the last pass ended on a file that another program had changed
 };
 
 }  // namespace

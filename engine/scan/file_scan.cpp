@@ -158,8 +158,13 @@ bool CureFileByVirusNumber(Engine& engine, std::string_view path, uint16_t virus
   }
   if (outcome == CureOutcome::CURED && scan.cureRepeatCount < CURE_REPEAT_LIMIT) {
     scan.lastCuredVirus = virusNumber;
-    PrintAndReport(engine, SuccessText(scan));
+    TellCured(engine, SuccessText(scan));
     return true;
+  }
+  if (outcome == CureOutcome::FAILED && TakeChangedSinceScan(engine)) {
+    TellChangedSinceScan(engine);
+    scan.rescanRequested = true;
+    return false;
   }
 
   scan.lastCuredVirus.reset();

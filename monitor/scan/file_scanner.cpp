@@ -101,7 +101,7 @@ ScanResult FileScanner::CureFileByVirusNumber() {
   switch (CureKnownVirus(host_.TheEngine(), pass_.path, pass_.foundVirusNumber)) {
     case CureOutcome::CURED: return SCAN_CURED;
     case CureOutcome::NO_VACCINE: return SCAN_NO_VACCINE;
-    default: return SCAN_NOT_CURED;
+    default: return NotCured();
   }
 }
 
@@ -110,8 +110,15 @@ ScanResult FileScanner::RunNamedRoutines() {
     case NAMED_CURE_NOT_THIS: return SCAN_NOTHING_FOUND;
     case NAMED_CURE_FOUND: return SCAN_INFECTED;
     case NAMED_CURE_CURED: return SCAN_CURED;
-    default: return SCAN_NOT_CURED;
+    default: return NotCured();
   }
+}
+
+// A cure that found the file changed since the scan, maybe cured by another program, has the file scanned
+// again as it is now.
+ScanResult FileScanner::NotCured() {
+  pass_.fileChanged = pass_.fileChanged || TakeChangedSinceScan(host_.TheEngine());
+  return SCAN_NOT_CURED;
 }
 
 bool FileScanner::ConfirmNamedCure(std::string_view virusName) { return WantsCure(std::string(virusName)); }

@@ -53,7 +53,8 @@ class FileScanner : public FindingOperations {
     ScanOccasion occasion = ScanOccasion::BEFORE_OPEN;
     uint16_t foundVirusNumber = 0;
     Decision decision;
-    // While the question waited, so that what was found is no longer what is there.
+    // While the question waited, or before its cure could hold it, so that what was found is no longer
+    // what is there.
     bool fileChanged = false;
     // Another program has it open for writing, so that a cure could ruin it.
     bool fileInUse = false;
@@ -70,6 +71,8 @@ class FileScanner : public FindingOperations {
   ScanResult MonitorScanFile();
   ScanResult CureFileByVirusNumber();
   ScanResult RunNamedRoutines();
+  // Why a cure was not made decides whether the file is scanned again.
+  ScanResult NotCured();
   bool WantsCure(const std::string& virusName);
   void RecordDetection(ScanResult result);
   void TellDetections(const std::string& path, bool curesHold);

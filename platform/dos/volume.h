@@ -35,6 +35,10 @@ class VolumeFile {
   virtual DosError SetTime(DosTimestamp time) = 0;
   // Puts what was written on the disk.
   virtual DosError Flush() = 0;
+  // Keeps every other program's change to the file waiting until this is closed, first waiting for one that
+  // is under way. The hold ends with the process however it ends. An image's files need none, since a
+  // change holds the image's write turn, and a host without locks gives none.
+  virtual void HoldAgainstOtherChanges() {}
 };
 
 struct OpenedFile {

@@ -8,6 +8,7 @@
 #include "base/text.h"
 #include "engine/cures/cure_by_record.h"
 #include "engine/cures/cure_texts.h"
+#include "engine/cures/file_change.h"
 #include "engine/profiles.h"
 #include "engine/scan/scan_file.h"
 #include "engine/scan/signature_scan.h"
@@ -97,17 +98,26 @@ ScanVerdict ScanHost::ScanFileWithRescan(std::string_view name) {
 
   PassesOverFile passes(engine_, name);
   passes_ = &passes;
+  heldResults_.clear();
   bool cured = false;
   for (int pass = 0; pass < MAX_SCAN_PASSES; ++pass) {
     const ScanVerdict verdict = ScanPass(name);
     CloseScanFile(engine_);
+    // Another program changed the file before this one could cure it: what it holds now is scanned.
+    if (std::exchange(scanAgain_, false)) continue;
     if (verdict != ScanVerdict::CURED) {
-      if (passes.Keep() || !cured) return verdict;
+      if (passes.Keep()) {
+        for (const std::string_view result : std::exchange(heldResults_, {})) context_.report.WriteResult(result);
+        return verdict;
+      }
+      if (!cured) return verdict;
+      heldResults_.clear();
       scan_.cureErrorText = WRITE_FAILED_TEXT;
       return TellCureError();
     }
     cured = true;
   }
+  heldResults_.clear();
   scan_.cureErrorText = TrimLeft(MULTIPLE_INFECTION_TEXT);
   const ScanVerdict verdict = TellCureError();
   ReportPrintf(passes.PutBack());
@@ -138,9 +148,10 @@ ScanVerdict ScanHost::ReportUnscanned(const std::string& message) {
 
 ScanVerdict ScanHost::TellNamedResult(NamedCureResult result) {
   if (result == NAMED_CURE_CURED) {
-    SetResult(CLEANED_TEXT, "File is cleaned.");
+    SetCuredResult(CLEANED_TEXT, "File is cleaned.");
     return ScanVerdict::CURED;
   }
+  if (result == NAMED_CURE_FAILED && TakeChangedSinceScan(engine_)) return TellChangedSinceScan();
   if (result == NAMED_CURE_FAILED) {
     SetResult("Vaccination Error : File is corrupt.", VACCINATION_ERROR_REPORTED);
     return ScanVerdict::INFECTED;
@@ -194,19 +205,21 @@ ScanVerdict ScanHost::CureFileByVirusNumber(std::string_view name, uint16_t viru
   scan_.lastCuredVirus = virusNumber;
   const CureOutcome outcome = CureKnownVirus(engine_, name, virusNumber);
   if (outcome == CureOutcome::NO_VACCINE) return TellNoVaccine();
+  if (outcome == CureOutcome::FAILED && TakeChangedSinceScan(engine_)) return TellChangedSinceScan();
   if (outcome == CureOutcome::FAILED) return TellCureError();
 
   const auto isRemoved = [this] { return scan_.fileRenamed || scan_.fileDeleted; };
   if (scan_.cureRepeatCount >= DROPPER_REPEATS && !isRemoved()) return HandleRepeatedVirus(name);
   const std::string_view removal = scan_.fileDeleted ? DROPPER_DELETED_TEXT : DROPPER_RENAMED_TEXT;
   const std::string_view text = isRemoved() ? removal : CLEANED_TEXT;
-  SetResult(text, text);
+  SetCuredResult(text, text);
   return isRemoved() ? ScanVerdict::REMOVED : ScanVerdict::CURED;
 }
 
 // Its cures have only changed a file that still has the virus, and it goes as a dropper as it was found.
 ScanVerdict ScanHost::HandleRepeatedVirus(std::string_view name) {
   const std::string_view putBack = passes_->PutBack();
+  heldResults_.clear();
   const bool removed = HandleOverwrittenFile(name);
   if (removed) {
     const std::string_view text = scan_.fileDeleted ? DROPPER_DELETED_TEXT : DROPPER_RENAMED_TEXT;
@@ -244,6 +257,18 @@ void ScanHost::ReportPrintfWithPath(std::string_view /*path*/, std::string_view 
 void ScanHost::SetResult(std::string_view actionText, std::string_view reported) {
   context_.run.actionText = actionText;
   context_.report.WriteResult(reported);
+}
+
+// Within the passes' change, whose end may yet put the cure back.
+void ScanHost::SetCuredResult(std::string_view actionText, std::string_view reported) {
+  context_.run.actionText = actionText;
+  heldResults_.push_back(reported);
+}
+
+ScanVerdict ScanHost::TellChangedSinceScan() {
+  SetResult(FILE_CHANGED_TEXT, FILE_CHANGED_TEXT);
+  scanAgain_ = true;
+  return ScanVerdict::INFECTED;
 }
 
 ScanVerdict ScanHost::TellNoVaccine() {

@@ -3,6 +3,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/cures/file_change.h"
 #include "engine/cures/run_named_cures.h"
@@ -45,6 +46,9 @@ class ScanHost : private FindingOperations, private OutputOperations {
   void RecordInfection(std::string_view virusName);
   bool AskWhetherToCure();
   void SetResult(std::string_view actionText, std::string_view reported);
+  // The report hears of a cure only once the passes' change has held.
+  void SetCuredResult(std::string_view actionText, std::string_view reported);
+  ScanVerdict TellChangedSinceScan();
   ScanVerdict TellNoVaccine();
   ScanVerdict TellCureError();
 
@@ -69,6 +73,8 @@ class ScanHost : private FindingOperations, private OutputOperations {
   bool namedCureWanted_ = false;
   std::string_view removalError_;  // says more than the engine can about a dropper that stayed
   ScanVerdict signatureVerdict_ = ScanVerdict::INFECTED;
+  std::vector<std::string_view> heldResults_;  // constant texts, for the report once the cures hold
+  bool scanAgain_ = false;                     // the file changed before its cure could be made
 };
 
 }  // namespace kavalon::mirrow

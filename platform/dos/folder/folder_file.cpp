@@ -1,6 +1,9 @@
 #include "platform/dos/folder/folder_file.h"
 
+#include <sys/file.h>
+
 #include <array>
+#include <cerrno>
 
 #include "platform/dos/host_errors.h"
 #include "platform/posix/file_io.h"
@@ -30,6 +33,11 @@ DosError FolderFile::WriteAt(int64_t position, ByteView bytes) {
     return error;
   }
   return WriteFully(descriptor_, position, inside) ? DosError::NONE : LastHostError(DosError::WRITE_FAULT);
+}
+
+void FolderFile::HoldAgainstOtherChanges() {
+  while (flock(descriptor_.Get(), LOCK_EX) != 0 && errno == EINTR) {
+  }
 }
 
 DosError FolderFile::Resize(int64_t size) { return OutcomeOfChange(ftruncate(descriptor_.Get(), size)); }

@@ -21,6 +21,9 @@ class FolderFile : public VolumeFile {
   Result<DosTimestamp> Time() override;
   DosError SetTime(DosTimestamp time) override;
   DosError Flush() override { return OutcomeOfChange(fdatasync(descriptor_.Get())); }
+  // A lock on the host file that every program of the package takes, also through the monitor's mount,
+  // which passes it on to the file beneath.
+  void HoldAgainstOtherChanges() override;
 
  private:
   Result<struct stat> HostStatus() const;

@@ -1,5 +1,7 @@
 #include "platform/dos/program/change_journal.h"
 
+#include <algorithm>
+
 #include "platform/dos/undo/put_back.h"
 
 namespace kavalon {
@@ -23,6 +25,7 @@ void ChangeJournal::Begin(const Result<AbsolutePath>& path) {
   if (!drive || !drive->undo) return;
   level.drive = path->drive;
   level.path = *path;
+  if (!drive->undo->Image()) HoldFile(level.drive, level.path);
   const auto record = records_.find(level.drive);
   level.logicalAtBegin = record == records_.end() ? 0 : record->second.logical.size();
 }
@@ -32,7 +35,10 @@ bool ChangeJournal::End(ChangeEnd end) {
   Level level = std::move(levels_.back());
   levels_.pop_back();
   Ending ending = EndLevel(level, end == ChangeEnd::KEEP);
-  if (levels_.empty()) EndOutermost(ending);
+  if (levels_.empty()) {
+    EndOutermost(ending);
+    holds_.clear();
+  }
   return ending.isWhole && (end == ChangeEnd::UNDO || ending.isKept);
 }
 
@@ -169,6 +175,30 @@ DosError ChangeJournal::BeforeSetAttributes(const JournaledFile& named, const Pl
 DiskImage* ChangeJournal::ImageOf(int drive) const {
   const Drive* found = drives_.Drives().Find(drive);
   return found && found->undo ? found->undo->Image() : nullptr;
+}
+
+void ChangeJournal::HoldFile(int drive, const AbsolutePath& path) {
+  bool isHeld = false;
+  // Nothing here is worth a question to the user: a file that cannot be held cannot be changed either.
+  drives_.Run(drive, Intent::LOOK, [&](Volume& volume) {
+    const Result<Place> place = LocateEntry(volume, path, style_);
+    const Result<EntryIdentity> identity =
+        place ? place->directory->Identity(*place->entry) : Result<EntryIdentity>(place.Error());
+    // A second hold of this process's own would wait for the first for good.
+    if (!identity || std::any_of(holds_.begin(), holds_.end(), [&](const Hold& hold) {
+          return hold.drive == drive && hold.identity == *identity;
+        })) {
+      return DosError::NONE;
+    }
+    Result<OpenedFile> opened = place->directory->Open(*place->entry, FileAccess::READ);
+    if (!opened) return DosError::NONE;
+    opened->file->HoldAgainstOtherChanges();
+    holds_.push_back({.drive = drive, .identity = *identity, .file = std::move(opened->file)});
+    isHeld = true;
+    return DosError::NONE;
+  });
+  // The program that held it last may have ended in the middle of its change.
+  if (isHeld) drives_.Drives()[drive].undo->Recover();
 }
 
 Result<UndoRecord*> ChangeJournal::RecordFor(int drive, const std::string& path) {

@@ -7,6 +7,11 @@
 // of a write to the table, a directory or the data can be put back exactly: it takes the turn at the first
 // write to its file. An outer change gives up its turn to the first change nested in it, and takes none
 // after, so that questions may wait between them.
+//
+// On a folder drive, which has no write turn, a change holds its file against the changes of every other
+// program from its begin until the outermost change ends and its record is gone: one that another program
+// holds is waited for, and then what that program may have left half made is put back before this one
+// looks at the file. So two programs never interleave their writes, nor their records, on one file.
 #pragma once
 
 #include <map>
@@ -74,6 +79,13 @@ class ChangeJournal {
     DosError broken = DosError::NONE;  // once sectors kept could not be settled, nothing more is written
   };
 
+  // A file that the changes hold, once each, as a drive's volume names it.
+  struct Hold {
+    int drive = -1;
+    EntryIdentity identity;
+    std::unique_ptr<VolumeFile> file;
+  };
+
   struct Ending {
     bool isKept = false;
     bool isWhole = true;  // whatever the change has become, it is that wholly
@@ -82,6 +94,8 @@ class ChangeJournal {
   Ending EndLevel(Level& level, bool isKept);
   void EndOutermost(Ending& ending);
   DiskImage* ImageOf(int drive) const;
+  // On a folder drive: waits until no other program holds the file, and holds it.
+  void HoldFile(int drive, const AbsolutePath& path);
   Result<UndoRecord*> RecordFor(int drive, const std::string& path);
   // The file's length and time, and its bytes between the offsets as far as it goes.
   DosError KeepBytes(const JournaledFile& named, VolumeFile& file, int64_t from, int64_t to);
@@ -97,6 +111,7 @@ class ChangeJournal {
   NameStyle style_;
   std::vector<Level> levels_;
   std::map<int, DriveRecord> records_;
+  std::vector<Hold> holds_;
 };
 
 }  // namespace kavalon

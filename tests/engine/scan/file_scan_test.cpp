@@ -33,6 +33,7 @@ class FileScan : public testing::Test {
   TestEngine host;
 };
 
+// It is scanned again as it is now, and found clean.
 TEST(FileScanWithAQuestion, LeavesAFileAloneThatWasCuredWhileTheQuestionWaited) {
   struct SlowUser : TestEngine {
     Bytes program = SampleProgram(ProgramKind::COM);
@@ -45,7 +46,9 @@ TEST(FileScanWithAQuestion, LeavesAFileAloneThatWasCuredWhileTheQuestionWaited) 
   host.files.Put(PATH, CurableSpecimen(host.program));
   ScanFileForViruses(host.engine, PATH);
   EXPECT_EQ(host.files.Get(PATH), host.program);
-  EXPECT_THAT(host.output.report, testing::Contains("  Error: The file has changed since it was scanned."));
+  EXPECT_THAT(host.output.report, ElementsAre(PATH, "  Infected by Test.Append virus.",
+                                              "  The file has changed since it was scanned."));
+  EXPECT_EQ(host.files.OpenCount(), 0);
 }
 
 TEST_F(FileScan, GivesBackTheOriginalProgramWithItsAttributesAndTime) {
@@ -68,13 +71,14 @@ TEST_F(FileScan, GivesBackTheOriginalProgramWithItsAttributesAndTime) {
   EXPECT_EQ(Counts(), std::pair(8, 8));
 }
 
-TEST_F(FileScan, TellsEachPassByItsOwnOutcomeAndCountsTheFileOnce) {
+// Each cure is told once the passes' change that holds it has held.
+TEST_F(FileScan, TellsEachPassAndThenItsCuresAndCountsTheFileOnce) {
   host.answers = {true, true, false};
   Scan(CurableSpecimen(CurableSpecimen(CurableSpecimen(program))));
   EXPECT_THAT(host.output.report,
-              ElementsAre(PATH, FOUND, REMOVED, FOUND, "  Multiple infections...", REMOVED, FOUND));
-  EXPECT_THAT(host.output.window,
-              testing::StartsWith("\n" + PATH + "\n" + FOUND + "\n" + REMOVED + "\n" + PATH));
+              ElementsAre(PATH, FOUND, FOUND, "  Multiple infections...", FOUND, REMOVED, REMOVED));
+  EXPECT_THAT(host.output.window, testing::StartsWith("\n" + PATH + "\n" + FOUND + "\n" + PATH));
+  EXPECT_THAT(host.output.window, testing::EndsWith(FOUND + "\n" + REMOVED + "\n" + REMOVED));
   EXPECT_EQ(Counts(), std::pair(1, 0));
   EXPECT_TRUE(host.scan.stillInfected && host.scan.cureDeclined && !host.scan.fileCured);
   EXPECT_EQ(host.files.Get(PATH), CurableSpecimen(program));
