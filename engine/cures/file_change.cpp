@@ -41,9 +41,7 @@ void TellCured(Engine& engine, std::string_view text) {
 
 bool TakeChangedSinceScan(Engine& engine) { return std::exchange(engine.scan.changedSinceScan, false); }
 
-void TellChangedSinceScan(Engine& engine) {
-  PrintAndReport(engine, "  " + std::string(FILE_CHANGED_TEXT));
-}
+void TellChangedSinceScan(Engine& engine) { PrintAndReport(engine, "  " + std::string(FILE_CHANGED_TEXT)); }
 
 std::string_view UnfinishedChangeText(bool isPutBack) {
   return isPutBack ? RESTORED_FILE_TEXT : NOT_RESTORED_FILE_TEXT;

@@ -107,7 +107,8 @@ ScanVerdict ScanHost::ScanFileWithRescan(std::string_view name) {
     if (std::exchange(scanAgain_, false)) continue;
     if (verdict != ScanVerdict::CURED) {
       if (passes.Keep()) {
-        for (const std::string_view result : std::exchange(heldResults_, {})) context_.report.WriteResult(result);
+        for (const std::string_view result : std::exchange(heldResults_, {}))
+          context_.report.WriteResult(result);
         return verdict;
       }
       if (!cured) return verdict;

@@ -1,0 +1,138 @@
+// Two programs that cure one file of a folder drive at once. The second waits for the first, finds the file
+// changed since its scan and scans it again; whichever of them ends at any of its writes, the file is then
+// as it was or cured, never a mix of the two.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gmock/gmock.h>
+
+#include <chrono>
+#include <csignal>
+#include <fstream>
+#include <future>
+#include <optional>
+
+#include "platform/dos/files.h"
+#include "tests/hosting/scanning_host.h"
+#include "tests/support/machine/failing_calls.h"
+#include "tests/support/machine/host_faults.h"
+#include "tests/support/machine/temp_machine.h"
+
+namespace kavalon {
+namespace {
+
+using testing::ElementsAre;
+
+const std::string PATH = "D:\\GAME.COM";
+const Bytes ORIGINAL = SampleProgram(ProgramKind::COM, 30000, 2);
+const Bytes INFECTED = CurableSpecimen(ORIGINAL);
+const std::string CHANGED = "  The file has changed since it was scanned.";
+
+class TwoProgramsOnOneFolderFile : public testing::Test {
+ protected:
+  TwoProgramsOnOneFolderFile() {
+    machine.AddFolderDrive('D');
+    machine.Put(PATH, INFECTED);
+    machine.Restart();
+  }
+
+  // The first program, in a process of its own that ends just before its nth host write, cut or flush.
+  // True when it ended there.
+  bool CureFirst(int nth) {
+    return EndsInChild(nth, [this] {
+      machine.Restart();
+      ScanningHost(machine.TheDos()).Scan(PATH);
+    });
+  }
+
+  TempMachine machine;
+};
+
+TEST_F(TwoProgramsOnOneFolderFile, TheSecondFindsTheFileCuredByTheFirstAndChangesNothing) {
+  ScanningHost second(machine.TheDos());
+  std::optional<ArmedHostFaults> counted;
+  second.meanwhile = [&] {
+    EXPECT_FALSE(CureFirst(INT32_MAX));
+    counted.emplace(HostFault::FAIL, INT32_MAX);
+  };
+  EXPECT_FALSE(second.Scan(PATH));
+  EXPECT_EQ(counted->Calls(), 0);
+  counted.reset();
+  EXPECT_THAT(second.Report(), ElementsAre(PATH, "  Infected by Test.Append virus.", CHANGED));
+  machine.Restart();
+  EXPECT_TRUE(machine.Get(PATH) == ORIGINAL);
+}
+
+// The first ends at each of its writes in turn, then the second at each of its own, both after the two
+// have scanned the file.
+TEST_F(TwoProgramsOnOneFolderFile, WhicheverEndsAtAnyOfItsWritesTheFileIsAsItWasOrCured) {
+  const std::filesystem::path firstEnded = machine.Folder() / "first-ended";
+  ForEachNthFailure([&](int first) {
+    bool firstStruck = false;
+    ForEachNthFailure([&](int second) {
+      SCOPED_TRACE(testing::Message() << "the second at its call " << second);
+      machine.Put(PATH, INFECTED);
+      const pid_t child = fork();
+      if (child == 0) {
+        machine.Restart();
+        ScanningHost host(machine.TheDos());
+        std::optional<ArmedHostFaults> faults;
+        host.meanwhile = [&] {
+          std::ofstream(firstEnded) << CureFirst(first);
+          faults.emplace(HostFault::END_PROCESS, second);
+        };
+        host.Scan(PATH);
+        _exit(EXIT_SUCCESS);
+      }
+      int status = 0;
+      EXPECT_EQ(waitpid(child, &status, 0), child);
+      const bool struck = WIFEXITED(status) && WEXITSTATUS(status) == ArmedHostFaults::EXIT_CODE;
+      EXPECT_TRUE(struck || (WIFEXITED(status) && WEXITSTATUS(status) == EXIT_SUCCESS));
+      std::ifstream(firstEnded) >> firstStruck;
+
+      machine.Restart();
+      const Bytes file = machine.Get(PATH);
+      EXPECT_TRUE(file == ORIGINAL || file == INFECTED);
+      // The second program lived to cure it, or to find it cured.
+      if (!struck) {
+        EXPECT_TRUE(file == ORIGINAL);
+      }
+      return struck;
+    });
+    return firstStruck;
+  });
+}
+
+TEST_F(TwoProgramsOnOneFolderFile, AChangeWaitsForAnotherProgramsAndFindsWhatThatLeftPutBack) {
+  Dos& dos = machine.TheDos();
+  ASSERT_TRUE(dos.Status(PATH));  // the drive is in use, and its undo records have been looked at
+  int ready[2];
+  ASSERT_EQ(pipe(ready), 0);
+  const pid_t other = fork();
+  if (other == 0) {
+    machine.Restart();
+    Dos& own = machine.TheDos();
+    own.BeginChange(PATH);
+    const bool written = DosFile(own, PATH, FileAccess::READ_WRITE).WriteAt(0, Bytes(100, 0xCC));
+    if (write(ready[1], &written, 1) != 1) _exit(EXIT_FAILURE);
+    pause();
+    _exit(EXIT_FAILURE);
+  }
+  bool written = false;
+  ASSERT_EQ(read(ready[0], &written, 1), 1);
+  ASSERT_TRUE(written);
+
+  std::future<void> begun = std::async(std::launch::async, [&] { dos.BeginChange(PATH); });
+  EXPECT_EQ(begun.wait_for(std::chrono::milliseconds(300)), std::future_status::timeout);
+  kill(other, SIGKILL);
+  EXPECT_EQ(waitpid(other, nullptr, 0), other);
+  begun.get();
+  EXPECT_EQ(ReadWholeFile(dos, PATH), std::string(ByteView(INFECTED).AsText()));
+  EXPECT_THAT(dos.TakeUnfinishedChanges(), ElementsAre(UnfinishedChange{.path = PATH}));
+  EXPECT_TRUE(dos.EndChange(ChangeEnd::KEEP));
+  close(ready[0]);
+  close(ready[1]);
+}
+
+}  // namespace
+}  // namespace kavalon

@@ -1,0 +1,92 @@
+// What a scan says of a cure is what became of the file: when a write, cut or flush of the cure fails, the
+// last flush and the flush of the undo folder included, or the undo record cannot be taken away, the cure
+// is put back and the report claims no success.
+#include <gmock/gmock.h>
+
+#include <algorithm>
+
+#include "tests/hosting/scanning_host.h"
+#include "tests/support/machine/failing_calls.h"
+#include "tests/support/machine/failing_removals.h"
+#include "tests/support/machine/host_faults.h"
+#include "tests/support/machine/temp_machine.h"
+
+namespace kavalon {
+namespace {
+
+const std::string PATH = "D:\\GAME.COM";
+const Bytes ORIGINAL = SampleProgram(ProgramKind::COM, 30000, 2);
+const Bytes INFECTED = CurableSpecimen(ORIGINAL);
+const std::string REMOVED = "  Virus removed successfully.";
+const std::string NOT_REMOVED = "  Virus not removed.";
+
+class ToldCures : public testing::TestWithParam<bool> {
+ protected:
+  ToldCures() {
+    if (GetParam()) {
+      image_.emplace(machine.AddImageDrive('D', DiskFormat::HARD_DISK_10MB));
+    } else {
+      machine.AddFolderDrive('D');
+    }
+    machine.Put(PATH, INFECTED);
+    machine.Restart();
+  }
+
+  // The file as the next program finds it, which must be as it was or cured, and what the report says
+  // of it.
+  void ExpectReportTellsWhatBecameOfTheFile(const std::vector<std::string>& report) {
+    machine.Restart();
+    const Bytes file = machine.Get(PATH);
+    const bool isCured = file == ORIGINAL;
+    EXPECT_TRUE(isCured || file == INFECTED);
+    const auto count = [&](const std::string& line) {
+      return std::count(report.begin(), report.end(), line);
+    };
+    EXPECT_EQ(count(REMOVED), isCured ? 1 : 0) << testing::PrintToString(report);
+    EXPECT_EQ(count(NOT_REMOVED), isCured ? 0 : 1) << testing::PrintToString(report);
+    if (image_) {
+      EXPECT_EQ(image_->Faults(), "");
+    }
+  }
+
+  TempMachine machine;
+
+ private:
+  std::optional<TestImage> image_;
+};
+
+TEST_P(ToldCures, EachFailingWriteCutOrFlushIsToldAsNoCure) {
+  ForEachNthFailure([&](int n) {
+    machine.Put(PATH, INFECTED);
+    machine.Restart();
+    ScanningHost host(machine.TheDos());
+    bool struck = false;
+    {
+      const ArmedHostFaults faults(HostFault::FAIL, n, n % 2 == 0 ? ENOSPC : EIO);
+      host.Scan(PATH);
+      struck = faults.HasStruck();
+    }
+    ExpectReportTellsWhatBecameOfTheFile(host.Report());
+    return struck;
+  });
+}
+
+TEST_P(ToldCures, ARecordThatCannotBeTakenAwayIsToldAsNoCure) {
+  ScanningHost host(machine.TheDos());
+  {
+    const FailingRemovals failing(EIO);
+    EXPECT_FALSE(host.Scan(PATH));
+    EXPECT_GT(failing.Calls(), 0);
+  }
+  EXPECT_THAT(host.Report(), testing::Contains("  Error: Unable to write to the file."));
+  ExpectReportTellsWhatBecameOfTheFile(host.Report());
+}
+
+std::string DriveName(const testing::TestParamInfo<bool>& drive) {
+  return drive.param ? "OnAnImage" : "OnAFolder";
+}
+
+INSTANTIATE_TEST_SUITE_P(, ToldCures, testing::Bool(), DriveName);
+
+}  // namespace
+}  // namespace kavalon
