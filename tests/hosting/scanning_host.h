@@ -1,13 +1,16 @@
-// The DOS scanner's engine over a machine's Dos, curing without a question, with its report kept in
-// memory. What the test does while the question would wait, it does in `meanwhile`, once.
+// The engine over a machine's Dos as the DOS scanner has it, curing without a question, with its report
+// kept in memory. The virus data is read from memory. What the test does while the question would wait, it
+// does in `meanwhile`, once.
 #pragma once
 
 #include <functional>
 #include <string>
 #include <utility>
 
+#include "engine/cures/cure_by_record.h"
 #include "engine/scan/file_scan.h"
 #include "hosting/dos_file_operations.h"
+#include "tests/support/cures/cure_specimens.h"
 #include "tests/support/engine/test_engine.h"
 
 namespace kavalon {
@@ -22,6 +25,11 @@ class ScanningHost : public FindingOperations {
   bool Scan(const std::string& path) {
     ScanFileForViruses(engine_, path);
     return data_.scan.fileCured;
+  }
+  // The specimen's cure alone, as its signature's hit would call it.
+  bool CureBy(const std::string& path, const CureSpecimen& specimen) {
+    data_.scan.hitPosition = specimen.hitPosition;
+    return CureFileByRecord(engine_, path, specimen.record);
   }
   const std::vector<std::string>& Report() const { return data_.output.report; }
 

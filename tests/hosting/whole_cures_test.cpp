@@ -10,10 +10,8 @@
 #include <cerrno>
 #include <functional>
 
-#include "engine/cures/cure_by_record.h"
-#include "engine/scan/file_scan.h"
-#include "hosting/dos_file_operations.h"
 #include "integrity/reconstruction.h"
+#include "tests/hosting/scanning_host.h"
 #include "tests/support/cures/cure_specimens.h"
 #include "tests/support/engine/test_engine.h"
 #include "tests/support/integrity/changing_tree.h"
@@ -30,38 +28,6 @@ constexpr ChecksumFunctions SUMS = {SumWithPositions<uint8_t, uint16_t>, SumWith
 const std::pair<const char*, Bytes> NEIGHBOURS[] = {
     {"D:\\NEXT.COM", SampleProgram(ProgramKind::COM, 9000, 7)},
     {"D:\\GAMES\\CHESS.EXE", SampleProgram(ProgramKind::EXE, 30000, 8)}};
-
-// The engine over the machine's Dos as Tarnby has it, curing without a question. The virus data is read
-// from memory.
-class CuringHost : public FindingOperations {
- public:
-  explicit CuringHost(Dos& dos) : files_(dos) { data_.Load(ShippedDefinitions()); }
-
-  bool Scan(const std::string& path) {
-    ScanFileForViruses(engine_, path);
-    return data_.scan.fileCured;
-  }
-  bool CureBy(const std::string& path, const CureSpecimen& specimen) {
-    data_.scan.hitPosition = specimen.hitPosition;
-    return CureFileByRecord(engine_, path, specimen.record);
-  }
-
-  bool ReportVirusFound(std::string_view path, uint16_t virusNumber) override {
-    return kavalon::ReportVirusFound(engine_, path, virusNumber);
-  }
-  bool ConfirmNamedCure(std::string_view virusName) override {
-    AnnounceInfection(engine_, data_.scan.scanFileName, virusName);
-    return true;
-  }
-  bool HandleOverwrittenFile(std::string_view /*path*/) override { return false; }
-  bool AskVaccinate(std::string_view /*path*/, std::string_view /*finding*/) override { return true; }
-
- private:
-  TestEngine data_;
-  DosFileOperations files_;
-  Engine engine_{data_.profile, data_.settings, files_,      data_.memory, *this,
-                 data_.data,    data_.scan,     data_.trace, data_.macro,  data_.output};
-};
 
 struct WholeCure {
   const char* name;
@@ -85,11 +51,11 @@ CureSpecimen SpecimenOf(uint16_t id, HostSize size) {
 }
 
 std::vector<WholeCure> EveryKindOfCure() {
-  const auto scan = [](Dos& dos, const std::string& path) { return CuringHost(dos).Scan(path); };
+  const auto scan = [](Dos& dos, const std::string& path) { return ScanningHost(dos).Scan(path); };
   const auto byRoutine = [](uint16_t id, HostSize size) {
     const CureSpecimen specimen = SpecimenOf(id, size);
     return std::pair(specimen.infected, [specimen](Dos& dos, const std::string& path) {
-      return CuringHost(dos).CureBy(path, specimen);
+      return ScanningHost(dos).CureBy(path, specimen);
     });
   };
   const Bytes original = SampleProgram(ProgramKind::EXE, 20000, 3);
