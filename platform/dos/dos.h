@@ -18,6 +18,7 @@
 #include "base/bytes.h"
 #include "base/dos_date.h"
 #include "base/file_types.h"
+#include "platform/machine/claim.h"
 
 namespace kavalon {
 
@@ -175,6 +176,15 @@ class Dos {
   // that drive next, and the file is named here: its path on this Dos's drives, once in this program. So is
   // one whose record could not be put back.
   virtual std::vector<UnfinishedChange> TakeUnfinishedChanges() = 0;
+
+  // ---- Turns
+  //
+  // Files that one program at a time may use, such as a database that is read and written in many steps,
+  // are held by their paths, whether or not they exist. A hold is the same by whichever drive letter and in
+  // whichever case a program names the file, lasts as long as the Claim and ends with the process however it
+  // ends: so a file that can be held is in use by no running program. Nothing is held while another Dos
+  // holds the path, nor on a drive that can keep no holds.
+  virtual Claim HoldFile(std::string_view path) = 0;
 };
 
 }  // namespace kavalon

@@ -11,6 +11,7 @@
 #include "platform/bios/sector_disk.h"
 #include "platform/dos/undo/drive_undo.h"
 #include "platform/dos/volume.h"
+#include "platform/machine/claim.h"
 
 namespace kavalon {
 
@@ -22,6 +23,9 @@ struct Drive {
   std::atomic<uint64_t> writeCount = 0;
   // Where changes to the drive keep their undo records. Null where they keep none.
   std::unique_ptr<DriveUndo> undo;
+  // Holds a name on this drive among all the programs of the machine, the same by whichever letter they see
+  // the drive. Null where nothing can be held.
+  std::function<Claim(std::string_view name)> hold;
 };
 
 class DriveTable {

@@ -128,6 +128,7 @@ class HostMachine : public Machine {
     };
     drive.undo = std::make_unique<DriveUndo>(undoFolder_, IdentityOf(status), nullptr, drive.newVolume,
                                              drive.writeCount);
+    drive.hold = HoldOn(IdentityOf(status));
     return true;
   }
 
@@ -140,8 +141,15 @@ class HostMachine : public Machine {
     drive.newVolume = [&fileSystem] { return std::make_unique<FatVolume>(fileSystem); };
     drive.undo = std::make_unique<DriveUndo>(undoFolder_, IdentityOf(status), image.get(), drive.newVolume,
                                              drive.writeCount);
+    drive.hold = HoldOn(IdentityOf(status));
     drive.disk = std::move(image);
     return true;
+  }
+
+  std::function<Claim(std::string_view)> HoldOn(const std::string& driveIdentity) const {
+    return [folder = Folder(), driveIdentity](std::string_view name) {
+      return Claim::Take(folder, driveIdentity + " " + std::string(name));
+    };
   }
 
   Configuration configuration_;

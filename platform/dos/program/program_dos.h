@@ -60,6 +60,8 @@ class ProgramDos : public Dos {
   bool EndChange(ChangeEnd end) override;
   std::vector<UnfinishedChange> TakeUnfinishedChanges() override;
 
+  Claim HoldFile(std::string_view path) override;
+
  private:
   Result<AbsolutePath> Parse(std::string_view path) const;
   // Runs an operation that takes the volume and the parsed path.

@@ -1,4 +1,5 @@
 #include "base/dos_path.h"
+#include "base/text.h"
 #include "platform/dos/program/program_dos.h"
 
 namespace kavalon {
@@ -18,6 +19,14 @@ std::vector<UnfinishedChange> ProgramDos::TakeUnfinishedChanges() {
     }
   }
   return changes;
+}
+
+Claim ProgramDos::HoldFile(std::string_view path) {
+  const Result<AbsolutePath> parsed = Parse(path);
+  Drive* drive = parsed ? drives_.Drives().Find(parsed->drive) : nullptr;
+  if (!drive || !drive->hold) return {};
+  // Without its letter, which is this program's own.
+  return drive->hold(ToUpper(parsed->Text().substr(2)));
 }
 
 }  // namespace kavalon
