@@ -9,8 +9,13 @@ namespace {
 
 constexpr int32_t BLOCK_SIZE = std::tuple_size_v<ReconstructionBlock>;
 
-std::string PathOf(int drive, const DatabaseFormat& format, std::string_view extension) {
-  return RootOf(drive).append(format.baseName).append(extension);
+std::string PathOf(int drive, std::string_view baseName, std::string_view extension) {
+  return RootOf(drive).append(baseName).append(extension);
+}
+
+// Named by the header's file, which is there whenever the database is.
+Claim HoldDatabase(Dos& dos, int drive, std::string_view baseName) {
+  return dos.HoldFile(PathOf(drive, baseName, DATABASE_EXTENSIONS[0]));
 }
 
 IntegrityDirRecord NewRoot() {
@@ -33,16 +38,38 @@ IntegrityFileRecord NewHeader(const DatabaseFormat& format) {
 
 }  // namespace
 
+std::vector<std::string> DeleteDatabaseFiles(Dos& dos, int drive, std::string_view baseName) {
+  const Claim turn = HoldDatabase(dos, drive, baseName);
+  std::vector<std::string> remaining;
+  for (const std::string_view extension : DATABASE_EXTENSIONS) {
+    std::string path = PathOf(drive, baseName, extension);
+    if (!(turn && DeleteFileForce(dos, path)) && dos.Status(path)) remaining.push_back(std::move(path));
+  }
+  return remaining;
+}
+
 IntegrityDatabase::IntegrityDatabase(Dos& dos, int drive, const DatabaseFormat& format,
                                      std::function<bool()> markUpdating)
     : dos_(dos),
       format_(format),
+      drive_(drive),
       guard_(std::move(markUpdating)),
-      directoryRecords_(dos, PathOf(drive, format, ".IMP"), guard_),
-      fileRecords_(dos, PathOf(drive, format, ".ORT"), guard_),
-      blocks_(dos, PathOf(drive, format, ".ANT"), guard_),
+      directoryRecords_(dos, PathOf(drive, format.baseName, ".IMP"), guard_),
+      fileRecords_(dos, PathOf(drive, format.baseName, ".ORT"), guard_),
+      blocks_(dos, PathOf(drive, format.baseName, ".ANT"), guard_),
       directories_(directoryRecords_, format.layout, Damage::DIRECTORY_CHAIN),
       files_(fileRecords_, format.layout, Damage::FILE_CHAIN) {}
+
+bool IntegrityDatabase::TakeTurn() {
+  turn_ = HoldDatabase(dos_, drive_, format_.baseName);
+  return static_cast<bool>(turn_);
+}
+
+bool IntegrityDatabase::HasFiles() {
+  const auto exists = [&](const DatabaseFile* file) { return dos_.Status(file->Path()).has_value(); };
+  const std::array<DatabaseFile*, 3> files = AllFiles();
+  return std::any_of(files.begin(), files.end(), exists);
+}
 
 std::optional<DatabaseHeader> IntegrityDatabase::OpenFiles() {
   if (!OpenAll(OpenAction::EXISTING)) return std::nullopt;

@@ -13,6 +13,9 @@
 
 namespace kavalon {
 
+// The extensions of the three files, the header's first.
+constexpr std::array<std::string_view, 3> DATABASE_EXTENSIONS = {".ORT", ".ANT", ".IMP"};
+
 // The name in the header of a database that is not being changed.
 constexpr std::string_view CLOSED_MARK = "********.***";
 
@@ -30,6 +33,13 @@ struct DatabaseHeader {
   uint16_t revision = 0;
 };
 
+// Deletes the three files of the drive's database in its turn. The paths of those that are still there:
+// all of them while another program uses the database.
+std::vector<std::string> DeleteDatabaseFiles(Dos& dos, int drive, std::string_view baseName);
+
+// One program at a time uses a database: from before its files are opened until they are closed, it holds
+// the database's turn, which ends with the program however it ends. So a mark of an unfinished update that
+// a program finds in its turn was left by one that has ended.
 class IntegrityDatabase {
  public:
   // Nothing is opened yet. `markUpdating` is the WriteGuard's.
@@ -37,6 +47,11 @@ class IntegrityDatabase {
   IntegrityDatabase(const IntegrityDatabase&) = delete;
   IntegrityDatabase& operator=(const IntegrityDatabase&) = delete;
 
+  // False while another program has the turn.
+  bool TakeTurn();
+  void EndTurn() { turn_.Drop(); }
+  // Whether any of the three files is there.
+  bool HasFiles();
   // None unless all three files open. A header that cannot be read is empty.
   std::optional<DatabaseHeader> OpenFiles();
   // Whether this program can read a database with that header.
@@ -88,6 +103,8 @@ class IntegrityDatabase {
 
   Dos& dos_;
   const DatabaseFormat& format_;
+  int drive_;
+  Claim turn_;
   WriteGuard guard_;
   DatabaseFile directoryRecords_;
   DatabaseFile fileRecords_;

@@ -11,14 +11,14 @@ namespace {
 constexpr FileAttributes CLOSED_ATTRIBUTES = ATTRIBUTE_READ_ONLY | ATTRIBUTE_HIDDEN | ATTRIBUTE_SYSTEM;
 constexpr FileAttributes ALL_ATTRIBUTES = CLOSED_ATTRIBUTES | ATTRIBUTE_ARCHIVE;
 
-constexpr std::string_view RECREATED_TEXT = "\n Checksum file is recreated...";
+constexpr std::string_view RECREATED_TEXT = "Checksum file is recreated...";
 
 std::string_view DamageText(Damage damage) {
   switch (damage) {
-    case Damage::DIRECTORY_CHAIN: return "\n Directory search terminated ...";
-    case Damage::FILE_CHAIN: return "\n File search terminated ...";
-    case Damage::FREE_LIST: return "\n File garbage collection terminated ...";
-    default: return "\n Unable to write the checksum file.";
+    case Damage::DIRECTORY_CHAIN: return "Directory search terminated ...";
+    case Damage::FILE_CHAIN: return "File search terminated ...";
+    case Damage::FREE_LIST: return "File garbage collection terminated ...";
+    default: return "Unable to write the checksum file.";
   }
 }
 
@@ -30,21 +30,31 @@ DriveDatabase::DriveDatabase(Dos& dos, OutputOperations& output, int drive)
       directories_(database_, VanishedDirectories::FREED) {}
 
 bool DriveDatabase::OpenIntegrityDatabase() {
+  if (!database_.TakeTurn()) {
+    Tell("Checksum file is in use by another program...");
+    return false;
+  }
   database_.ChangeAttributes(ALL_ATTRIBUTES, ATTRIBUTE_NORMAL);
   const std::optional<DatabaseHeader> header = database_.OpenFiles();
-  isOpen_ =
-      (header && IsUsable(*header)) || (database_.CreateFiles() && MarkIntegrityDatabase(UPDATING_MARK));
+  isOpen_ = header && IsUsable(*header);
+  if (!isOpen_) {
+    // What is left of a database whose other files are missing goes too.
+    const bool replacesFiles = !header && database_.HasFiles();
+    isOpen_ = database_.CreateFiles() && MarkIntegrityDatabase(UPDATING_MARK);
+    if (isOpen_ && replacesFiles) Tell(RECREATED_TEXT);
+  }
+  if (!isOpen_) database_.EndTurn();
   return isOpen_;
 }
 
 bool DriveDatabase::IsUsable(const DatabaseHeader& header) {
   if (header.mark == CLOSED_MARK && !database_.Understands(header)) {
-    output_.WindowPrintf(header.version < INTEGRITY_VERSION ? "\n Checksum file is upgraded..."
-                                                            : "\n Checksum file is restored...");
+    Tell(header.version < INTEGRITY_VERSION ? "Checksum file is upgraded..."
+                                            : "Checksum file is restored...");
     return false;
   }
   if (header.mark == CLOSED_MARK && database_.Adopt(header)) return true;
-  output_.WindowPrintf(RECREATED_TEXT);
+  Tell(RECREATED_TEXT);
   return false;
 }
 
@@ -77,7 +87,12 @@ void DriveDatabase::SyncDirectory(const std::vector<std::string>& subdirectories
 void DriveDatabase::TellDamage() {
   if (database_.IsSound() || integrityAbort_) return;
   integrityAbort_ = true;
-  output_.WindowPrintf(DamageText(database_.FoundDamage()));
+  Tell(DamageText(database_.FoundDamage()));
+}
+
+void DriveDatabase::Tell(std::string_view text) {
+  output_.WindowPrintf("\n " + std::string(text));
+  output_.ReportPrintf(text);
 }
 
 void DriveDatabase::CloseIntegrityDatabase() {
@@ -89,6 +104,8 @@ void DriveDatabase::CloseIntegrityDatabase() {
   }
   database_.CloseFiles();
   database_.ChangeAttributes(ALL_ATTRIBUTES, CLOSED_ATTRIBUTES);
+  database_.EndTurn();
+  isOpen_ = false;
 }
 
 bool DriveDatabase::MarkIntegrityDatabase(std::string_view mark) {

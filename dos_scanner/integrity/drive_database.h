@@ -34,7 +34,8 @@ class DriveDatabase {
   DriveDatabase(Dos& dos, OutputOperations& output, int drive);
   ~DriveDatabase() { CloseIntegrityDatabase(); }
 
-  // Opens the three files, or makes them anew and says why.
+  // Opens the three files in the database's turn, or makes them anew and says why. False, and said, while
+  // another program uses them.
   bool OpenIntegrityDatabase();
   // Has the walk start at this absolute path, and brings the subdirectory records of the directories above it
   // up to date. False unless the path is spelt as DOS lists it.
@@ -52,6 +53,8 @@ class DriveDatabase {
   void CloseIntegrityDatabase();
   bool IsUsable(const DatabaseHeader& header);
   bool MarkIntegrityDatabase(std::string_view mark);
+  // On screen and in the report.
+  void Tell(std::string_view text);
 
   OutputOperations& output_;
   IntegrityDatabase database_;

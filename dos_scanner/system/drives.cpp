@@ -2,7 +2,7 @@
 
 #include "base/disk_types.h"
 #include "base/dos_path.h"
-#include "platform/dos/files.h"
+#include "dos_scanner/integrity/drive_database.h"
 
 namespace kavalon::tarnby {
 
@@ -26,8 +26,7 @@ bool IsExistingDirectory(Dos& dos, std::string_view path) {
 void ResetIntegrityFiles(Dos& dos, char driveLetter) {
   const std::optional<int> drive = DriveNumber(driveLetter);
   if (!drive || !dos.SetCurrentDrive(*drive)) return;
-  for (const char* name : {"TARNBY.ORT", "TARNBY.ANT", "TARNBY.IMP"})
-    DeleteFileForce(dos, RootOf(*drive) + name);
+  DeleteDatabaseFiles(dos, *drive, TARNBY_DATABASE.baseName);
 }
 
 }  // namespace kavalon::tarnby

@@ -15,7 +15,7 @@ DriveKind GetDriveKind(const Dos& dos, int drive);
 bool IsExistingDirectory(Dos& dos, std::string_view path);
 
 // Deletes a drive's integrity database, so that the next scan builds it afresh, and leaves that drive
-// current. Does nothing for a drive that is not there.
+// current. Does nothing for a drive that is not there, nor to a database that another program uses.
 void ResetIntegrityFiles(Dos& dos, char driveLetter);
 
 }  // namespace kavalon::tarnby

@@ -86,7 +86,11 @@ bool DeleteFileForced(Dos& dos, std::string_view path) {
 }
 
 void DeleteOrNoteFailure(SetupContext& context, const std::string& path) {
-  if (!DeleteFileForced(context.dos, path)) context.failures.push_back(path + " could not be deleted.");
+  if (!DeleteFileForced(context.dos, path)) NoteFailedDeletion(context, path);
+}
+
+void NoteFailedDeletion(SetupContext& context, const std::string& path) {
+  context.failures.push_back(path + " could not be deleted.");
 }
 
 }  // namespace kavalon::setup

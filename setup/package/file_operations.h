@@ -41,5 +41,6 @@ bool IsMissing(Dos& dos, std::string_view path);
 bool DeleteFileForced(Dos& dos, std::string_view path);
 // The same, with a failure noted for the closing message.
 void DeleteOrNoteFailure(SetupContext& context, const std::string& path);
+void NoteFailedDeletion(SetupContext& context, const std::string& path);
 
 }  // namespace kavalon::setup

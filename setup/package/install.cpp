@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "base/format.h"
+#include "integrity/database.h"
 #include "setup/flow/message_boxes.h"
 #include "setup/package/file_operations.h"
 #include "setup/package/package_copy.h"
@@ -37,10 +38,11 @@ bool HasRoomForPackage(SetupContext& context) {
   return freeBytes >= context.packageSize;
 }
 
-// The database vouches for files that were scanned with an older list of viruses.
+// The database vouches for files that were scanned with an older list of viruses. One that a scan is using
+// stays, and is named among the files that could not be deleted.
 void DeleteDosIntegrityFiles(SetupContext& context) {
-  for (const char* name : {"TARNBY.IMP", "TARNBY.ORT", "TARNBY.ANT"}) {
-    DeleteOrNoteFailure(context, RootOf(context.installDrive) + name);
+  for (const std::string& path : DeleteDatabaseFiles(context.dos, context.installDrive, "TARNBY")) {
+    NoteFailedDeletion(context, path);
   }
 }
 

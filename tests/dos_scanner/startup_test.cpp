@@ -32,6 +32,13 @@ TEST_F(StartUp, InitDeletesTheDatabaseOfThatDriveAlone) {
   EXPECT_TRUE(machine.Exists("C:\\TARNBY.IMP"));
   EXPECT_FALSE(machine.Exists("D:\\TARNBY.IMP") || machine.Exists("D:\\TARNBY.ORT"));
   EXPECT_EQ(WorkingDirectory(machine.TheDos()), "C:\\");
+
+  // Nor one that another Tarnby is using.
+  machine.PutText("D:\\TARNBY.ORT", "x");
+  const Claim other = machine.TheDos().HoldFile("D:\\TARNBY.ORT");
+  User().Type("x");
+  Run({"/INIT=D:"});
+  EXPECT_TRUE(machine.Exists("D:\\TARNBY.ORT"));
 }
 
 TEST_F(StartUp, EndsEarlyOnEscShortMemoryOrADamagedDataFile) {

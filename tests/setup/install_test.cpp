@@ -155,6 +155,16 @@ TEST_F(Install, SaysWhatFailedInPlaceOfSuccess) {
   EXPECT_EQ(machine.GetText("C:\\WINDOWS\\SYSTEM.NEW"), "[boot]\r\n");
 }
 
+TEST_F(Install, LeavesTheDosDatabaseToAScanThatUsesItAndSaysSo) {
+  machine.AddFolderDrive('D');
+  machine.PutText("D:\\TARNBY.ORT", "in use");
+  const Claim scan = machine.TheDos().HoldFile("D:\\TARNBY.ORT");
+  desktop.drive = 3;
+  EXPECT_EQ(RunSetup(), 1);
+  EXPECT_EQ(machine.GetText("D:\\TARNBY.ORT"), "in use");
+  EXPECT_THAT(desktop.boxes.back(), HasSubstr("D:\\TARNBY.ORT could not be deleted."));
+}
+
 TEST_F(Install, EndsByItselfWithoutProgramManager) {
   desktop.hasProgramManager = desktop.canStartPrograms = false;
   EXPECT_EQ(RunSetup(), 1);

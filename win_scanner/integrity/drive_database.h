@@ -1,6 +1,8 @@
 // Mirrow's integrity database of one drive, for the length of one walk.
 #pragma once
 
+#include <functional>
+#include <string>
 #include <string_view>
 
 #include "integrity/directory_records.h"
@@ -18,12 +20,16 @@ inline constexpr DatabaseFormat MIRROW_DATABASE = {
     .revision = 4,
 };
 
+// What became of the database, told with the files' name and a line that begins with it.
+using DatabaseTeller = std::function<void(const std::string& files, const std::string& line)>;
+
 class DriveDatabase {
  public:
-  DriveDatabase(Dos& dos, IntegrityControlFile& controlFile, int drive);
+  DriveDatabase(Dos& dos, IntegrityControlFile& controlFile, int drive, DatabaseTeller tell);
   ~DriveDatabase() { CloseIntegrityDatabase(); }
 
-  // Opens the three files, or makes them anew. Only fixed drives from C: on have them.
+  // Opens the three files in the database's turn, or makes them anew and tells why when there were any.
+  // Only fixed drives from C: on have them. False, and told, while another program uses them.
   bool PrepareIntegrityDatabase();
   // Has the walk start at this absolute path, whose directories get records where they have none.
   bool DescendToDirectory(std::string_view start);
@@ -32,12 +38,14 @@ class DriveDatabase {
   FileRecords FilesOfCurrentDirectory() { return {database_, directories_.Current()}; }
 
  private:
-  // A damaged database is deleted, so that the next scan builds a new one.
+  // A damaged database is deleted, and told, so that the next scan builds a new one.
   void CloseIntegrityDatabase();
   bool MarkDrive();
+  void Tell(std::string_view what) const;
 
   IntegrityControlFile& controlFile_;
   int drive_;
+  DatabaseTeller tell_;
   bool driveMarkerSet_ = false;
   IntegrityDatabase database_;
   DirectoryRecords directories_;

@@ -77,16 +77,19 @@ ScanVerdict ScanHost::ScanFoundFile(std::string_view name) {
 
 // A row of its own for each, which leaves the last event as it was.
 void ScanHost::TellRestoredFiles() {
-  ScanRunState& run = context_.run;
   for (const UnfinishedChange& change : context_.dos.TakeUnfinishedChanges()) {
-    const std::string line = UnfinishedChangeLine(change.path, change.isPutBack);
-    context_.report.WriteMessageRecord(line);
-    std::string file = std::exchange(run.eventFile, change.path);
-    std::string virus = std::exchange(run.eventVirus, "");
-    std::string action = std::exchange(run.actionText, line);
-    context_.window.SendScanMessage(WM_SCAN_ADD_ROW, 0);
-    run.eventFile = std::move(file), run.eventVirus = std::move(virus), run.actionText = std::move(action);
+    TellAbout(change.path, UnfinishedChangeLine(change.path, change.isPutBack));
   }
+}
+
+void ScanHost::TellAbout(const std::string& path, const std::string& line) {
+  ScanRunState& run = context_.run;
+  context_.report.WriteMessageRecord(line);
+  std::string file = std::exchange(run.eventFile, path);
+  std::string virus = std::exchange(run.eventVirus, "");
+  std::string action = std::exchange(run.actionText, line);
+  context_.window.SendScanMessage(WM_SCAN_ADD_ROW, 0);
+  run.eventFile = std::move(file), run.eventVirus = std::move(virus), run.actionText = std::move(action);
 }
 
 ScanVerdict ScanHost::ScanFileWithRescan(std::string_view name) {

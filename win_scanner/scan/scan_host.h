@@ -33,6 +33,9 @@ class ScanHost : private FindingOperations, private OutputOperations {
   // Tells, each in a row and a report record, the files that the drives have put back as they were before
   // an unfinished change.
   void TellRestoredFiles();
+  // What became of a file that is no user's, in a row of its own and a report record. The row does not
+  // become the run's event.
+  void TellAbout(const std::string& path, const std::string& line);
 
  private:
   // For these CURED means that a cure was made, and the file has to be scanned again.

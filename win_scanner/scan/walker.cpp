@@ -57,7 +57,9 @@ class Walker {
   }
 
   void OpenDatabase(const std::string& start) {
-    database_.emplace(context_.dos, controlFile_, context_.dos.CurrentDrive());
+    database_.emplace(
+        context_.dos, controlFile_, context_.dos.CurrentDrive(),
+        [this](const std::string& files, const std::string& line) { host_.TellAbout(files, line); });
     if (!database_->PrepareIntegrityDatabase() || !database_->DescendToDirectory(start)) database_.reset();
   }
 

@@ -169,7 +169,9 @@ TEST_F(IntegrityWalk, DamageLeadsToAScanOfEveryFileAndANewDatabase) {
     RecordUnknownViruses({"D:\\SUB\\A.COM", "D:\\SUB\\M.COM", "D:\\SUB\\Z.COM", "D:\\TOP\\DEEP\\B.COM"});
     damage.apply(machine, TARNBY_LAYOUT);
     const std::string name = damage.name;
-    EXPECT_TRUE(ScanShows(name.ends_with("cut off") ? "is recreated..." : "search terminated ..."));
+    const std::string text = name.ends_with("cut off") ? "is recreated..." : "search terminated ...";
+    EXPECT_TRUE(ScanShows(text));
+    EXPECT_THAT(Report(), testing::HasSubstr(text));
     // SUB's own files are vouched for before its subdirectories are looked up.
     EXPECT_EQ(Count("Infected"), name == "own child" ? 1 : 4);
     RecordUnknownViruses({});
@@ -190,16 +192,40 @@ TEST_F(IntegrityWalk, TheHeaderDecidesWhetherTheDatabaseIsKept) {
                                                             {27, 4, "is upgraded..."},
                                                             {27, 6, "is restored..."},
                                                             {29, 4, "is restored..."},
-                                                            {29, 7, ""}};
+                                                            {29, 7, ""},
+                                                            {SIZE_MAX, 0, "is recreated..."}};
   for (const auto& [offset, value, message] : cases) {
     RecordUnknownViruses({"D:\\A.COM"});
-    Patch("D:\\TARNBY.ORT", offset, {value});
+    // The header is whole, but the blocks are gone.
+    if (offset == SIZE_MAX) std::filesystem::remove(machine.HostPath("D:\\TARNBY.ANT"));
+    if (offset != SIZE_MAX) Patch("D:\\TARNBY.ORT", offset, {value});
     // A scan that does not open the database must not vouch for it.
     Run({"/NOMEM", "/PLAIN", "D:\\"});
     EXPECT_EQ(ScanShows("Checksum file " + message), !message.empty());
+    EXPECT_EQ(Report().find("Checksum file " + message) != std::string::npos, !message.empty());
     EXPECT_EQ(Count("Infected"), !message.empty());
     EXPECT_EQ(ByteView(Stored().ort).U32(27), 0x00050005u);
   }
+}
+
+TEST_F(IntegrityWalk, ADatabaseInUseIsLeftToItsProgramAndItsMarkTakenAsThatProgramLeftIt) {
+  RecordUnknownViruses({"D:\\A.COM", "D:\\SUB\\B.COM"});
+  // The other program is in the middle of an update.
+  Patch("D:\\TARNBY.ORT", 4, AsBytes("????????.???").ToBytes());
+  const Bytes ort = machine.Get("D:\\TARNBY.ORT");
+  Claim other = machine.TheDos().HoldFile("d:\\tarnby.ort");
+  ASSERT_TRUE(other);
+  EXPECT_TRUE(ScanShows("Checksum file is in use by another program..."));
+  EXPECT_THAT(Report(), testing::HasSubstr("Checksum file is in use by another program..."));
+  EXPECT_EQ(Count("Infected"), 2);
+  EXPECT_EQ(machine.Get("D:\\TARNBY.ORT"), ort);
+
+  // Once it has ended, what it left is an update that was not finished.
+  other.Drop();
+  EXPECT_TRUE(ScanShows("Checksum file is recreated..."));
+  EXPECT_THAT(Report(), testing::HasSubstr("Checksum file is recreated..."));
+  EXPECT_EQ(Count("Infected"), 2);
+  EXPECT_EQ(Mark(), "********.***");
 }
 
 TEST_F(IntegrityWalk, AWriteProtectedDiskIsScannedWithoutAQuestion) {

@@ -1,7 +1,11 @@
 #include <gmock/gmock.h>
 
 #include <chrono>
+#include <csignal>
+#include <fstream>
+#include <iterator>
 
+#include "tests/support/machine/child_process.h"
 #include "tests/support/machine/temp_machine.h"
 #include "tools/specimens/file_specimens.h"
 
@@ -19,11 +23,15 @@ class Mirrow : public testing::Test {
     machine.PutText("C:\\KAVALON\\OSTREL.INI", "");
   }
 
-  CommandResult ScanDriveD(const std::vector<std::string>& environment = {"QT_QPA_PLATFORM=offscreen"}) {
+  Command ScanOfDriveD(const std::vector<std::string>& environment = {"QT_QPA_PLATFORM=offscreen"}) {
     Command command = machine.CommandOf({machine.HostPath("C:\\KAVALON\\MIRROW.EXE"), "/BEGINDIR=D:\\"});
     command.environment.insert(command.environment.end(), environment.begin(), environment.end());
-    return RunCommand(command);
+    return command;
   }
+  CommandResult ScanDriveD(const std::vector<std::string>& environment = {"QT_QPA_PLATFORM=offscreen"}) {
+    return RunCommand(ScanOfDriveD(environment));
+  }
+  std::string LastReport() { return machine.GetText("C:\\KAVALON\\MIRROW.TMP"); }
 
   TempMachine machine;
 };
@@ -48,6 +56,50 @@ TEST_F(Mirrow, CuresAFolderEndsByItselfAndLaterUndoesAnUnknownChange) {
   EXPECT_EQ(ScanDriveD().exitCode, 0);
   EXPECT_EQ(machine.Get("D:\\Old Games\\Chess.exe"), game);
   EXPECT_THAT(machine.GetText("C:\\KAVALON\\MIRROW.TMP"), HasSubstr("\r\nReconstructed\t: 1"));
+}
+
+TEST_F(Mirrow, TwoScansOfADriveTakeTurnsWithItsDatabase) {
+  const Bytes game = SampleProgram(ProgramKind::EXE, 20000);
+  machine.Put("D:\\GAME.EXE", game);
+  machine.Put("D:\\TOOL.COM", SampleProgram(ProgramKind::COM));
+  ASSERT_EQ(ScanDriveD().exitCode, 0);
+  Bytes changed = game;
+  changed[20] ^= 0xFF;
+  changed.resize(changed.size() + 777, 'x');
+  machine.Put("D:\\GAME.EXE", changed);
+
+  // The first waits with its question about the change, in the middle of its walk.
+  const std::string ini = "C:\\KAVALON\\MIRROW.INI";
+  machine.PutText(ini, "[Vaccination]\r\nScanWithPause = Yes\r\n");
+  ChildProcess first(ScanOfDriveD());
+  // The report may be gone for a moment while the first begins.
+  const std::filesystem::path report = machine.HostPath("C:\\KAVALON\\MIRROW.TMP");
+  ASSERT_TRUE(WaitUntil([&] {
+    std::ifstream file(report);
+    return std::string(std::istreambuf_iterator<char>(file), {}).find("Modification") != std::string::npos;
+  }));
+  machine.PutText(ini, "[Vaccination]\r\nScanWithPause = No\r\n");
+  std::vector<Bytes> database;
+  for (const char* name : {"D:\\MIRROW.IMP", "D:\\MIRROW.ORT", "D:\\MIRROW.ANT"})
+    database.push_back(machine.Get(name));
+
+  // The second scans every file without the database, and leaves it to the first.
+  EXPECT_EQ(ScanDriveD().exitCode, 0);
+  EXPECT_THAT(LastReport(),
+              HasSubstr("D:\\MIRROW.* is in use by another program: this scan does without it"));
+  EXPECT_THAT(LastReport(), HasSubstr("\r\nTotal Files\t: 2"));
+  EXPECT_EQ(machine.Get("D:\\GAME.EXE"), changed);
+  for (const char* name : {"D:\\MIRROW.IMP", "D:\\MIRROW.ORT", "D:\\MIRROW.ANT"}) {
+    EXPECT_EQ(machine.Get(name), database[0]) << name;
+    database.erase(database.begin());
+  }
+
+  // What the first leaves when it is killed is sound, and the next scan uses it.
+  first.Signal(SIGKILL);
+  first.Wait();
+  EXPECT_EQ(ScanDriveD().exitCode, 0);
+  EXPECT_EQ(machine.Get("D:\\GAME.EXE"), game);
+  EXPECT_THAT(LastReport(), testing::Not(HasSubstr("MIRROW.*")));
 }
 
 TEST_F(Mirrow, EndsWithOneLineWithoutADisplayOrAMachine) {

@@ -60,5 +60,30 @@ TEST_F(DosEdition, BuildsANewDatabaseAfterItWasKilledInAWalk) {
   EXPECT_EQ(ByteView(stored.ort).U32(stored.FileRecord("GAME.EXE") + 49), Tampered(program).size());
 }
 
+TEST_F(DosEdition, TwoScansOfADriveTakeTurnsWithItsDatabaseAndTheLastOneSaysWhatItReplaced) {
+  machine.Put("D:\\FIRST.COM", SampleProgram(ProgramKind::COM));
+  TmuxTerminal first(Launch());
+  ASSERT_TRUE(first.WaitFor("GAME.EXE is modified"));
+  const std::string report = "C:\\KAVALON\\REPORT.DOC";
+  const Bytes ort = machine.Get("D:\\TARNBY.ORT"), imp = machine.Get("D:\\TARNBY.IMP");
+  ASSERT_EQ(ByteView(ort).Text(4, 15), "????????.???");
+
+  // The second finds the first's mark raised, and leaves the database to it.
+  EXPECT_EQ(RunCommand(command).exitCode, 0);
+  EXPECT_THAT(machine.GetText(report), testing::HasSubstr("Checksum file is in use by another program..."));
+  EXPECT_THAT(machine.GetText(report), testing::Not(testing::HasSubstr("recreated")));
+  EXPECT_EQ(machine.Get("D:\\TARNBY.ORT"), ort);
+  EXPECT_EQ(machine.Get("D:\\TARNBY.IMP"), imp);
+
+  // Once the first has been killed, its mark is what it is: an update that was not finished.
+  first.Signal(SIGKILL);
+  first.WaitForExit();
+  EXPECT_EQ(RunCommand(command).exitCode, 0);
+  EXPECT_THAT(machine.GetText(report), testing::HasSubstr("Checksum file is recreated..."));
+  const StoredDatabase stored(machine, TARNBY_LAYOUT);
+  EXPECT_THAT(stored.files, testing::ElementsAre("D:\\FIRST.COM", "D:\\GAMES\\GAME.EXE"));
+  EXPECT_EQ(ByteView(stored.ort).Text(4, 15), "********.***");
+}
+
 }  // namespace
 }  // namespace kavalon

@@ -6,6 +6,8 @@
 namespace kavalon::mirrow {
 namespace {
 
+using testing::Contains;
+
 class Database : public ScanFixture {
  protected:
   StoredDatabase Stored() { return {machine, MIRROW_LAYOUT}; }
@@ -108,6 +110,8 @@ TEST_F(Database, DamageLeadsToAScanOfEveryFileAndANewDatabase) {
     // SUB's own files are vouched for before its subdirectories are looked up.
     EXPECT_THAT(Counts(), ElementsAre(4, damage.name == std::string("own child") ? 1 : 4, 0, 0, 0));
     EXPECT_EQ(run.completionText, SCANNING_COMPLETED);
+    EXPECT_THAT(rows, Contains(HasSubstr("D:\\MIRROW.* was damaged: it is")));
+    EXPECT_THAT(LastReport(), HasSubstr("D:\\MIRROW.* was damaged: it is"));
     RecordUnknownViruses({});
     EXPECT_EQ(Stored().files.size(), 4u);
   }
@@ -141,7 +145,33 @@ TEST_F(Database, AnotherVersionIsReplacedAndALaterRevisionKept) {
     Scan();
     EXPECT_EQ(run.infected, !isKept);
     EXPECT_EQ(ByteView(Stored().ort).U32(272), 0x00040004u);
+    EXPECT_EQ(std::count(rows.begin(), rows.end(),
+                         "D:\\MIRROW.*||D:\\MIRROW.* is of another version: it is made anew"),
+              isKept ? 0 : 1);
   }
+}
+
+TEST_F(Database, IsLeftAloneWhileAnotherProgramUsesIt) {
+  RecordUnknownViruses({"D:\\A.COM", "D:\\SUB\\B.COM"});
+  machine.Put("D:\\SUB\\C.COM", program);
+  // It is the same database by whichever letter the other program sees the drive.
+  machine.MapDrive('E', machine.HostPath("D:\\"));
+  Claim other = machine.TheDos().HoldFile("e:\\mirrow.ort");
+  ASSERT_TRUE(other);
+  const StoredDatabase before = Stored();
+  Scan();
+  EXPECT_THAT(Counts(), ElementsAre(3, 2, 0, 0, 0));
+  const std::string line = "D:\\MIRROW.* is in use by another program: this scan does without it";
+  EXPECT_THAT(rows, Contains("D:\\MIRROW.*||" + line));
+  EXPECT_THAT(LastReport(), HasSubstr(line));
+  EXPECT_EQ(Stored().ort, before.ort);
+  EXPECT_EQ(Stored().imp, before.imp);
+  EXPECT_EQ(Marker(), 0xFEDCBA98u);
+
+  other.Drop();
+  Scan();
+  EXPECT_THAT(Counts(), ElementsAre(3, 0, 0, 0, 0));
+  EXPECT_EQ(Stored().files.size(), 3u);
 }
 
 TEST_F(Database, EveryFileIsScannedWhereItCannotBeWritten) {

@@ -241,7 +241,11 @@ TEST_F(FileScan, OnlyTwoNamesAreExemptAndWhatCannotBeScannedIsReported) {
     if (path == "D:\\READ.COM") dos->read.FailFrom(1);
   };
   Scan();
-  EXPECT_THAT(rows, ElementsAre(testing::StartsWith("D:\\MYCONFIG.SYS|")));
+  // The failing reads are the database's too, which then counts as damaged.
+  EXPECT_THAT(
+      rows,
+      ElementsAre(testing::StartsWith("D:\\MYCONFIG.SYS|"),
+                  "D:\\MIRROW.*||D:\\MIRROW.* was damaged: it is deleted, and the next scan makes it anew"));
   EXPECT_THAT(LastReport(), HasSubstr("D:\\OPEN.COM [ In use ]"));
   EXPECT_THAT(LastReport(), HasSubstr("D:\\READ.COM: Unable to read the file."));
   EXPECT_THAT(LastReport(), HasSubstr("D:\\HUGE.COM\r\n Error: Invalid file size.\r\n"));
