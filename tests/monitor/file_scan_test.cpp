@@ -2,6 +2,7 @@
 
 #include "engine/cures/named/check_strings.h"
 #include "tests/monitor/monitor_fixture.h"
+#include "tests/support/machine/failing_removals.h"
 #include "tools/specimens/word_specimens.h"
 
 namespace kavalon::ostrel {
@@ -40,6 +41,20 @@ TEST_F(FileScan, SettingsAndAnswersDecideWhatBecomesOfAnOpen) {
     EXPECT_EQ(machine.Get(GAME), each.cures ? clean : infected);
     EXPECT_THAT(TakeStatuses(), ElementsAre(each.status));
   }
+}
+
+// Its undo record cannot be taken away, so the cure is put back, and no event says that it was made.
+TEST_F(FileScan, ACureThatDoesNotHoldIsToldAsNotMade) {
+  machine.Put(GAME, infected);
+  Start(SILENT_CURE);
+  {
+    const FailingRemovals failing(EIO);
+    Open(GAME);
+    EXPECT_GT(failing.Calls(), 0);
+  }
+  EXPECT_THAT(TakeStatuses(), ElementsAre(EVENT_UNABLE_TO_VACCINATE));
+  machine.Restart();
+  EXPECT_EQ(machine.Get(GAME), infected);
 }
 
 TEST_F(FileScan, AVirusBeneathACuredOneIsFoundAndRefusesTheOpen) {

@@ -4,6 +4,7 @@
 #include "engine/cures/named_cure.h"
 #include "engine/profiles.h"
 #include "tests/support/engine/named_specimens.h"
+#include "tests/support/machine/failing_removals.h"
 #include "tests/win_scanner/scan/scan_fixture.h"
 #include "tools/specimens/word_specimens.h"
 
@@ -83,6 +84,36 @@ TEST_F(FileScan, AFileCountsOnceAndAsCleanedOnlyWhenItEndsClean) {
                                 "D:\\C.COM|Test.Append|Vaccination Error"));
   EXPECT_THAT(Counts(), ElementsAre(3, 3, 1, 0, 0));
   EXPECT_THAT(LastReport(), HasSubstr("Vaccination error.\r\n\t    Unable to write to the file."));
+}
+
+// A cure whose undo record cannot be taken away is put back, and the report never calls the file cleaned.
+TEST_F(FileScan, ACureThatDoesNotHoldIsNeverReportedCleaned) {
+  machine.Put("D:\\A.COM", CurableSpecimen(program));
+  std::optional<FailingRemovals> failing;
+  beforeFile = [&](const std::string&) { failing.emplace(EIO); };
+  Scan();
+  EXPECT_GT(failing->Calls(), 0);
+  failing.reset();
+  EXPECT_THAT(rows, ElementsAre("D:\\A.COM|Test.Append|Vaccination Error"));
+  EXPECT_THAT(Counts(), ElementsAre(1, 1, 0, 0, 0));
+  EXPECT_THAT(LastReport(), Not(HasSubstr("File is cleaned")));
+  EXPECT_THAT(LastReport(), HasSubstr("Vaccination error.\r\n\t    Unable to write to the file."));
+  machine.Restart();
+  EXPECT_EQ(machine.Get("D:\\A.COM"), CurableSpecimen(program));
+}
+
+// It is scanned again as it is now: another program has cured it.
+TEST_F(FileScan, AFileCuredByAnotherProgramBeforeItsCureIsScannedAgain) {
+  machine.Put("D:\\A.COM", CurableSpecimen(program));
+  settings.scanWithPause = true;
+  answer = [&] {
+    machine.Put("D:\\A.COM", program);
+    answer = nullptr;
+  };
+  Scan();
+  EXPECT_THAT(rows, ElementsAre("D:\\A.COM|Test.Append|The file has changed since it was scanned."));
+  EXPECT_THAT(LastReport(), Not(HasSubstr("Vaccination")));
+  EXPECT_EQ(machine.Get("D:\\A.COM"), program);
 }
 
 TEST_F(FileScan, ACureThatChangesNothingIsOneFailure) {
