@@ -67,6 +67,14 @@ Bytes FileRepair::AllocateCopyBuffer(uint32_t least) {
   return {};
 }
 
+bool FileRepair::IsAsExamined(const std::optional<ExaminedFile>& examined) {
+  if (!examined) return true;
+  const bool isSame = OpenFileForTracing(engine, path_) && Trace().LocateEntryPoint() &&
+                      examined == ExaminedFile::Of(engine.trace);
+  CloseScanFile(engine);
+  return isSame;
+}
+
 bool FileRepair::OpenForWriting(const std::optional<ExaminedFile>& examined) {
   CloseScanFile(engine);
   engine.scan.changedSinceScan = false;
@@ -75,12 +83,17 @@ bool FileRepair::OpenForWriting(const std::optional<ExaminedFile>& examined) {
   BeginPassesChange(engine);
   engine.files.HostBeginChange(path_);
   isChanging_ = true;
+  // Only now, with the file held, can it be told whether another program has changed it, maybe cured it;
+  // and before anything is written, so that a cure that is not to be made changes nothing.
+  if (!IsAsExamined(examined)) {
+    engine.scan.changedSinceScan = true;
+    return Fail(FILE_CHANGED_TEXT);
+  }
   cureSaveBlock_ = OpenFileKeepingAttributes(engine.files, engine.profile.keptOverCure, path_);
   if (cureSaveBlock_.handle == NO_FILE) return Fail(OPEN_FAILED_TEXT);
   Trace().Attach(cureSaveBlock_.handle);
   if (!Trace().LocateEntryPoint()) return Fail(READ_FAILED_TEXT);
   end_ = engine.trace.fileLength;
-  // Only now, with the file held, can it be told whether another program has changed it, maybe cured it.
   engine.scan.changedSinceScan = examined && examined != ExaminedFile::Of(engine.trace);
   return !engine.scan.changedSinceScan || Fail(FILE_CHANGED_TEXT);
 }

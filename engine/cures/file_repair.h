@@ -113,6 +113,8 @@ class FileRepair {
     std::string_view failureText;
   };
 
+  // Whether the file is still the one that was examined, by a look of its own.
+  bool IsAsExamined(const std::optional<ExaminedFile>& examined);
   bool IsInsideFile(int64_t position, int64_t count) const;
   // Whether the changes and the cut would leave the file different from how it was found.
   bool WouldChangeFile(int64_t length);

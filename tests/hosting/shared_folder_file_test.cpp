@@ -1,5 +1,5 @@
-// Two programs that cure one file of a folder drive at once. The second waits for the first, finds the file
-// changed since its scan and scans it again; whichever of them ends at any of its writes, the file is then
+// Two programs that cure one file at once. The second waits for the first, finds the file changed since its
+// scan and scans it again; on a folder drive, whichever of them ends at any of its writes, the file is then
 // as it was or cured, never a mix of the two.
 #include <sys/wait.h>
 #include <unistd.h>
@@ -28,10 +28,15 @@ const Bytes ORIGINAL = SampleProgram(ProgramKind::COM, 30000, 2);
 const Bytes INFECTED = CurableSpecimen(ORIGINAL);
 const std::string CHANGED = "  The file has changed since it was scanned.";
 
-class TwoProgramsOnOneFolderFile : public testing::Test {
- protected:
-  TwoProgramsOnOneFolderFile() {
-    machine.AddFolderDrive('D');
+// The file, on the drive D: of a machine whose programs have yet to start.
+class SharedFile {
+ public:
+  explicit SharedFile(bool onAnImage) {
+    if (onAnImage) {
+      image_.emplace(machine.AddImageDrive('D', DiskFormat::HARD_DISK_10MB));
+    } else {
+      machine.AddFolderDrive('D');
+    }
     machine.Put(PATH, INFECTED);
     machine.Restart();
   }
@@ -46,22 +51,34 @@ class TwoProgramsOnOneFolderFile : public testing::Test {
   }
 
   TempMachine machine;
+
+ private:
+  std::optional<TestImage> image_;
 };
 
-TEST_F(TwoProgramsOnOneFolderFile, TheSecondFindsTheFileCuredByTheFirstAndChangesNothing) {
-  ScanningHost second(machine.TheDos());
-  std::optional<ArmedHostFaults> counted;
-  second.meanwhile = [&] {
-    EXPECT_FALSE(CureFirst(INT32_MAX));
-    counted.emplace(HostFault::FAIL, INT32_MAX);
-  };
-  EXPECT_FALSE(second.Scan(PATH));
-  EXPECT_EQ(counted->Calls(), 0);
-  counted.reset();
-  EXPECT_THAT(second.Report(), ElementsAre(PATH, "  Infected by Test.Append virus.", CHANGED));
-  machine.Restart();
-  EXPECT_TRUE(machine.Get(PATH) == ORIGINAL);
+TEST(TwoProgramsOnOneFile, TheSecondFindsTheFileCuredByTheFirstAndChangesNothing) {
+  for (const bool onAnImage : {false, true}) {
+    SCOPED_TRACE(onAnImage ? "on an image" : "on a folder");
+    SharedFile shared(onAnImage);
+    ScanningHost second(shared.machine.TheDos());
+    std::optional<ArmedHostFaults> counted;
+    second.meanwhile = [&] {
+      EXPECT_FALSE(shared.CureFirst(INT32_MAX));
+      counted.emplace(HostFault::FAIL, INT32_MAX);
+    };
+    EXPECT_FALSE(second.Scan(PATH));
+    EXPECT_EQ(counted->Calls(), 0);
+    counted.reset();
+    EXPECT_THAT(second.Report(), ElementsAre(PATH, "  Infected by Test.Append virus.", CHANGED));
+    shared.machine.Restart();
+    EXPECT_TRUE(shared.machine.Get(PATH) == ORIGINAL);
+  }
 }
+
+class TwoProgramsOnOneFolderFile : public testing::Test, public SharedFile {
+ protected:
+  TwoProgramsOnOneFolderFile() : SharedFile(false) {}
+};
 
 // The first ends at each of its writes in turn, then the second at each of its own, both after the two
 // have scanned the file.
