@@ -154,6 +154,8 @@ class Dos {
   virtual std::optional<DosTimestamp> FileTime(FileHandle file) = 0;
   // Holds whatever is written afterwards through this handle.
   virtual bool SetFileTime(FileHandle file, DosTimestamp time) = 0;
+  // Puts all that was written through the handle on the disk, so that a power cut cannot take it.
+  virtual bool CommitFile(FileHandle file) = 0;
 
   // ---- Changes that hold whole or not at all
   //

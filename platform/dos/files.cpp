@@ -62,6 +62,8 @@ bool DosFile::Append(ByteView bytes) const { return WriteAt(Length(), bytes); }
 
 bool DosFile::Truncate(int32_t length) const { return *this && dos_->Truncate(handle_, length); }
 
+bool DosFile::Commit() const { return *this && dos_->CommitFile(handle_); }
+
 bool PathExists(Dos& dos, std::string_view path) { return dos.Status(path).has_value(); }
 
 bool IsDirectory(Dos& dos, std::string_view path) {

@@ -29,6 +29,7 @@ class DosFile {
   bool WriteAt(int32_t position, ByteView bytes) const;
   bool Append(ByteView bytes) const;
   bool Truncate(int32_t length) const;
+  bool Commit() const;
 
  private:
   Dos* dos_ = nullptr;

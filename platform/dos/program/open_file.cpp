@@ -114,6 +114,10 @@ bool OpenFile::SetTime(DosTimestamp time) {
   return true;
 }
 
+bool OpenFile::Commit() {
+  return !Failed(Look([&] { return file_->Flush(); }));
+}
+
 void OpenFile::ForgetWhatMayHaveChanged() {
   const DriveMoment now = DriveMoment::Now(*knownAt_.drive);
   if (now == knownAt_) return;

@@ -36,6 +36,7 @@ class OpenFile {
   bool ReadPastEnd(ByteSpan buffer);
   std::optional<DosTimestamp> Time();
   bool SetTime(DosTimestamp time);
+  bool Commit();
 
  private:
   static constexpr int64_t UNKNOWN_SIZE = -1;

@@ -55,6 +55,7 @@ class ProgramDos : public Dos {
   bool ReadPastEnd(FileHandle file, ByteSpan buffer) override;
   std::optional<DosTimestamp> FileTime(FileHandle file) override;
   bool SetFileTime(FileHandle file, DosTimestamp time) override;
+  bool CommitFile(FileHandle file) override;
 
   void BeginChange(std::string_view path) override;
   bool EndChange(ChangeEnd end) override;

@@ -87,6 +87,11 @@ bool ProgramDos::SetFileTime(FileHandle file, DosTimestamp time) {
   return open && open->SetTime(time);
 }
 
+bool ProgramDos::CommitFile(FileHandle file) {
+  OpenFile* open = FileOf(file);
+  return open && open->Commit();
+}
+
 Result<OpenedFile> ProgramDos::OpenAt(const Place& place, FileAccess access, OpenAction action,
                                       const std::optional<JournaledFile>& named) {
   if (place.name.empty()) return DosError::ACCESS_DENIED;

@@ -45,6 +45,7 @@ class FaultyDos : public Dos {
 
   Fault open, read, write, rename, remove, setAttributes;
   Fault cut;  // Truncate, and a write of no bytes
+  Fault commit;
 
   DosError LastError() const override { return struck_ ? DosError::ACCESS_DENIED : dos_.LastError(); }
   void SetCriticalErrorHandler(CriticalErrorCallback handler) override {
@@ -102,6 +103,7 @@ class FaultyDos : public Dos {
   }
   std::optional<DosTimestamp> FileTime(FileHandle file) override { return dos_.FileTime(file); }
   bool SetFileTime(FileHandle file, DosTimestamp time) override { return dos_.SetFileTime(file, time); }
+  bool CommitFile(FileHandle file) override { return Passes(commit) && dos_.CommitFile(file); }
   void BeginChange(std::string_view path) override { dos_.BeginChange(path); }
   bool EndChange(ChangeEnd end) override { return dos_.EndChange(end); }
   std::vector<UnfinishedChange> TakeUnfinishedChanges() override { return dos_.TakeUnfinishedChanges(); }
