@@ -123,10 +123,15 @@ void IntegrityDatabase::ChangeAttributes(FileAttributes mask, FileAttributes att
   }
 }
 
+bool IntegrityDatabase::CommitFiles() {
+  const std::array<DatabaseFile*, 3> files = AllFiles();
+  return std::all_of(files.begin(), files.end(), [](DatabaseFile* file) { return file->Commit(); });
+}
+
 bool IntegrityDatabase::WriteMark(std::string_view mark) {
   Bytes field(mark.size() + 1);
   ByteSpan(field).Put(0, AsBytes(mark));
-  return fileRecords_.PlainWrite(format_.layout.nameOffset, field);
+  return CommitFiles() && fileRecords_.PlainWrite(format_.layout.nameOffset, field) && fileRecords_.Commit();
 }
 
 std::vector<IntegrityDirRecord> IntegrityDatabase::SubdirectoriesOf(RecordOffset directory) {

@@ -64,7 +64,11 @@ class IntegrityDatabase {
   void DeleteFiles();
   // Sets the attributes of the mask to those given.
   void ChangeAttributes(FileAttributes mask, FileAttributes attributes);
-  // Writes the header's name, damaged or not.
+  // Puts all that was written to the three files on the disk.
+  bool CommitFiles();
+  // Writes the header's name, damaged or not, and puts it on the disk. What was written before goes on the
+  // disk first, and nothing that follows can reach it before the mark: so a power cut never leaves a mark
+  // that vouches for records it did not cover.
   bool WriteMark(std::string_view mark);
 
   // Raises the scanner's mark of an unfinished update before something that the database vouches for is

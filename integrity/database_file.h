@@ -44,6 +44,8 @@ class DatabaseFile {
   bool MarkedWrite(int32_t position, ByteView bytes);
   // For the first record and the mark itself.
   bool PlainWrite(int32_t position, ByteView bytes);
+  // Puts what was written on the disk.
+  bool Commit() { return file_.Commit(); }
 
  private:
   Dos& dos_;

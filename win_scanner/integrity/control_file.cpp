@@ -31,7 +31,7 @@ void IntegrityControlFile::Open() {
 }
 
 void IntegrityControlFile::SetDriveMarker(int drive, DriveMarker marker) {
-  file_.WriteAt(drive * RECORD_SIZE, MarkerRecord(marker));
+  if (file_.WriteAt(drive * RECORD_SIZE, MarkerRecord(marker))) file_.Commit();
 }
 
 }  // namespace kavalon::mirrow

@@ -16,7 +16,7 @@ class IntegrityControlFile {
 
   // Creates it when it is missing. It then stays open.
   void Open();
-  // Does nothing unless the file is open.
+  // On the disk when it returns. Does nothing unless the file is open.
   void SetDriveMarker(int drive, DriveMarker marker);
 
  private:

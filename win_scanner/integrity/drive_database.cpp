@@ -45,13 +45,15 @@ bool DriveDatabase::DescendToDirectory(std::string_view start) {
   return true;
 }
 
+// The marker is lowered only over records that are on the disk.
 void DriveDatabase::CloseIntegrityDatabase() {
+  const bool isCommitted = !driveMarkerSet_ || database_.CommitFiles();
   database_.CloseFiles();
   if (!database_.IsSound()) {
     database_.DeleteFiles();
     Tell("was damaged: it is deleted, and the next scan makes it anew");
   }
-  if (driveMarkerSet_) controlFile_.SetDriveMarker(drive_, DriveMarker::CLOSED);
+  if (driveMarkerSet_ && isCommitted) controlFile_.SetDriveMarker(drive_, DriveMarker::CLOSED);
   database_.EndTurn();
 }
 

@@ -228,6 +228,21 @@ TEST_F(IntegrityWalk, ADatabaseInUseIsLeftToItsProgramAndItsMarkTakenAsThatProgr
   EXPECT_EQ(Mark(), "********.***");
 }
 
+TEST_F(IntegrityWalk, TheClosedMarkNeverVouchesForRecordsThatAreNotOnTheDisk) {
+  for (const char* file : {"D:\\A.COM", "D:\\B.COM", "D:\\C.COM"}) machine.Put(file, program);
+  FaultyDos& faults = Faults();
+  User().onPoll = [&] {
+    if (machine.Exists("D:\\TARNBY.ORT") && Mark() == "????????.???") faults.commit.FailFrom(1);
+  };
+  Scan();
+  EXPECT_EQ(Mark(), "????????.???");
+  User().onPoll = nullptr;
+  Scan();
+  EXPECT_THAT(Report(), testing::HasSubstr("Checksum file is recreated..."));
+  EXPECT_EQ(Stored().files.size(), 3u);
+  EXPECT_EQ(Mark(), "********.***");
+}
+
 TEST_F(IntegrityWalk, AWriteProtectedDiskIsScannedWithoutAQuestion) {
   const TestImage disk = machine.AddImageDrive('D', DiskFormat::HARD_DISK_10MB);
   RecordUnknownViruses({"D:\\A.COM"});

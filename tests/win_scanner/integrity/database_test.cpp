@@ -50,6 +50,14 @@ TEST_F(Database, HasItsLayoutAndMarksTheDriveWhileItChanges) {
   EXPECT_EQ(during, 0xFEDCBA98u);
 }
 
+TEST_F(Database, TheDriveStaysMarkedWhenItsRecordsCannotBePutOnTheDisk) {
+  machine.PutText("D:\\a.com", "ab\xFF");
+  beforeFile = [&](const std::string&) { dos->commit.FailFrom(1); };
+  Scan();
+  EXPECT_EQ(Marker(), 0x01234567u);
+  EXPECT_EQ(Stored().files.size(), 1u);
+}
+
 TEST_F(Database, OnlyEnhancedScanningLooksAtUnchangedFiles) {
   RecordUnknownViruses({"D:\\A.COM", "D:\\SUB\\B.EXE"});
   settings.generateReport = false;
