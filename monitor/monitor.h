@@ -18,10 +18,13 @@ class Monitor {
 
   MonitorHook& Hook() { return hook_; }
   // Waits for the running scan, and the alert on screen says meanwhile that the monitor is stopping.
+  // The notices that are left are seen before it returns.
   void ShutdownMonitor() {
     alerts_.NoteStopPending();
     hook_.ShutdownMonitor();
+    alerts_.AwaitAllSeen();
   }
+  void AwaitAlertsSeen() { alerts_.AwaitAllSeen(); }
   DeviceInterfaces& Interfaces() { return interfaces_; }
 
  private:

@@ -43,8 +43,7 @@ HookResult MonitorHook::MonitorFileSystemHook(const FsdFunction& fsdFunction, Io
   } else if (request.function == IFSFN_OPEN) {
     return OnOpen(fsdFunction, request);
   } else {
-    if (request.function != IFSFN_FLUSH && IsDisketteDrive(request.drive))
-      CheckDisketteOnAccess(request.drive);
+    if (request.function != IFSFN_FLUSH && IsDisketteDrive(request.drive)) CheckDisketteOnAccess(request);
     fsdFunction();
   }
   return HOOK_PASSED_ON;
@@ -71,8 +70,11 @@ HookResult MonitorHook::OnOpen(const FsdFunction& openFile, IoRequest& request) 
     return HOOK_PASSED_ON;
   }
   // The turn lasts until a writer is in the table, where the scan after another's close looks for it.
-  const ScanSemaphore::Turn turn(scanSemaphore_);
-  if (turn && !ScanFile(*path, ScanOccasion::BEFORE_OPEN).AllowsOpen()) return HOOK_ACCESS_DENIED;
+  const ScanSemaphore::Turn turn(scanSemaphore_, request.interrupted);
+  const ScanVerdict verdict =
+      turn ? ScanFile(*path, ScanOccasion::BEFORE_OPEN, request.interrupted) : ScanVerdict{};
+  if (turn.Interrupted() || request.interrupted()) return HOOK_INTERRUPTED;
+  if (!verdict.AllowsOpen()) return HOOK_ACCESS_DENIED;
   if (openFile() && !request.readOnly) openFiles_.RememberOpenFile(request.sfn, *path);
   return HOOK_PASSED_ON;
 }
@@ -88,25 +90,27 @@ void MonitorHook::OnClose(const FsdFunction& closeFile, const IoRequest& request
   closeFile();
   if (!path || !IsWatching()) return;
   // A cure under the hands of another writer could ruin the file. That writer's close will come.
-  const ScanSemaphore::Turn turn(scanSemaphore_);
-  if (turn && !openFiles_.IsOpen(*path)) ScanFile(*path, ScanOccasion::AFTER_CLOSE);
+  const ScanSemaphore::Turn turn(scanSemaphore_, request.interrupted);
+  if (turn && !openFiles_.IsOpen(*path)) ScanFile(*path, ScanOccasion::AFTER_CLOSE, request.interrupted);
 }
 
-ScanVerdict MonitorHook::ScanFile(const std::string& path, ScanOccasion occasion) {
+ScanVerdict MonitorHook::ScanFile(const std::string& path, ScanOccasion occasion,
+                                  const std::function<bool()>& interrupted) {
   fileScanActive_ = true;
-  const ScanVerdict verdict = files_.ScanFileOnAccess(path, occasion);
+  const ScanVerdict verdict = files_.ScanFileOnAccess(path, occasion, interrupted);
   fileScanActive_ = false;
   return verdict;
 }
 
-void MonitorHook::CheckDisketteOnAccess(int drive) {
+void MonitorHook::CheckDisketteOnAccess(const IoRequest& request) {
+  const int drive = request.drive;
   Diskette& diskette = disketteDrives_[drive];
   const auto isDue = [&] { return clock_.Milliseconds() > diskette.quietUntil; };
   if (!IsWatching() || fileScanActive_ || diskette.beingChecked || !isDue() ||
       settings_.Current().operation != OPERATION_CURE) {
     return;
   }
-  const ScanSemaphore::Turn turn(scanSemaphore_);
+  const ScanSemaphore::Turn turn(scanSemaphore_, request.interrupted);
   if (!turn || !isDue()) return;
   diskette.beingChecked = true;
   diskettes_.CheckDisketteBoot(drive);

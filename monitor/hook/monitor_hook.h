@@ -41,8 +41,9 @@ class MonitorHook {
   HookResult OnOpen(const FsdFunction& openFile, IoRequest& request);
   void OnCreate(const FsdFunction& createFile, IoRequest& request);
   void OnClose(const FsdFunction& closeFile, const IoRequest& request);
-  ScanVerdict ScanFile(const std::string& path, ScanOccasion occasion);
-  void CheckDisketteOnAccess(int drive);
+  ScanVerdict ScanFile(const std::string& path, ScanOccasion occasion,
+                       const std::function<bool()>& interrupted);
+  void CheckDisketteOnAccess(const IoRequest& request);
 
   const std::atomic<bool>& monitoringSuspended_;
   const SettingsStore& settings_;

@@ -4,14 +4,15 @@ namespace kavalon::ostrel {
 
 // Waiters stay until the running scan ends, even in a shut-down: one of them may be opening the very file
 // that is being cured.
-bool ScanSemaphore::Wait() {
+ScanSemaphore::Outcome ScanSemaphore::Wait(const std::function<bool()>& interrupted) {
   std::unique_lock lock(mutex_);
   ++scanWaiters_;
-  changed_.wait(lock, [this] { return !taken_; });
+  const bool free = AwaitUnlessInterrupted(interrupted, lock, changed_, [this] { return !taken_; });
   --scanWaiters_;
   if (shuttingDown_) changed_.notify_all();
+  if (!free) return Outcome::INTERRUPTED;
   taken_ = !shuttingDown_;
-  return taken_;
+  return taken_ ? Outcome::HELD : Outcome::SHUTTING_DOWN;
 }
 
 void ScanSemaphore::Signal() {

@@ -2,33 +2,41 @@
 #pragma once
 
 #include <condition_variable>
+#include <functional>
 #include <mutex>
+
+#include "platform/vmm/file_system_hook.h"
 
 namespace kavalon::ostrel {
 
 class ScanSemaphore {
  public:
-  // Waits for the semaphore and holds it while it lives. False when the monitor is shutting down instead.
+  enum class Outcome { HELD, SHUTTING_DOWN, INTERRUPTED };
+
+  // Waits for the semaphore and holds it while it lives. It is not held when the monitor is shutting down, or
+  // when `interrupted` says that the caller has stopped waiting.
   class Turn {
    public:
-    explicit Turn(ScanSemaphore& semaphore) : semaphore_(semaphore), held_(semaphore.Wait()) {}
+    Turn(ScanSemaphore& semaphore, const std::function<bool()>& interrupted)
+        : semaphore_(semaphore), wait_(semaphore.Wait(interrupted)) {}
     Turn(const Turn&) = delete;
     Turn& operator=(const Turn&) = delete;
     ~Turn() {
-      if (held_) semaphore_.Signal();
+      if (wait_ == Outcome::HELD) semaphore_.Signal();
     }
-    explicit operator bool() const { return held_; }
+    explicit operator bool() const { return wait_ == Outcome::HELD; }
+    bool Interrupted() const { return wait_ == Outcome::INTERRUPTED; }
 
    private:
     ScanSemaphore& semaphore_;
-    bool held_;
+    Outcome wait_;
   };
 
   // Refuses new turns, and returns when the running scan has ended and every waiter has left.
   void ShutDown();
 
  private:
-  bool Wait();
+  Outcome Wait(const std::function<bool()>& interrupted);
   void Signal();
 
   std::mutex mutex_;

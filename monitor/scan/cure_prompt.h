@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -25,7 +26,9 @@ class CurePrompt {
       : settings_(settings), alerts_(alerts), clock_(clock) {}
 
   // Programs often open a file several times in a row, so the same question is not asked again for a second.
-  Decision AskVaccinate(const std::string& path, const std::string& virus, ScanOccasion occasion);
+  // A question that the caller stops waiting for is taken back, and not remembered.
+  Decision AskVaccinate(const std::string& path, const std::string& virus, ScanOccasion occasion,
+                        const std::function<bool()>& interrupted);
 
  private:
   struct Question {
@@ -43,7 +46,8 @@ class CurePrompt {
     int64_t time = 0;
   };
 
-  AlertOutcome Decide(const Question& question, ScanOccasion occasion);
+  AlertOutcome Decide(const Question& question, ScanOccasion occasion,
+                      const std::function<bool()>& interrupted);
 
   const SettingsStore& settings_;
   Alerts& alerts_;

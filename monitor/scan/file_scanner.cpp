@@ -28,10 +28,11 @@ bool AreAlike(const std::optional<FileStatus>& one, const std::optional<FileStat
 
 }  // namespace
 
-ScanVerdict FileScanner::ScanFileOnAccess(const std::string& path, ScanOccasion occasion) {
+ScanVerdict FileScanner::ScanFileOnAccess(const std::string& path, ScanOccasion occasion,
+                                          const std::function<bool()>& interrupted) {
   if (!host_.PrepareScan()) return {SCAN_NO_DATA};
   // The first use of a drive puts back what a program left half changed there, and the scan sees it so.
-  const ScanVerdict verdict = ScanInPasses(path, occasion);
+  const ScanVerdict verdict = ScanInPasses(path, occasion, interrupted);
   TellRestoredFiles();
   return verdict;
 }
@@ -41,7 +42,8 @@ void FileScanner::TellRestoredFiles() {
     events_.Note(UnfinishedChangeLine(change.path, change.isPutBack));
 }
 
-ScanVerdict FileScanner::ScanInPasses(const std::string& path, ScanOccasion occasion) {
+ScanVerdict FileScanner::ScanInPasses(const std::string& path, ScanOccasion occasion,
+                                      const std::function<bool()>& interrupted) {
   PassesOverFile passes(host_.TheEngine(), path);
   bool cured = false;
   const auto unableToVaccinate = [&] {
@@ -60,7 +62,7 @@ ScanVerdict FileScanner::ScanInPasses(const std::string& path, ScanOccasion occa
     // Only the monitor's own user reaches the mounts, so a file that it cannot read is one that its program
     // cannot read either, such as one opened for writing only.
     if (!OpenScanFile(host_.TheEngine(), path)) return end(verdict);
-    pass_ = {path, occasion};
+    pass_ = {path, occasion, interrupted};
     ScanResult result = MonitorScanFile();
     CloseScanFile(host_.TheEngine());
     if (result == SCAN_NOTHING_FOUND) return end(verdict);
@@ -127,7 +129,7 @@ bool FileScanner::ConfirmNamedCure(std::string_view virusName) { return WantsCur
 // cure would then cut up a file that never had the virus.
 bool FileScanner::WantsCure(const std::string& virusName) {
   const std::optional<FileStatus> before = dos_.Status(pass_.path);
-  pass_.decision = prompt_.AskVaccinate(pass_.path, virusName, pass_.occasion);
+  pass_.decision = prompt_.AskVaccinate(pass_.path, virusName, pass_.occasion, pass_.interrupted);
   if (pass_.decision.answer != ANSWER_CLEAN) return false;
   pass_.fileInUse = !openFiles_.AwaitLastClose(pass_.path);
   if (pass_.fileInUse) return false;

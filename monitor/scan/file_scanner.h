@@ -39,7 +39,9 @@ class FileScanner : public FindingOperations {
       : host_(host), dos_(dos), openFiles_(openFiles), prompt_(prompt), events_(events) {}
 
   // Scans again after each cure, since one virus may have hidden another.
-  ScanVerdict ScanFileOnAccess(const std::string& path, ScanOccasion occasion);
+  // `interrupted` tells when the program that waits for the scan has stopped waiting.
+  ScanVerdict ScanFileOnAccess(const std::string& path, ScanOccasion occasion,
+                               const std::function<bool()>& interrupted = NeverInterrupted);
   // Names each file that the monitor's drives have put back since it last asked.
   void TellRestoredFiles();
 
@@ -51,6 +53,7 @@ class FileScanner : public FindingOperations {
   struct Pass {
     std::string path;
     ScanOccasion occasion = ScanOccasion::BEFORE_OPEN;
+    std::function<bool()> interrupted;
     uint16_t foundVirusNumber = 0;
     Decision decision;
     // While the question waited, or before its cure could hold it, so that what was found is no longer
@@ -67,7 +70,8 @@ class FileScanner : public FindingOperations {
     bool isNews = true;
   };
 
-  ScanVerdict ScanInPasses(const std::string& path, ScanOccasion occasion);
+  ScanVerdict ScanInPasses(const std::string& path, ScanOccasion occasion,
+                           const std::function<bool()>& interrupted);
   ScanResult MonitorScanFile();
   ScanResult CureFileByVirusNumber();
   ScanResult RunNamedRoutines();

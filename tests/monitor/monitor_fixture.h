@@ -44,6 +44,8 @@ class MonitorTest : public testing::Test {
     bool reached = false;
     const HookResult result =
         monitor->Hook().MonitorFileSystemHook([&] { return (reached = true) && succeeds; }, request);
+    // The console plays its script on the monitor's thread for alerts.
+    monitor->AwaitAlertsSeen();
     EXPECT_EQ(result, reached ? HOOK_PASSED_ON : HOOK_ACCESS_DENIED);
     return reached;
   }

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "platform/vmm/mounts/folder_file_system.h"
+#include "platform/vmm/mounts/request_pool.h"
 
 namespace kavalon::vmm {
 namespace {
@@ -21,8 +22,9 @@ int FlagsBeneath(int flags) {
 
 // `openFile` gets whether the hook has looked at the path, and returns 0 or an errno value.
 template <typename Opener>
-int OpenThroughHook(Folder& folder, const std::filesystem::path& path, std::vector<std::string> otherNames,
-                    fuse_file_info* info, bool creates, Opener openFile) {
+int OpenThroughHook(Folder& folder, fuse_req_t request, const std::filesystem::path& path,
+                    std::vector<std::string> otherNames, fuse_file_info* info, bool creates,
+                    Opener openFile) {
   const std::string fileName = path.filename();
   bool examined = false;
   IoRequest call{.function = IFSFN_OPEN,
@@ -30,20 +32,21 @@ int OpenThroughHook(Folder& folder, const std::filesystem::path& path, std::vect
                  .readOnly = IsReadOnlyOpen(info->flags),
                  .creates = creates,
                  .fileName = fileName,
-                 .otherNames = std::move(otherNames)};
+                 .otherNames = std::move(otherNames),
+                 .interrupted = [request] { return IsInterrupted(request) && IsEnding(ThreadOf(request)); }};
   call.path = [&] {
     examined = true;
     return folder.machine.DosPathOf(folder.mapping.hostPath / path, NameStyle::LONG);
   };
   int error = EACCES;
-  folder.hook(
+  const HookResult result = folder.hook(
       [&] {
         error = openFile(examined);
         call.sfn = info->fh;
         return error == 0;
       },
       call);
-  return error;
+  return result == HOOK_INTERRUPTED ? EINTR : error;
 }
 
 // The answer does not ask the kernel to keep its cached pages, so a cure shows on this very open. The kernel
@@ -54,17 +57,18 @@ int OpenThroughHook(Folder& folder, const std::filesystem::path& path, std::vect
 int Open(Folder& folder, fuse_req_t request, fuse_ino_t id, fuse_file_info* info) {
   const std::filesystem::path path = folder.nodes.PathOf(id, ThreadOf(request));
   std::vector<std::string> otherNames = folder.nodes.OtherNamesOf(id, ThreadOf(request));
-  const int error = OpenThroughHook(folder, path, std::move(otherNames), info, false, [&](bool examined) {
-    // When the name has passed to another file, the hook's verdict is not about this one.
-    const Place file = !examined || folder.nodes.IsAt(id, path) ? folder.nodes.Reach(id) : nullptr;
-    if (!file) return ESTALE;
-    const int opened = open(file->ProcPath().c_str(), FlagsBeneath(info->flags));
-    if (opened < 0) return errno;
-    info->fh = opened;
-    info->direct_io = (info->flags & O_TRUNC) == 0 && !folder.nodes.IsAsLookedUp(id, opened);
-    folder.nodes.NoteOpened(id, file);
-    return 0;
-  });
+  const int error =
+      OpenThroughHook(folder, request, path, std::move(otherNames), info, false, [&](bool examined) {
+        // When the name has passed to another file, the hook's verdict is not about this one.
+        const Place file = !examined || folder.nodes.IsAt(id, path) ? folder.nodes.Reach(id) : nullptr;
+        if (!file) return ESTALE;
+        const int opened = open(file->ProcPath().c_str(), FlagsBeneath(info->flags));
+        if (opened < 0) return errno;
+        info->fh = opened;
+        info->direct_io = (info->flags & O_TRUNC) == 0 && !folder.nodes.IsAsLookedUp(id, opened);
+        folder.nodes.NoteOpened(id, file);
+        return 0;
+      });
   return error != 0 ? error : Answered(fuse_reply_open(request, info));
 }
 
@@ -74,7 +78,7 @@ int Create(Folder& folder, fuse_req_t request, fuse_ino_t parent, const char* na
   if (!directory) return ESTALE;
   fuse_entry_param entry{};
   const std::filesystem::path path = folder.nodes.PathOf(parent, ThreadOf(request)) / name;
-  const int error = OpenThroughHook(folder, path, {}, info, true, [&](bool) {
+  const int error = OpenThroughHook(folder, request, path, {}, info, true, [&](bool) {
     Descriptor file(openat(directory->Get(), name, FlagsBeneath(info->flags) | O_CREAT | O_EXCL, mode));
     // A file that has appeared beneath the mount meanwhile must come back as an ordinary open.
     if (!file) return errno == EEXIST && (info->flags & O_EXCL) == 0 ? ESTALE : errno;

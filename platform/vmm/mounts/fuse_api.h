@@ -19,6 +19,10 @@ inline void AllowManyBackgroundRequests(fuse_conn_info& connection) {
 
 inline pid_t ThreadOf(fuse_req_t request) { return fuse_req_ctx(request)->pid; }
 
+// The kernel tells of a signal to a program that waits for a request. Until the request is answered, not even
+// SIGKILL ends the program.
+inline bool IsInterrupted(fuse_req_t request) { return fuse_req_interrupted(request) != 0; }
+
 // The offset of such a write is the length that the kernel last saw, which a cure may have changed since.
 inline bool IsAppending(const fuse_file_info& write) {
   return (write.flags & O_APPEND) != 0 && write.writepage == 0;

@@ -7,6 +7,7 @@
 
 #include "base/dos_path.h"
 #include "platform/vmm/mounts/image_volume.h"
+#include "platform/vmm/mounts/request_pool.h"
 
 namespace kavalon::vmm {
 namespace {
@@ -25,15 +26,17 @@ class ImageFileSystem : public FileSystem {
   template <typename Operation>
   int ThroughHook(IoRequest& call, Operation operation) {
     call.drive = drive_;
+    // Asked on this thread, whose request it is.
+    call.interrupted = [] { return fuse_interrupted() != 0 && IsEnding(fuse_get_context()->pid); };
     int result = -EACCES;
-    hook_(
+    const HookResult hooked = hook_(
         [&] {
           const std::lock_guard lock(mutex_);
           result = operation(volume_);
           return result >= 0;
         },
         call);
-    return result;
+    return hooked == HOOK_INTERRUPTED ? -EINTR : result;
   }
 
   std::optional<std::string> DosPathOf(const char* path) const { return volume_.DosPathOf(path); }

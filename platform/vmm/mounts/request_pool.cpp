@@ -4,10 +4,60 @@
 #include <sys/eventfd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <string_view>
 #include <system_error>
 
 namespace kavalon::vmm {
+namespace {
+
+using SignalSet = uint64_t;
+
+constexpr SignalSet Bit(int signal) { return SignalSet{1} << (signal - 1); }
+
+// Those that only stop a program, or do nothing, unless it catches them.
+constexpr SignalSet HARMLESS_BY_DEFAULT = Bit(SIGCHLD) | Bit(SIGCONT) | Bit(SIGSTOP) | Bit(SIGTSTP) |
+                                          Bit(SIGTTIN) | Bit(SIGTTOU) | Bit(SIGURG) | Bit(SIGWINCH);
+
+struct ThreadSignals {
+  SignalSet pending = 0;
+  SignalSet blocked = 0;
+  SignalSet ignored = 0;
+  SignalSet caught = 0;
+};
+
+std::optional<ThreadSignals> SignalsOf(pid_t thread) {
+  std::ifstream status("/proc/" + std::to_string(thread) + "/status");
+  if (!status) return std::nullopt;
+  ThreadSignals signals;
+  const std::pair<std::string_view, SignalSet*> fields[] = {{"SigPnd:", &signals.pending},
+                                                            {"ShdPnd:", &signals.pending},
+                                                            {"SigBlk:", &signals.blocked},
+                                                            {"SigIgn:", &signals.ignored},
+                                                            {"SigCgt:", &signals.caught}};
+  std::string line;
+  while (std::getline(status, line)) {
+    for (const auto& [name, set] : fields) {
+      if (line.starts_with(name)) *set |= std::strtoull(line.c_str() + name.size(), nullptr, 16);
+    }
+  }
+  return signals;
+}
+
+}  // namespace
+
+// A killed program's threads all have SIGKILL pending. Another signal that ends the program may wait behind
+// one that it catches, for as long as the request does.
+bool IsEnding(pid_t thread) {
+  const std::optional<ThreadSignals> signals = SignalsOf(thread);
+  if (!signals) return true;
+  const SignalSet deadly = ~(signals->blocked | signals->ignored | signals->caught | HARMLESS_BY_DEFAULT);
+  return (signals->pending & (Bit(SIGKILL) | deadly)) != 0;
+}
 
 RequestPool::RequestPool(fuse_session& session, std::function<void()> onUnmounted)
     : session_(session),

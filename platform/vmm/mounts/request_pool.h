@@ -12,6 +12,11 @@
 
 namespace kavalon::vmm {
 
+// Whether a program that waits for a request is ending: killed, or sent a signal that ends it. The kernel
+// tells of every signal that comes, but for one that the program catches it waits on, and its open must not
+// fail.
+bool IsEnding(pid_t thread);
+
 class RequestPool {
  public:
   // `onUnmounted` is called once if the mount is taken away from outside.

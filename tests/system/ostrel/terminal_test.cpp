@@ -1,4 +1,5 @@
 #include <future>
+#include <thread>
 
 #include "tests/support/console/tmux_terminal.h"
 #include "tests/system/ostrel/ostrel_fixture.h"
@@ -10,10 +11,10 @@ namespace fs = std::filesystem;
 
 class OnATerminal : public OstrelTest {
  protected:
-  // An open that waits behind an alert cannot be killed, and tmux outlives the test. So an alarm ends the
-  // monitor, and with it the mount, should a test that has gone wrong leave an alert unanswered.
-  void StartInTerminal() {
-    InstallMonitor(machine);
+  // tmux outlives the test. So an alarm ends the monitor, and with it the mount, should a test that has gone
+  // wrong leave an alert unanswered.
+  void StartInTerminal(const MonitorOptions& options = {}) {
+    InstallMonitor(machine, options);
     const Command command = MonitorCommand(machine);
     terminal.emplace(
         TerminalLaunch{{"perl", "-e", "alarm 150; exec {$ARGV[0]} @ARGV", driveC / "KAVALON/Ostrel.VxD"},
@@ -79,6 +80,52 @@ TEST_F(OnATerminal, OtherFilesCanBeUsedWhileFiftyOpensAndClosesWaitBehindAnAlert
   terminal->Press({"d"});
   EXPECT_FALSE(first.get());
   for (auto& reading : queued) EXPECT_EQ(reading.get(), clean);
+}
+
+TEST_F(OnATerminal, ANoticeHoldsNoOpenWhileItWaitsForItsKey) {
+  machine.Put("CLEAN.EXE", clean);
+  StartInTerminal(SILENT_CURE);
+  PutUnseen(machine, "NOCURE.EXE", IncurableSpecimen(clean));
+  EXPECT_FALSE(OpenAndRead(driveC / "NOCURE.EXE"));
+  EXPECT_TRUE(terminal->WaitFor("Vaccine not available for this virus."));
+  EXPECT_EQ(OpenAndRead(driveC / "CLEAN.EXE"), clean);
+  PutUnseen(machine, "VIRUS.EXE", infected);
+  EXPECT_EQ(OpenAndRead(driveC / "VIRUS.EXE"), clean);
+  EXPECT_TRUE(terminal->WaitFor("Vaccine not available for this virus."));
+  terminal->Press({"x"});
+  EXPECT_TRUE(terminal->WaitUntilGone("Vaccine not available"));
+}
+
+// Not even SIGKILL ends a program until its open is answered. One that catches a signal waits on.
+TEST_F(OnATerminal, AProgramThatWaitsForAnAlertCanBeKilled) {
+  constexpr std::chrono::seconds PROMPTLY(5);
+  machine.Put("VIRUS.EXE", infected);
+  machine.Put("CLEAN.EXE", clean);
+  StartInTerminal();
+  ChildProcess asking({.arguments = {"cat", (driveC / "VIRUS.EXE").string()}});
+  EXPECT_TRUE(terminal->WaitFor("Clean       Deny Access      Ignore"));
+  ChildProcess waiting(
+      {.arguments = {"perl", "-e", "$SIG{USR1} = sub {}; open(F, '<', $ARGV[0]) or exit 1; print <F>",
+                     (driveC / "CLEAN.EXE").string()}});
+  for (int signal : {0, SIGUSR1}) {
+    if (signal != 0) waiting.Signal(signal);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_TRUE(waiting.IsRunning()) << "Scans wait while a question is on the screen";
+  }
+
+  const std::pair<ChildProcess*, int> ends[] = {{&waiting, SIGTERM}, {&asking, SIGKILL}};
+  for (const auto& [process, signal] : ends) {
+    process->Signal(signal);
+    EXPECT_TRUE(WaitUntil([&] { return !process->IsRunning(); }, PROMPTLY)) << signal;
+  }
+  EXPECT_TRUE(terminal->WaitUntilGone("Deny Access"));
+  EXPECT_EQ(machine.Get("VIRUS.EXE"), infected);
+
+  auto reading = BeginReading("VIRUS.EXE");
+  EXPECT_TRUE(terminal->WaitFor("Clean       Deny Access      Ignore"));
+  terminal->Press({"c"});
+  EXPECT_EQ(reading.get(), clean);
+  EXPECT_EQ(OpenAndRead(driveC / "CLEAN.EXE"), clean);
 }
 
 TEST_F(OnATerminal, AnAnswerAboutAFileBehindALinkIsAboutThatFile) {
