@@ -20,6 +20,8 @@ class ChangeStamp {
   // taken within a step of the last change cannot show the next one, and vouches for nothing.
   bool VouchesFor(const ChangeStamp& later) const { return settled_ && marks_ == later.marks_; }
   bool LooksLike(const ChangeStamp& other) const { return marks_ == other.marks_; }
+  // Whether the next change will show.
+  bool IsSettled() const { return settled_; }
   // For a writer that has given the file a time which no other change will give it.
   void Settle() { settled_ = true; }
 

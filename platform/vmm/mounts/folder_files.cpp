@@ -49,7 +49,8 @@ int OpenThroughHook(Folder& folder, fuse_req_t request, const std::filesystem::p
   return result == HOOK_INTERRUPTED ? EINTR : error;
 }
 
-// The answer does not ask the kernel to keep its cached pages, so a cure shows on this very open. The kernel
+// The answer asks the kernel to keep the pages that it holds of the file only while the file is as it was
+// when they were read, so a cure shows on this very open. The kernel
 // may still hold the length from before the cure, and no answer of ours can set it for certain: a removal of
 // the file's name at the same moment makes it drop the new length, and it then fills the rest of the old one
 // with zeros. So a file that has changed beneath the mount since the kernel looked it up is read from the
@@ -66,6 +67,10 @@ int Open(Folder& folder, fuse_req_t request, fuse_ino_t id, fuse_file_info* info
         if (opened < 0) return errno;
         info->fh = opened;
         info->direct_io = (info->flags & O_TRUNC) == 0 && !folder.nodes.IsAsLookedUp(id, opened);
+        const bool isReader = (info->flags & O_ACCMODE) == O_RDONLY && (info->flags & O_TRUNC) == 0;
+        info->keep_cache = !info->direct_io && isReader && folder.nodes.MayKeepPages(id, opened);
+        // A reader has nothing to flush on its close.
+        info->noflush = isReader;
         folder.nodes.NoteOpened(id, file);
         return 0;
       });

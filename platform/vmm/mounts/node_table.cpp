@@ -258,6 +258,24 @@ bool NodeTable::IsAsLookedUp(fuse_ino_t id, int openFile) {
   return node != nullptr && node->lookedUp == Version::Of(status);
 }
 
+bool NodeTable::MayKeepPages(fuse_ino_t id, int openFile) {
+  struct stat status {};
+  if (fstat(openFile, &status) != 0) return false;
+  const ChangeStamp now(status);
+  const std::lock_guard lock(mutex_);
+  Node* const node = Find(id);
+  if (node == nullptr) return false;
+  if (node->inPages.VouchesFor(now)) return true;
+  node->inPages = now;
+  return false;
+}
+
+bool NodeTable::IsBeyondLink(fuse_ino_t id) {
+  const std::lock_guard lock(mutex_);
+  const Node* const node = Find(id);
+  return node == nullptr || node->beyondLink;
+}
+
 void NodeTable::NoteOpened(fuse_ino_t id, Place place) {
   const std::lock_guard lock(mutex_);
   Node* const node = Find(id);

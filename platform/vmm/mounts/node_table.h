@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/dos/folder/drive_links.h"
+#include "platform/posix/change_stamp.h"
 #include "platform/posix/descriptor.h"
 #include "platform/vmm/mounts/fuse_api.h"
 
@@ -57,6 +58,13 @@ class NodeTable {
 
   // Whether the open file has the length and the time of its last change that its last lookup gave.
   bool IsAsLookedUp(fuse_ino_t id, int openFile);
+  // Whether the kernel may keep the pages of the file that it read through an earlier open: only when the
+  // file is still as it was then, and had not changed for a while already, since a change within the same
+  // tick of the clock would not show in the time of its last change. From now on the kernel holds what this
+  // open reads.
+  bool MayKeepPages(fuse_ino_t id, int openFile);
+  // Reached through a link that is shown as what it points to, which may change at any time.
+  bool IsBeyondLink(fuse_ino_t id);
 
   void NoteOpened(fuse_ino_t id, Place place);
   void NoteClosed(fuse_ino_t id);
@@ -89,6 +97,7 @@ class NodeTable {
     std::vector<Name> names;  // the one used last is at the back
     Name removedName;
     Version lookedUp;
+    ChangeStamp inPages;  // of the pages that the kernel may hold
     Place held;
     bool beyondLink = false;  // reached through a link that is shown as what it points to
     uint64_t references = 0;
