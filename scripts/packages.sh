@@ -75,7 +75,7 @@ describe_download() {
   # In bytes, of what is not in apt's cache already.
   size=$(apt-get install --print-uris -qq --no-install-recommends --no-remove "$@" 2>/dev/null |
     awk '{ total += $3 } END { printf "%.1f", total / 1e6 }')
-  echo "Installing $count Debian packages, a download of $size MB, for ${*}:" >&2
+  echo "Installing ${*}: $count Debian packages, a download of $size MB." >&2
 }
 
 # One line on the packages that apt would remove, and on those of the new ones that push them out.

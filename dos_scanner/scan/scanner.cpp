@@ -99,12 +99,21 @@ void Scanner::ResetScanCounters() {
   program_.ui.mouse.mouseClicked = false;
 }
 
+bool Scanner::ScansWithoutMenus() const {
+  return scheduledScanRunning || !program_.commandLine.commandLinePath.empty();
+}
+
 bool Scanner::RunScanSession(const ScanTarget& target) {
   // A disk that fails as the path is looked for ends the scan there, and that is no missing path.
   const bool pathExists = CheckScanPathExists(program_.dos, target);
   if (!pathExists && !criticalErrors_.Aborted()) {
-    tools_.output.TextMessageBox(" Directory or file does not exist! ");
-    return true;
+    constexpr std::string_view MISSING = " Directory or file does not exist! ";
+    tools_.output.TextMessageBox(MISSING);
+    if (!ScansWithoutMenus()) return true;
+    // Whoever reads the report later must not take the path for scanned and clean.
+    WriteHeader(target, program_.ui.clock.LocalTime());
+    program_.report.ReportPrintf(Format("Not scanned   : %s -%s", ItemsOf(target).c_str(), MISSING.data()));
+    return false;
   }
   if (!tools_.output.OpenScanWindows()) {
     tools_.output.TextMessageBox("Unable to allocate memory for scanning");
@@ -133,7 +142,7 @@ bool Scanner::RunScanSession(const ScanTarget& target) {
                                      .counts = tools_.statistics.With(tools_.scan)});
   if (outcome == Outcome::FAILED) return false;
   AskToViewReport(interrupted);
-  return !criticalErrors_.Aborted();
+  return outcome != Outcome::NOT_SCANNED && !criticalErrors_.Aborted();
 }
 
 bool Scanner::IsEnhancedScan() const {
@@ -173,10 +182,10 @@ Scanner::Outcome Scanner::ScanSectors(int drive) {
 Scanner::Outcome Scanner::ScanFiles(const ScanTarget& target) {
   if (!Loaded(tools_.data.LoadFileVirusTables())) return Outcome::FAILED;
   if (!AllocateScanBuffer(tools_.engine)) return Failed("Unable to allocate memory for scanning");
-  const bool completed = ScanOwnDirectory() && Walk(target.path, {.scanFileSpec = target.scanFileSpec,
-                                                                  .noDescent = !target.scanFileSpec.empty(),
-                                                                  .enhancedScan = IsEnhancedScan()});
-  return completed ? Outcome::COMPLETED : Outcome::INTERRUPTED;
+  if (!ScanOwnDirectory()) return Outcome::INTERRUPTED;
+  return Walk(target.path, {.scanFileSpec = target.scanFileSpec,
+                            .noDescent = !target.scanFileSpec.empty(),
+                            .enhancedScan = IsEnhancedScan()});
 }
 
 // An infected scanner would pass its virus on to every file that it opens, so it looks at itself first.
@@ -188,17 +197,20 @@ bool Scanner::ScanOwnDirectory() {
   WindowPrint(tree, heading + "\n=> ");
   program_.report.ReportPrintf(heading);
   program_.report.ReportPrintf(Format("=> %s", directory.c_str()));
-  const bool completed = Walk(directory, {.noDescent = true, .enhancedScan = true});
+  const Outcome outcome = Walk(directory, {.noDescent = true, .enhancedScan = true});
   WindowNewLine(tree);
-  return completed;
+  return outcome != Outcome::INTERRUPTED;
 }
 
-bool Scanner::Walk(std::string_view path, WalkOptions options) {
+Scanner::Outcome Scanner::Walk(std::string_view path, WalkOptions options) {
   const bool integrityDatabaseInUse = !program_.windows95Edition && !program_.commandLine.plainScanMode &&
                                       KindOfDriveOf(program_.dos, path) == DriveKind::LOCAL_DISK;
   TreeWalk walk(program_.dos, program_.ui, program_.settings, tools_, std::move(options));
-  return integrityDatabaseInUse ? WalkThroughDatabase(program_.dos, program_.ui, tools_, walk, path)
-                                : walk.WalkDirectoryTree(path);
+  const bool completed = integrityDatabaseInUse
+                             ? WalkThroughDatabase(program_.dos, program_.ui, tools_, walk, path)
+                             : walk.WalkDirectoryTree(path);
+  if (!completed) return Outcome::INTERRUPTED;
+  return walk.StartUnreadable() ? Outcome::NOT_SCANNED : Outcome::COMPLETED;
 }
 
 bool Scanner::Loaded(VirusDataCode code) {
@@ -216,8 +228,7 @@ Scanner::Outcome Scanner::Failed(std::string_view text) {
 }
 
 void Scanner::AskToViewReport(bool interrupted) {
-  if (scheduledScanRunning || !program_.commandLine.commandLinePath.empty() ||
-      !program_.settings.generateReport || program_.ui.console.Interrupted()) {
+  if (ScansWithoutMenus() || !program_.settings.generateReport || program_.ui.console.Interrupted()) {
     return;
   }
   const WindowRecord& tree = tools_.output.Screen().ProgressWindow();

@@ -32,12 +32,16 @@ class Scanner {
   // The same for the files that the drives have put back as they were before an unfinished change.
   void ReportRestoredFiles();
 
+  // The scheduled scan, or the command line's: nobody is there to read a box.
+  bool ScansWithoutMenus() const;
+
   bool scheduledScanRunning = false;
   // The user answered the last scan's question with Yes.
   bool viewReportRequested = false;
 
  private:
-  enum class Outcome { COMPLETED, INTERRUPTED, FAILED };
+  // NOT_SCANNED: nothing of the path could be scanned, as the report says.
+  enum class Outcome { COMPLETED, INTERRUPTED, NOT_SCANNED, FAILED };
 
   void ReportAtOnce(const std::vector<std::string>& lines);
   void ResetScanCounters();
@@ -50,7 +54,7 @@ class Scanner {
   // The error, in the report, so that a scan that it cut short does not look whole.
   Outcome Failed(std::string_view text);
   bool ScanOwnDirectory();
-  bool Walk(std::string_view path, WalkOptions options);
+  Outcome Walk(std::string_view path, WalkOptions options);
   // False, after saying why, when the load failed.
   bool Loaded(VirusDataCode code);
   void AskToViewReport(bool interrupted);

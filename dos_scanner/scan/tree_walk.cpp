@@ -10,6 +10,12 @@ namespace {
 
 constexpr int INTERRUPTED_TICKS = 3;
 
+void ReportUnreadable(ScanTools& tools, std::string_view directory) {
+  PrintPathLine(tools.engine, directory);
+  tools.output.ReportPrintf(directory);
+  PrintAndReport(tools.engine, "  Error: Unable to read the directory.");
+}
+
 // A second choice in one directory adds to the first.
 ScanChoice Combined(ScanChoice earlier, ScanChoice later) {
   if (later == ScanChoice::NONE || earlier == ScanChoice::CANCEL) return earlier;
@@ -25,11 +31,13 @@ bool TreeWalk::WalkDirectoryTree(std::string_view path) {
 
 bool TreeWalk::Walk(std::string_view path, const DirectoryStep& step) {
   ScanScreen& screen = tools_.output.Screen();
-  WalkDirectories(
+  const bool entered = WalkDirectories(
       dos_, path, [&](const WalkedDirectory& directory) -> std::optional<std::vector<std::string>> {
         screen.ShowCurrentPath(directory);
         scanChoice_ = ScanChoice::NONE;
+        listingFailed_ = false;
         std::vector<std::string> subdirectories = step(directory);
+        if (directory.depth == 0) startUnreadable_ = listingFailed_;
         // Also a tree without files can be cancelled, and so can the last file of all.
         PollScanInterrupt();
         if (scanChoice_ == ScanChoice::CANCEL || options_.noDescent) return std::nullopt;
@@ -38,6 +46,10 @@ bool TreeWalk::Walk(std::string_view path, const DirectoryStep& step) {
         }
         return subdirectories;
       });
+  if (!entered) {
+    ReportUnreadable(tools_, path);
+    startUnreadable_ = true;
+  }
   if (scanChoice_ != ScanChoice::CANCEL) return true;
 
   WindowRecord& tree = screen.ProgressWindow();
@@ -56,17 +68,13 @@ std::vector<std::string> TreeWalk::ScanDirectoryFiles(const WalkedDirectory& dir
   return std::move(listing->subdirectories);
 }
 
-std::optional<DirectoryListing> TreeWalk::ListCurrentDirectory() const {
+std::optional<DirectoryListing> TreeWalk::ListCurrentDirectory() {
   std::optional<DirectoryListing> listing =
       ListDirectory(dos_, options_.scanFileSpec.empty() ? "*.*" : options_.scanFileSpec);
   // A drive puts back what was left half changed on it when it is first used, as a listing uses it.
   TellRestoredFiles(tools_);
-  if (!listing) {
-    const std::string directory = WorkingDirectory(dos_);
-    PrintPathLine(tools_.engine, directory);
-    tools_.output.ReportPrintf(directory);
-    PrintAndReport(tools_.engine, "  Error: Unable to read the directory.");
-  }
+  listingFailed_ = !listing;
+  if (!listing) ReportUnreadable(tools_, WorkingDirectory(dos_));
   return listing;
 }
 

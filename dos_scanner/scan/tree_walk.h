@@ -31,6 +31,8 @@ class TreeWalk {
   bool WalkDirectoryTree(std::string_view path);
   // The same with another step than the plain one.
   bool Walk(std::string_view path, const DirectoryStep& step);
+  // The walk's first directory could not be entered or read, so that nothing of the path was scanned.
+  bool StartUnreadable() const { return startUnreadable_; }
 
   // The rest is what a directory step is made of.
 
@@ -39,7 +41,7 @@ class TreeWalk {
   std::vector<std::string> ScanDirectoryFiles(const WalkedDirectory& directory);
   // What matches the file specification, or everything. A directory that cannot be read is reported, so that
   // it does not pass for a clean one.
-  std::optional<DirectoryListing> ListCurrentDirectory() const;
+  std::optional<DirectoryListing> ListCurrentDirectory();
   // Reads the buttons. False once the rest of this directory's files are to be left alone.
   bool PollScanInterrupt();
   // The user's choice so far in this directory.
@@ -56,6 +58,8 @@ class TreeWalk {
   ScanTools& tools_;
   WalkOptions options_;
   ScanChoice scanChoice_ = ScanChoice::NONE;
+  bool listingFailed_ = false;
+  bool startUnreadable_ = false;
 };
 
 }  // namespace kavalon::tarnby

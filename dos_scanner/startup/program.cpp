@@ -33,7 +33,7 @@ int Program::Run() {
   SaveScreen();
   // Whoever started a scan without the menus learns from the exit code whether an error cut it short, or
   // kept it from starting at all.
-  const bool scanFailed = StartUp() ? !Work() : virusDataFailed_ && ScansWithoutMenus();
+  const bool scanFailed = StartUp() ? !Work() : virusDataFailed_ && scanner_.ScansWithoutMenus();
   ExitProgram();
   if (startFailure_ == nullptr) return scanFailed ? 1 : 0;
   ui_.console.WriteText(startFailure_);
@@ -114,13 +114,9 @@ bool Program::LoadVirusData(std::string_view statusText) {
   return !failure;
 }
 
-bool Program::ScansWithoutMenus() const {
-  return scanner_.scheduledScanRunning || !context_.commandLine.commandLinePath.empty();
-}
-
 bool Program::Work() {
   const std::string& commandLinePath = context_.commandLine.commandLinePath;
-  if (!ScansWithoutMenus()) {
+  if (!scanner_.ScansWithoutMenus()) {
     MainMenu(context_, scanner_, dosMonitor_, !context_.windows95Edition && IsMonitorInstalled(context_.dos))
         .Run();
     return true;

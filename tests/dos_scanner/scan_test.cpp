@@ -1,5 +1,6 @@
 #include <utility>
 
+#include "base/format.h"
 #include "tests/support/engine/virus_sources.h"
 #include "tests/support/tarnby/tarnby_test.h"
 #include "tools/specimens/boot_specimens.h"
@@ -148,8 +149,9 @@ TEST_F(Scan, AClickChoosesAButton) {
 TEST_F(Scan, ADirectoryThatCannotBeReadDoesNotPassForClean) {
   machine.AddImageDrive('A', Bytes(1440 * 1024, 0x11));
   User().Expect("Unknown media type in A :").Type("i");
-  Run({"A:"});
-  EXPECT_THAT(Report(), HasSubstr(" A:\\ \r\n   Error: Unable to read the directory."));
+  EXPECT_EQ(Run({"A:"}), 1);
+  EXPECT_THAT(Report(), AllOf(HasSubstr(" A:\\ \r\n   Error: Unable to read the directory."),
+                              HasSubstr("Scanning interrupted."), Not(HasSubstr("Scanning completed."))));
 }
 
 TEST_F(Scan, EachScanCountsAfreshAndOnlyTheFirstLooksAtTheScannerItself) {
@@ -289,15 +291,25 @@ TEST_F(Scan, AnEncryptedDiskIsDecryptedOnYesAlone) {
   EXPECT_THAT(Report(), HasSubstr("Decryption successful."));
 }
 
-TEST_F(Scan, APathThatIsNoDirectoryScansNothing) {
+// Whoever reads the report of a scan that nobody watched must not take the path for scanned and clean.
+TEST_F(Scan, APathThatIsNoDirectoryScansNothingAndTheReportNamesIt) {
   machine.PutText(INI, NO_PROMPTS);
   machine.Put("D:\\A.COM", infected);
   for (const char* path : {"D:\\A.COM", "D:\\NOWHERE"}) {
     User().Expect("Directory or file does not exist!").Type("<Enter>");
-    Run({path});
+    EXPECT_EQ(Run({path}), 1) << path;
+    EXPECT_THAT(Report(), HasSubstr(Format("Not scanned   : %s - Directory or file does not exist! ", path)));
   }
   EXPECT_EQ(machine.Get("D:\\A.COM"), infected);
-  EXPECT_FALSE(machine.Exists(REPORT));
+
+  // The schedule goes on to its next path.
+  machine.PutText(INI, std::string(NO_PROMPTS) + "[ScheduleScanMode]\nScanPath=E:\\\nScanPath=D:\\\n");
+  User().hasTerminal = false;
+  EXPECT_EQ(Run({"/AUTO"}), 1);
+  EXPECT_EQ(machine.Get("D:\\A.COM"), program);
+  const std::string report = Report();
+  EXPECT_LT(report.find("Not scanned   : E:\\ - Directory or file does not exist! "),
+            report.find("Scanning completed."));
 }
 
 TEST_F(Scan, AFileSpecificationIsScannedOnOkAloneAndWithoutDescending) {
