@@ -1,5 +1,6 @@
 #include "platform/desktop/controls.h"
 
+#include <QKeyEvent>
 #include <QPainter>
 #include <QRegularExpressionValidator>
 #include <QTextDocument>
@@ -80,6 +81,14 @@ std::string TextEdit::Text() const { return ToAnsi(text()).value_or(""); }
 
 void TextEdit::AcceptDigitsOnly() {
   setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]*"), this));
+}
+
+void TextEdit::keyPressEvent(QKeyEvent* event) {
+  const bool isEnter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+  if (!isEnter || !onEnter_ || event->modifiers() & ~Qt::KeypadModifier)
+    return QLineEdit::keyPressEvent(event);
+  event->accept();
+  onEnter_();
 }
 
 void TextEdit::SetReadOnly(bool readOnly) {

@@ -55,6 +55,15 @@ class TextEdit : public QLineEdit {
   void AcceptDigitsOnly();
   // Also greys the field.
   void SetReadOnly(bool readOnly);
+  // Enter in the field does this, as for a field with a button of its own, and no longer presses the dialog's
+  // default button.
+  void OnEnter(std::function<void()> action) { onEnter_ = std::move(action); }
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+
+ private:
+  std::function<void()> onEnter_;
 };
 
 class ListBox : public QListWidget {

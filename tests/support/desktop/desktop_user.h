@@ -45,6 +45,8 @@ class Window {
   void DoubleClick(int id, const std::string& text) const;
   void SelectTab(const std::string& title) const;
   void Press(Qt::Key key) const;
+  // In that control, as after a click into it.
+  void Press(int id, Qt::Key key) const;
   // With the close box.
   void Close() const;
 

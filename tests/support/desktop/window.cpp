@@ -132,6 +132,12 @@ void Window::Press(Qt::Key key) const {
   QTest::keyClick(widget_.focusWidget() ? widget_.focusWidget() : &widget_, key);
 }
 
+void Window::Press(int id, Qt::Key key) const {
+  auto& control = Find<QWidget>(id);
+  control.setFocus();
+  QTest::keyClick(&control, key);
+}
+
 void Window::Close() const { widget_.close(); }
 
 }  // namespace kavalon

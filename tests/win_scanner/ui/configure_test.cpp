@@ -131,17 +131,21 @@ TEST_F(Configuring, ListsChangeAtOnceAndHoldEachEntryOnce) {
   Command(ID_CONFIGURE_FILES);
   user.At(SHEET, [](const Window& sheet) {
     sheet.Click(IDC_DELETE);
-    for (const char* entry : {"*.SYS", "*.bin", "*.sys", "*.DRV"}) {
+    for (const char* entry : {"*.SYS", "*.bin", "*.sys"}) {
       sheet.Type(IDC_NEW_ENTRY, entry);
       sheet.Click(IDC_ADD);
     }
+    // Enter in the field adds as its button does, and the sheet stays.
+    sheet.Type(IDC_NEW_ENTRY, "*.DRV");
+    sheet.Press(IDC_NEW_ENTRY, Qt::Key_Return);
     EXPECT_THAT(sheet.Rows(IDC_FILES_TO_SCAN), ElementsAre("*.bin", "*.DRV", "*.SYS"));
     sheet.Select(IDC_FILES_TO_SCAN, "*.bin");
     sheet.Click(IDC_DELETE);
     sheet.Click(IDHELP);
   });
   ExpectHelp("Files to scan");
-  user.Click(SHEET, IDCANCEL);
+  // Elsewhere Enter is the default button's.
+  user.At(SHEET, [](const Window& sheet) { sheet.Press(IDC_FILES_TO_SCAN, Qt::Key_Return); });
   Save();
   RunAndExit();
   EXPECT_THAT(machine.GetText(MIRROW_INI),

@@ -145,6 +145,7 @@ ListPage::ListPage(const Picture& picture, const Wording& wording, ControlId lis
   grid->addWidget(NewButton(IDC_DELETE, "&Delete", {Glyph::MINUS}, [this] { OnDeleteClicked(); }), 1, 1,
                   Qt::AlignTop);
   grid->addWidget(new TextLabel(wording.addLabel), 2, 0);
+  newEntry_->OnEnter([this] { OnAddClicked(); });
   grid->addWidget(newEntry_, 3, 0);
   grid->addWidget(NewButton(IDC_ADD, "&Add", {Glyph::PLUS}, [this] { OnAddClicked(); }), 3, 1);
   grid->setRowStretch(1, 1);
