@@ -56,12 +56,6 @@ bool Cure::FinishCure(bool result) {
   return false;
 }
 
-bool Cure::Abandon() {
-  cureFinished_ = true;
-  Close();
-  return Fail();
-}
-
 bool Cure::FinishAsOverwritten() {
   Close();
   if (!Ok() || !engine.findings.HandleOverwrittenFile(Path())) return FinishCure(false);

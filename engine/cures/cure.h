@@ -50,8 +50,6 @@ class Cure : public FileRepair {
   // After success makes the changes and the cut. Then closes the file, and gives the cure's true result, with
   // cureErrorText set for a failure. A cure that is finished already keeps its result.
   bool FinishCure(bool result);
-  // Closes the file untouched and leaves cureErrorText as it is. Returns false.
-  bool Abandon();
   // Finishes without a change, and lets the host rename or delete the file. True when it did.
   bool FinishAsOverwritten();
   bool IsFinished() const { return cureFinished_; }

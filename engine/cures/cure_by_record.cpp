@@ -25,11 +25,16 @@ constexpr StoredWord STORED_WORDS[] = {
 
 void ReportCureProcedureMissing(Engine& engine) { PrintAndReport(engine, CURE_PROCEDURE_MISSING_TEXT); }
 
-// Null, and reported, when this host has none for the id.
-CureRoutine RoutineFor(Engine& engine, uint16_t id) {
+// Null, and reported, when this host has none for the id. The cure then fails for that reason, which is no
+// fault of the disk.
+CureRoutine RoutineFor(Cure& cure, uint16_t id) {
+  Engine& engine = cure.engine;
   const CureRoutine routine =
       id <= engine.profile.lastCureId ? FindCureRoutine(engine.cureTable, id) : nullptr;
-  if (!routine) ReportCureProcedureMissing(engine);
+  if (!routine) {
+    ReportCureProcedureMissing(engine);
+    cure.Fail(CURE_PROCEDURE_MISSING_TEXT);
+  }
   return routine;
 }
 
@@ -37,7 +42,7 @@ CureRoutine RoutineFor(Engine& engine, uint16_t id) {
 // the routine has finished the cure itself.
 bool RunHelper(Cure& cure, uint16_t id) {
   if (id == 0) return true;
-  const CureRoutine routine = RoutineFor(cure.engine, id);
+  const CureRoutine routine = RoutineFor(cure, id);
   return routine && cure.Ok() && routine(cure) && !cure.IsFinished();
 }
 
@@ -87,8 +92,8 @@ bool CureFileByRecord(Engine& engine, std::string_view path, const CureRecord& r
   const bool isExe = *kind == CureFileKind::EXE;
   const uint16_t id = isExe ? record.exeRoutineId : record.comRoutineId;
   const CureRoutine generic = isExe ? RestoreExeFromDescriptor : RestoreComFromDescriptor;
-  const CureRoutine routine = id == 0 ? generic : RoutineFor(engine, id);
-  return routine ? cure.FinishCure(routine(cure)) : cure.Abandon();
+  const CureRoutine routine = id == 0 ? generic : RoutineFor(cure, id);
+  return cure.FinishCure(routine && routine(cure));
 }
 
 CureOutcome CureKnownVirus(Engine& engine, std::string_view path, uint16_t virusNumber) {

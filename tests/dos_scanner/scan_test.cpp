@@ -146,6 +146,24 @@ TEST_F(Scan, AClickChoosesAButton) {
   EXPECT_EQ(machine.Get("D:\\SUB\\C.COM"), program);
 }
 
+// The data file names a cure routine that the package lacks: that is the reason given, and no disk fault.
+TEST_F(Scan, ACureThatThePackageLacksIsTheReasonGiven) {
+  machine.PutText(INI, NO_PROMPTS);
+  machine.Put("C:\\KAVALON\\KAVALON.CTL",
+              WriteVirusData(DefinitionsFrom("[Virus]\nNumber = 900\nName = Test.Lacking\n"
+                                             "[Signature]\nEntry byte = B8\nCOM offset = 4\nEXE offset = 4\n"
+                                             "Bytes = \"KVL:Test.Lacking\"\n[Cure]\nCOM routine = 52\n",
+                                             ShippedDefinitions())));
+  Bytes lacking = AsBytes(std::string_view("\xB8   KVL:Test.Lacking")).ToBytes();
+  Append(lacking, program);
+  machine.Put("D:\\A.COM", lacking);
+  Run({"D:"});
+  EXPECT_EQ(machine.Get("D:\\A.COM"), lacking);
+  EXPECT_THAT(Report(),
+              AllOf(HasSubstr("Infected by Test.Lacking virus."),
+                    HasSubstr("Error: Cure procedure not available"), Not(HasSubstr("Unable to read"))));
+}
+
 TEST_F(Scan, ADirectoryThatCannotBeReadDoesNotPassForClean) {
   machine.AddImageDrive('A', Bytes(1440 * 1024, 0x11));
   User().Expect("Unknown media type in A :").Type("i");

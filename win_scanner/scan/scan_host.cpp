@@ -284,7 +284,11 @@ ScanVerdict ScanHost::TellNoVaccine() {
 
 ScanVerdict ScanHost::TellCureError() {
   if (!removalError_.empty()) scan_.cureErrorText = removalError_;
-  SetResult("Vaccination Error", VACCINATION_ERROR_REPORTED);
+  // A cure that the package lacks is no fault of the file, and the row says so.
+  const bool lacksProcedure = scan_.cureErrorText == CURE_PROCEDURE_MISSING_TEXT;
+  SetResult(
+      lacksProcedure ? Format("Vaccination Error : %s", scan_.cureErrorText.c_str()) : "Vaccination Error",
+      VACCINATION_ERROR_REPORTED);
   ReportPrintf(scan_.cureErrorText);
   return ScanVerdict::INFECTED;
 }

@@ -92,8 +92,9 @@ TEST(CureFramework, ACureThatCannotBeSoundWritesNothing) {
       {com, {.comRoutineId = 5}, "File is corrupted."},
       {com, {.comRoutineId = 6}, "File is corrupted."},
       {com, {.comRoutineId = 7}, "File is corrupted."},
-      {com, {.comRoutineId = 52}, "Unable to read the file."},
-      {com, {.comDescriptor = {.virusLength = 1, .postRoutineId = 52}}, "Unable to write to the file."},
+      // A routine that the package lacks is the reason, and no fault of the disk.
+      {com, {.comRoutineId = 52}, "Cure procedure not available"},
+      {com, {.comDescriptor = {.virusLength = 1, .postRoutineId = 52}}, "Cure procedure not available"},
   };
   for (const auto& [file, record, text] : cases) {
     Host host(file);

@@ -137,8 +137,11 @@ TEST_F(FileScan, SaysInTheReportWhenItLacksTheCureThatTheDataFileNames) {
   Append(infected, program);
   machine.Put("D:\\A.COM", infected);
   Scan();
-  EXPECT_THAT(rows, ElementsAre("D:\\A.COM|Test.Lacking|Vaccination Error"));
-  EXPECT_THAT(LastReport(), HasSubstr("Infection\r\n\t    Cure procedure not available\r\nResult\t  : "));
+  EXPECT_THAT(rows, ElementsAre("D:\\A.COM|Test.Lacking|Vaccination Error : Cure procedure not available"));
+  EXPECT_THAT(LastReport(),
+              AllOf(HasSubstr("Infection\r\n\t    Cure procedure not available\r\nResult\t  : "),
+                    HasSubstr("Vaccination error.\r\n\t    Cure procedure not available"),
+                    Not(HasSubstr("Unable to read the file."))));
   EXPECT_EQ(machine.Get("D:\\A.COM"), infected);
 }
 
