@@ -46,7 +46,8 @@ enum class DosError {
   NOT_SAME_DEVICE,
   DIRECTORY_NOT_EMPTY,
   DISK_FULL,
-  INVALID_DATA,  // the file system is damaged at this place
+  INVALID_DATA,      // the file system is damaged at this place
+  INVALID_FUNCTION,  // the drive cannot do what was asked
   // Critical errors. The handler has seen these before the operation fails with them.
   WRITE_PROTECTED,
   UNKNOWN_MEDIA,
@@ -128,6 +129,10 @@ class Dos {
   virtual bool CopyHostPermissions(std::string_view fromPath, std::string_view toPath) = 0;
   // Never replaces a file, and stays on one drive.
   virtual bool Rename(std::string_view path, std::string_view newPath) = 0;
+  // A rename onto a file, read-only or not, that it replaces in one step, so that a program ended at any
+  // moment leaves the name with the old file or the new one. Fails with INVALID_FUNCTION where the drive
+  // cannot do that (an image); MoveOver (files.h) does what can be done there.
+  virtual bool Replace(std::string_view path, std::string_view newPath) = 0;
   // A rename that keeps the rest of the file's full name, also where the program knows only an alias. The
   // extension is such as ".BAK".
   virtual bool ChangeExtension(std::string_view path, std::string_view extension) = 0;
@@ -135,6 +140,9 @@ class Dos {
   virtual bool Delete(std::string_view path) = 0;
   virtual bool MakeDirectory(std::string_view path) = 0;
   virtual bool RemoveDirectory(std::string_view path) = 0;
+  // Puts on the disk what has been written to the file at the path, or, for a directory, the names made,
+  // renamed and removed in it, as DOS's commit does: a power cut afterwards loses none of it.
+  virtual bool Commit(std::string_view path) = 0;
 
   // NO_FILE on failure. A read-only file cannot be opened for writing.
   virtual FileHandle Open(std::string_view path, FileAccess access, OpenAction action) = 0;

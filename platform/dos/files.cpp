@@ -100,7 +100,10 @@ bool MoveOver(Dos& dos, std::string_view source, std::string_view target) {
   // Another spelling of one name is a plain rename; another link to one file is replaced like any file.
   if (dos.IsSameFile(source, target) && dos.Rename(source, target)) return true;
   if (IsDirectory(dos, target) || !PathExists(dos, source)) return false;
+  if (dos.Replace(source, target)) return true;
+  if (dos.LastError() != DosError::INVALID_FUNCTION) return false;
 
+  // The drive cannot replace a file in one step: for a moment the name has none.
   const std::string aside = UnusedNameBeside(dos, target);
   if (!dos.Rename(target, aside)) return false;
   if (!dos.Rename(source, target)) {

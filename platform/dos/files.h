@@ -47,8 +47,9 @@ bool EnterDirectory(Dos& dos, std::string_view path);
 bool DeleteFileForce(Dos& dos, std::string_view path);
 
 std::optional<std::string> ReadWholeFile(Dos& dos, std::string_view path);
-// Gives `source` the name `target`. A file of that name, read-only or not, goes only once the new one is in
-// place; on failure both are as they were.
+// Gives `source` the name `target`. A file of that name, read-only or not, is replaced in one step where the
+// drive can (Dos::Replace), and elsewhere goes only once the new one is in place; on failure both are as they
+// were.
 bool MoveOver(Dos& dos, std::string_view source, std::string_view target);
 // The path of an 8.3 name in that directory that no file has. It begins with up to three letters of the
 // prefix.

@@ -99,6 +99,14 @@ class Directory {
   virtual DosError Remove(const Entry& entry) = 0;
   // The target is a directory of the same volume, and does not lie below the entry.
   virtual DosError Move(const Entry& entry, Directory& target, const Entry& newEntry) = 0;
+  // The same onto a file of the target that it replaces, in one step: the name never lacks a file. None where
+  // the file system cannot do that.
+  virtual std::optional<DosError> MoveOnto(const Entry& /*entry*/, Directory& /*target*/,
+                                           const Entry& /*replaced*/) {
+    return std::nullopt;
+  }
+  // Puts the changes to its names on the disk.
+  virtual DosError Commit() = 0;
 };
 
 enum class Intent { LOOK, CHANGE };

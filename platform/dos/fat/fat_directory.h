@@ -26,6 +26,7 @@ class FatDirectory : public Directory {
   DosError MakeDirectory(const Entry& newEntry) override;
   DosError Remove(const Entry& entry) override;
   DosError Move(const Entry& entry, Directory& target, const Entry& newEntry) override;
+  DosError Commit() override { return fileSystem_.Store().image.Flush(); }
 
  private:
   FatListing& Listing() const { return **listing_; }

@@ -158,6 +158,23 @@ DosError FolderDirectory::Move(const Entry& entry, Directory& target, const Entr
   return taken ? DosError::ALREADY_EXISTS : OutcomeOfChange(rename(0));
 }
 
+std::optional<DosError> FolderDirectory::MoveOnto(const Entry& entry, Directory& target,
+                                                  const Entry& replaced) {
+  auto& folder = static_cast<FolderDirectory&>(target);
+  // The host leaves both names to two links of one file.
+  const Result<EntryIdentity> one = Identity(entry);
+  const Result<EntryIdentity> other = folder.Identity(replaced);
+  if (one && other && *one == *other) return Remove(entry);
+  return OutcomeOfChange(renameat(descriptor_.Get(), entry.storedName.c_str(), folder.descriptor_.Get(),
+                                  replaced.storedName.c_str()));
+}
+
+// The descriptor that it keeps can name the folder but not flush it.
+DosError FolderDirectory::Commit() {
+  const Descriptor folder = OpenQuietly(descriptor_.Get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  return folder ? OutcomeOfChange(fsync(folder.Get())) : LastHostError(DosError::WRITE_FAULT);
+}
+
 Result<struct stat> FolderDirectory::HostStatus(const Entry& entry) const {
   if (IsMountPointBeyondLink(entry)) return DosError::FILE_NOT_FOUND;
   struct stat status {};

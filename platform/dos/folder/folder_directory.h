@@ -48,6 +48,8 @@ class FolderDirectory : public Directory {
   DosError MakeDirectory(const Entry& newEntry) override;
   DosError Remove(const Entry& entry) override;
   DosError Move(const Entry& entry, Directory& target, const Entry& newEntry) override;
+  std::optional<DosError> MoveOnto(const Entry& entry, Directory& target, const Entry& replaced) override;
+  DosError Commit() override;
 
   // The entry that has this host name, or that a new file of this name would be.
   Result<Entry> LookupHostName(const std::string& name);

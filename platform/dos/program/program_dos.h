@@ -40,10 +40,12 @@ class ProgramDos : public Dos {
   bool SetAttributes(std::string_view path, FileAttributes attributes) override;
   bool CopyHostPermissions(std::string_view fromPath, std::string_view toPath) override;
   bool Rename(std::string_view path, std::string_view newPath) override;
+  bool Replace(std::string_view path, std::string_view newPath) override;
   bool ChangeExtension(std::string_view path, std::string_view extension) override;
   bool Delete(std::string_view path) override;
   bool MakeDirectory(std::string_view path) override;
   bool RemoveDirectory(std::string_view path) override;
+  bool Commit(std::string_view path) override;
 
   FileHandle Open(std::string_view path, FileAccess access, OpenAction action) override;
   bool Close(FileHandle file) override;

@@ -67,6 +67,34 @@ bool ProgramDos::Rename(std::string_view path, std::string_view newPath) {
   }));
 }
 
+bool ProgramDos::Replace(std::string_view path, std::string_view newPath) {
+  const Result<AbsolutePath> newParsed = Parse(newPath);
+  if (!newParsed) return drives_.Fail(newParsed.Error());
+  return !Failed(OnPath(path, Intent::CHANGE, [&](Volume& volume, const AbsolutePath& parsed) {
+    if (parsed.drive != newParsed->drive) return DosError::NOT_SAME_DEVICE;
+    const Result<Place> source = LocateEntry(volume, parsed, style_);
+    if (!source) return source.Error();
+    const Result<Place> target = LocateEntry(volume, *newParsed, style_);
+    if (!target) return target.Error();
+    if (source->entry->isDirectory || target->entry->isDirectory ||
+        target->Path(style_) == source->Path(style_)) {
+      return DosError::ACCESS_DENIED;
+    }
+    if (const std::optional<JournaledFile> named = journal_.Names(volume, *target)) {
+      if (const DosError error = journal_.BeforeRemove(*named, *target); Failed(error)) return error;
+    }
+    if (const std::optional<JournaledFile> named = journal_.Names(volume, *source)) {
+      if (const DosError error = journal_.BeforeMove(*named, *source, target->Path(style_)); Failed(error))
+        return error;
+    }
+    const std::optional<DosError> error =
+        source->directory->MoveOnto(*source->entry, *target->directory, *target->entry);
+    if (!error) return DosError::INVALID_FUNCTION;
+    if (!Failed(*error)) tunnel_.NoteGone(*source);
+    return *error;
+  }));
+}
+
 bool ProgramDos::ChangeExtension(std::string_view path, std::string_view extension) {
   return !Failed(OnPath(path, Intent::CHANGE, [&](Volume& volume, const AbsolutePath& parsed) {
     const Result<Place> place = LocateEntry(volume, parsed, style_);
@@ -113,6 +141,17 @@ bool ProgramDos::RemoveDirectory(std::string_view path) {
     if (!place->entry->isDirectory) return DosError::PATH_NOT_FOUND;
     return place->Path(style_) == currentDirectories_[parsed.drive] ? DosError::ACCESS_DENIED
                                                                     : Remove(volume, *place);
+  }));
+}
+
+bool ProgramDos::Commit(std::string_view path) {
+  return !Failed(OnPath(path, Intent::LOOK, [&](Volume& volume, const AbsolutePath& parsed) -> DosError {
+    const Result<Place> place = LocateInside(volume, parsed, style_);
+    if (place) return place->directory->Commit();
+    const Result<Place> file = LocateEntry(volume, parsed, style_);
+    if (!file) return file.Error();
+    const Result<OpenedFile> opened = file->directory->Open(*file->entry, FileAccess::READ);
+    return opened ? opened->file->Flush() : opened.Error();
   }));
 }
 

@@ -72,6 +72,9 @@ class FaultyDos : public Dos {
   bool Rename(std::string_view path, std::string_view newPath) override {
     return Passes(rename) && dos_.Rename(path, newPath);
   }
+  bool Replace(std::string_view path, std::string_view newPath) override {
+    return Passes(rename) && dos_.Replace(path, newPath);
+  }
   bool ChangeExtension(std::string_view path, std::string_view extension) override {
     return Passes(rename) && dos_.ChangeExtension(path, extension);
   }
@@ -81,6 +84,7 @@ class FaultyDos : public Dos {
   bool Delete(std::string_view path) override { return Passes(remove) && dos_.Delete(path); }
   bool MakeDirectory(std::string_view path) override { return dos_.MakeDirectory(path); }
   bool RemoveDirectory(std::string_view path) override { return dos_.RemoveDirectory(path); }
+  bool Commit(std::string_view path) override { return dos_.Commit(path); }
   FileHandle Open(std::string_view path, FileAccess access, OpenAction action) override {
     return Passes(open) ? dos_.Open(path, access, action) : NO_FILE;
   }
