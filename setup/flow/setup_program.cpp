@@ -84,8 +84,14 @@ SetupProgram::Next SetupProgram::Restore() {
   context_.windows.ShowStatusLine("Restoring previous version, wait for a moment...", StatusPlace::HIGH);
   const RestoreOutcome outcome = RestorePreviousVersion(context_, settings_.restoreDirectory);
   if (outcome.error.empty() && outcome.restoredFiles > 0) {
-    AbortSetup(context_.windows, "Old version successfully restored!");
-    return END;
+    if (outcome.missingFiles.empty()) {
+      AbortSetup(context_.windows, "Old version successfully restored!");
+      return END;
+    }
+    std::string text = "Old version restored, but these files are missing:";
+    for (const std::string& name : outcome.missingFiles) text += "\n" + name;
+    AbortSetup(context_.windows, text);
+    return Fail();
   }
   AbortSetup(context_.windows, outcome.error.empty() ? "No files found to restore!" : outcome.error);
   return Fail();

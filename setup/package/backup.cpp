@@ -7,15 +7,15 @@
 #include "platform/dos/files.h"
 #include "setup/flow/message_boxes.h"
 #include "setup/package/file_operations.h"
+#include "setup/package/file_swap.h"
 #include "setup/package/install_list.h"
 
 namespace kavalon::setup {
 namespace {
 
-constexpr std::string_view NOTE_NAME = "PARTIAL.TXT";
 constexpr std::string_view NOTE_TEXT =
-    "An installation saved the files that it replaced here, and did not finish.\r\n"
-    "The next installation adds to them; SETUP /RES puts them back.\r\n";
+    "Setup was moving the files of an older version between here and the Kavalon directory, and did not\r\n"
+    "finish. The next installation adds to them; SETUP /RES puts them back.\r\n";
 
 // False also when either cannot be read.
 bool HoldSameBytes(Dos& dos, const std::string& path, const std::string& otherPath) {
@@ -49,7 +49,12 @@ bool Backup::SaveOlderFile(const std::string& installedPath, const std::string& 
   return false;
 }
 
-void Backup::Complete() { DeleteOrNoteFailure(context_, NotePath()); }
+// A note that came back after a power cut would have the next installation add to this backup.
+void Backup::Complete() {
+  DeleteOrNoteFailure(context_, NotePath());
+  if (saving_ && !context_.dos.Commit(directory_))
+    context_.failures.push_back(NotePath() + " may come back after a power cut.");
+}
 
 // The older files go before the note comes, so that a note never vouches for them.
 bool Backup::BeginSaving() {
@@ -59,12 +64,19 @@ bool Backup::BeginSaving() {
     for (const std::string_view name : PACKAGE_FILES) {
       if (!DeleteFileForced(dos, JoinPath(directory_, ToUpper(name)))) return false;
     }
-    if (!ReplaceWholeFile(dos, NotePath(), NOTE_TEXT)) return false;
+    if (!WriteBackupNote(dos, directory_)) return false;
   }
   saving_ = true;
   return true;
 }
 
-std::string Backup::NotePath() const { return JoinPath(directory_, NOTE_NAME); }
+std::string Backup::NotePath() const { return BackupNotePath(directory_); }
+
+std::string BackupNotePath(std::string_view directory) { return JoinPath(directory, BACKUP_NOTE_NAME); }
+
+// The note goes on the disk with the deletions in the directory before it.
+bool WriteBackupNote(Dos& dos, std::string_view directory) {
+  return WriteWholeFile(dos, BackupNotePath(directory), NOTE_TEXT);
+}
 
 }  // namespace kavalon::setup

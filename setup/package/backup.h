@@ -7,6 +7,13 @@
 
 namespace kavalon::setup {
 
+// The note in the backup directory that setup is moving files between it and the install directory: an
+// installation saving the files that it replaces, or a restore putting them back. While it is there, the
+// files there are all that is left of the older version.
+constexpr std::string_view BACKUP_NOTE_NAME = "PARTIAL.TXT";
+std::string BackupNotePath(std::string_view directory);
+bool WriteBackupNote(Dos& dos, std::string_view directory);
+
 // The backup directory holds one older package: the one that the last installation to save anything there
 // replaced. While an installation saves into it, a note there says so. An installation that finds no note
 // takes what is there for a package of the past and removes it before its first save; one that finds the note

@@ -4,6 +4,7 @@
 #include "platform/dos/files.h"
 #include "setup/package/file_operations.h"
 #include "setup/package/install_list.h"
+#include "setup/package/leftovers.h"
 #include "setup/system/system_files.h"
 
 namespace kavalon::setup {
@@ -23,6 +24,8 @@ void DeleteInstalledFiles(SetupContext& context) {
 }  // namespace
 
 void DeinstallPackage(SetupContext& context) {
+  // The backups stay, but not the copies that a setup left among them.
+  FinishCutSetup(context, context.BackupDirectory(""));
   DeleteInstalledFiles(context);
   RemoveSystemFileEdits(context);
 }

@@ -3,17 +3,21 @@
 #include "base/text.h"
 #include "platform/dos/files.h"
 #include "platform/machine/programs.h"
+#include "setup/package/file_swap.h"
 
 namespace kavalon::setup {
 namespace {
 
-// A file that is deleted when this goes, unless it has been renamed by then.
+// The copy that is to take a file's place. It is deleted when this goes, unless it has been swapped in by
+// then.
 class TemporaryFile {
  public:
-  TemporaryFile(Dos& dos, std::string_view directory)
+  TemporaryFile(Dos& dos, std::string_view target)
       : dos_(dos),
-        path_(UnusedFileName(dos, directory, "SET")),
-        file_(dos, path_, FileAccess::READ_WRITE, OpenAction::CREATE_NEW),
+        path_(CopyingPathOf(target)),
+        file_(path_ != target && DeleteFileForced(dos, path_)
+                  ? DosFile(dos, path_, FileAccess::READ_WRITE, OpenAction::CREATE_NEW)
+                  : DosFile()),
         created_(file_) {}
   ~TemporaryFile() {
     file_.Close();
@@ -62,16 +66,18 @@ CopyResult CopyFileInto(SetupContext& context, std::string_view sourcePath, std:
 
   const DosFile source(dos, sourcePath, FileAccess::READ);
   if (!source) return CopyResult::OPEN_FAILED;
-  TemporaryFile copy(dos, DirectoryOf(targetPath));
+  TemporaryFile copy(dos, targetPath);
   if (!copy.File()) return CopyResult::CREATE_FAILED;
   // Two drive letters can lead to one directory. Then the new file has turned up beside the source.
-  if (PathExists(dos, JoinPath(DirectoryOf(sourcePath), FileNameOf(copy.Path())))) return leaveInPlace();
+  if (dos.IsSameFile(copy.Path(), JoinPath(DirectoryOf(sourcePath), FileNameOf(copy.Path())))) {
+    return leaveInPlace();
+  }
 
   const CopyResult result = CopyContents(dos, source, copy.File(), buffer, onBlockRead);
   if (result != CopyResult::COPIED) return result;
   if (!makeRunnable(copy.Path())) return CopyResult::CREATE_FAILED;
   if (beforeReplace && !beforeReplace(copy.Path())) return CopyResult::NOT_SAVED;
-  return MoveOver(dos, copy.Path(), targetPath) ? CopyResult::COPIED : CopyResult::REPLACE_FAILED;
+  return SwapIn(dos, targetPath) ? CopyResult::COPIED : CopyResult::REPLACE_FAILED;
 }
 
 bool IsFile(Dos& dos, std::string_view path) { return PathExists(dos, path) && !IsDirectory(dos, path); }

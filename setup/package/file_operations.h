@@ -27,8 +27,8 @@ using BlockCallback = std::function<void(int32_t length)>;
 using ReplaceCallback = std::function<bool(const std::string& copyPath)>;
 
 // Copies a file under the name of the target. The copy takes the place of the file of that name, which may be
-// a running program, only once it is whole; on failure that file is as it was. Programs can be started
-// afterwards.
+// a running program, only once it is whole and on the disk (SwapIn); on failure, and after a kill or a power
+// cut, that file is as it was or is the whole copy. Programs can be started afterwards.
 CopyResult CopyFileInto(SetupContext& context, std::string_view sourcePath, std::string_view targetPath,
                         ByteSpan buffer, const BlockCallback& onBlockRead = nullptr,
                         const ReplaceCallback& beforeReplace = nullptr);

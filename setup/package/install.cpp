@@ -6,6 +6,7 @@
 #include "integrity/database.h"
 #include "setup/flow/message_boxes.h"
 #include "setup/package/file_operations.h"
+#include "setup/package/leftovers.h"
 #include "setup/package/package_copy.h"
 
 namespace kavalon::setup {
@@ -52,6 +53,7 @@ bool InstallPackage(SetupContext& context, std::optional<std::string> backupDire
   context.windows.ShowTextScreen(WELCOME_SCREEN);
   if (!HasRoomForPackage(context)) return false;
   DeleteDosIntegrityFiles(context);
+  FinishCutSetup(context, backupDirectory);
 
   const PackageCopy copy = CopyPackageFiles(context, std::move(backupDirectory));
   switch (copy) {

@@ -4,8 +4,10 @@
 #include "base/text.h"
 #include "hosting/machine_memory_operations.h"
 #include "platform/dos/files.h"
+#include "setup/package/backup.h"
 #include "setup/package/file_operations.h"
 #include "setup/package/install_list.h"
+#include "setup/package/leftovers.h"
 
 namespace kavalon::setup {
 namespace {
@@ -43,11 +45,23 @@ std::string_view TextOfFailure(std::optional<CopyResult> result) {
 RestoreOutcome RestorePreviousVersion(SetupContext& context, std::string_view restoreDirectory) {
   const std::string backupDirectory = context.BackupDirectory(restoreDirectory);
   const std::span<const std::string_view> restoreList = PACKAGE_FILES;
+  FinishCutSetup(context, backupDirectory);
+  const std::string note = BackupNotePath(backupDirectory);
+  // Where every file is its own backup.
+  const bool isInstallDirectory = context.dos.IsSameFile(backupDirectory, context.InstallDirectory());
   RestoreOutcome outcome;
   for (const std::string_view name : restoreList) {
     const std::string backup = JoinPath(backupDirectory, ToUpper(name));
     // One that is there but cannot be reached fails below.
     if (IsMissing(context.dos, backup) || IsDirectory(context.dos, backup)) continue;
+    // Until the older version is back whole, the backups left are all there is of it. A write-protected disk
+    // cannot take the note, but cannot lose them either.
+    if (outcome.restoredFiles == 0 && !isInstallDirectory && IsMissing(context.dos, note) &&
+        !WriteBackupNote(context.dos, backupDirectory) &&
+        context.dos.LastError() != DosError::WRITE_PROTECTED) {
+      outcome.error = TextOfFailure(CopyResult::WRITE_FAILED);
+      return outcome;
+    }
     const std::optional<CopyResult> result = CopyFileWhole(context, backupDirectory, name);
     if (result == CopyResult::SAME_FILE) continue;
     if (result != CopyResult::COPIED) {
@@ -59,6 +73,11 @@ RestoreOutcome RestorePreviousVersion(SetupContext& context, std::string_view re
     DeleteFileForced(context.dos, backup);
     ++outcome.restoredFiles;
   }
+  if (!outcome.error.empty()) return outcome;
+  for (const std::string_view name : restoreList) {
+    if (!IsFile(context.dos, context.InstalledPath(name))) outcome.missingFiles.push_back(ToUpper(name));
+  }
+  if (!isInstallDirectory) DeleteFileForced(context.dos, note);
   return outcome;
 }
 

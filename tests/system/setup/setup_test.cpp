@@ -179,6 +179,7 @@ TEST_F(RealSetup, ReplacesAndRemovesARunningProgramAndNothingOfTheUsers) {
 }
 
 TEST_F(RealSetup, RestoresAProgramThatRuns) {
+  machine.CopyIn(PACKAGE_FOLDER, "D:\\KAVALON");
   machine.PutText("D:\\KAVALON\\TARNBY.EXE", "newer");
   machine.PutText("D:\\KAVALON\\BACKUP\\TARNBY.EXE", "#!/bin/sh\necho older\n");
   Begin();

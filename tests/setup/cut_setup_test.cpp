@@ -1,0 +1,186 @@
+// Setup ended by a kill at each of its writes, flushes, renames and deletes, and then run again.
+#include <unistd.h>
+
+#include "base/text.h"
+#include "tests/setup/setup_fixture.h"
+#include "tests/support/machine/failing_calls.h"
+#include "tests/support/machine/host_faults.h"
+
+namespace kavalon::setup {
+namespace {
+
+using testing::Contains;
+using testing::HasSubstr;
+using testing::Not;
+
+constexpr const char* PACKAGE = "KAVALON/";
+constexpr const char* BACKUP = "KAVALON/BACKUP/";
+constexpr const char* MISSING = "(missing)";
+
+enum class Action { INSTALL, RESTORE, DEINSTALL };
+
+const char* CommandLineOf(Action action) {
+  switch (action) {
+    case Action::INSTALL: return "/NOMEM";
+    case Action::RESTORE: return "/RES";
+    case Action::DEINSTALL: return "/DEINSTALL";
+  }
+  return "";
+}
+
+std::string Contents(const Files& files, const std::string& name) {
+  return files.contains(name) ? files.at(name) : MISSING;
+}
+
+bool IsInPackage(const std::string& name) { return name.starts_with(PACKAGE) && !name.starts_with(BACKUP); }
+
+// A copy that setup makes on its way, or one of the names that setups before this one gave theirs.
+bool IsLeftover(const std::string& name) {
+  const std::string file = name.substr(name.rfind('/') + 1);
+  return file.find_first_of("$!") != std::string::npos || file.ends_with(".TMP");
+}
+
+struct CutCase {
+  const char* name;
+  Action cut;
+  Action next;
+};
+
+class CutSetup : public testing::TestWithParam<CutCase> {
+ protected:
+  // An older package is installed, and the new one is on the disk. A restore or de-installation is cut
+  // after the new package has been installed over it.
+  void Prepare(SetupRig& rig) const {
+    rig.PutPackage("C:\\KAVALON\\", "older");
+    rig.machine.PutText("C:\\KAVALON\\REPORT.DOC", "the user's");
+    if (GetParam().cut != Action::INSTALL) {
+      ASSERT_EQ(rig.RunSetup(CommandLineOf(Action::INSTALL)), 0);
+    }
+  }
+
+  // Each package file is the one before or the one that the whole action leaves.
+  static void ExpectOldOrNew(const Files& before, const Files& whole, const Files& now) {
+    for (const std::string& name : SetupRig::NAMES) {
+      const std::string path = PACKAGE + ToUpper(name);
+      const std::string contents = Contents(now, path);
+      EXPECT_TRUE(contents == Contents(before, path) || contents == Contents(whole, path))
+          << path << " holds " << contents;
+    }
+  }
+
+  // What the next action has left, whatever the cut one had done.
+  void ExpectNextDone(const Files& now, const Texts& boxes) const {
+    const Files older = OlderPackage();
+    switch (GetParam().next) {
+      case Action::INSTALL:
+        for (const auto& [name, contents] : reinstalled_) {
+          if (name.starts_with(PACKAGE)) {
+            EXPECT_EQ(Contents(now, name), contents) << name;
+          }
+        }
+        for (const auto& [name, contents] : now) {
+          if (name.starts_with(PACKAGE)) {
+            EXPECT_TRUE(reinstalled_.contains(name)) << name << " is new";
+          }
+        }
+        break;
+      case Action::RESTORE:
+        for (const std::string& name : SetupRig::NAMES) {
+          const std::string path = PACKAGE + ToUpper(name);
+          if (name == "SETUP.EXE") continue;
+          EXPECT_EQ(Contents(now, path), Contents(older, path)) << path;
+        }
+        EXPECT_THAT(boxes, Not(Contains(HasSubstr("missing"))));
+        break;
+      case Action::DEINSTALL:
+        for (const auto& [name, contents] : now) {
+          if (name.starts_with(BACKUP)) {
+            EXPECT_TRUE(contents == Contents(older, PACKAGE + name.substr(std::string(BACKUP).size())) ||
+                        name == std::string(BACKUP) + "PARTIAL.TXT")
+                << name << " holds " << contents;
+          } else if (IsInPackage(name)) {
+            EXPECT_EQ(name, std::string(PACKAGE) + "REPORT.DOC");
+          }
+        }
+        break;
+    }
+    EXPECT_EQ(Contents(now, std::string(PACKAGE) + "REPORT.DOC"), "the user's");
+    for (const auto& [name, contents] : now) {
+      EXPECT_FALSE(name.starts_with(PACKAGE) && IsLeftover(name)) << name << " is left";
+    }
+  }
+
+  static Files OlderPackage() {
+    Files files;
+    for (const std::string& name : SetupRig::NAMES) files[PACKAGE + ToUpper(name)] = name + " older";
+    return files;
+  }
+
+  void SetUp() override {
+    SetupRig sound;
+    Prepare(sound);
+    before_ = sound.FilesOnC();
+    ASSERT_EQ(sound.RunSetup(CommandLineOf(GetParam().cut)), 0);
+    whole_ = sound.FilesOnC();
+    SetupRig reference;
+    Prepare(reference);
+    ASSERT_EQ(reference.RunSetup(CommandLineOf(Action::INSTALL)), 0);
+    reinstalled_ = reference.FilesOnC();
+  }
+
+  // Cuts the action in a child by `cut`, checks what it left, runs the next action and checks that.
+  // False when the cut came too late to strike.
+  template <typename Cut>
+  bool CutAndGoOn(const Cut& cut) {
+    SetupRig rig;
+    Prepare(rig);
+    const bool hasStruck = cut(rig);
+    ExpectOldOrNew(before_, whole_, rig.FilesOnC());
+    rig.machine.Restart();
+    rig.RunSetup(CommandLineOf(GetParam().next));
+    ExpectNextDone(rig.FilesOnC(), rig.desktop.boxes);
+    return hasStruck;
+  }
+
+  Files before_, whole_, reinstalled_;
+};
+
+TEST_P(CutSetup, AKillAtAnyWriteOrFlushLeavesOldOrNewFilesThatTheNextRunSettles) {
+  ForEachNthFailure([&](int n) {
+    return CutAndGoOn(
+        [&](SetupRig& rig) { return EndsInChild(n, [&] { rig.RunSetup(CommandLineOf(GetParam().cut)); }); });
+  });
+}
+
+TEST_P(CutSetup, AKillAtAnyRenameOrDeleteLeavesOldOrNewFilesThatTheNextRunSettles) {
+  ForEachNthFailure([&](int n) {
+    return CutAndGoOn([&](SetupRig& rig) {
+      return EndsInChild(INT32_MAX, [&] {
+        FaultyDos dos(rig.machine.TheDos(NameStyle::LONG));
+        int calls = 0;
+        const auto count = [&] {
+          if (++calls == n) _exit(ArmedHostFaults::EXIT_CODE);
+        };
+        dos.rename.BeforeEach(count);
+        dos.remove.BeforeEach(count);
+        rig.RunSetup(dos, CommandLineOf(GetParam().cut));
+      });
+    });
+  });
+}
+
+INSTANTIATE_TEST_SUITE_P(Setup, CutSetup,
+                         testing::Values(CutCase{"InstallThenInstall", Action::INSTALL, Action::INSTALL},
+                                         CutCase{"InstallThenRestore", Action::INSTALL, Action::RESTORE},
+                                         CutCase{"InstallThenDeinstall", Action::INSTALL, Action::DEINSTALL},
+                                         CutCase{"RestoreThenInstall", Action::RESTORE, Action::INSTALL},
+                                         CutCase{"RestoreThenRestore", Action::RESTORE, Action::RESTORE},
+                                         CutCase{"RestoreThenDeinstall", Action::RESTORE, Action::DEINSTALL},
+                                         CutCase{"DeinstallThenInstall", Action::DEINSTALL, Action::INSTALL},
+                                         CutCase{"DeinstallThenRestore", Action::DEINSTALL, Action::RESTORE},
+                                         CutCase{"DeinstallThenDeinstall", Action::DEINSTALL,
+                                                 Action::DEINSTALL}),
+                         [](const auto& each) { return each.param.name; });
+
+}  // namespace
+}  // namespace kavalon::setup
