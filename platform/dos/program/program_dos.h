@@ -84,7 +84,10 @@ class ProgramDos : public Dos {
   // The names for a file or directory that is to be made at the place.
   Result<Entry> NewEntryAt(const Place& place) const;
   Result<Entry> NewEntryAsSpelt(std::string_view name) const;
+  // A rename, or one onto the file that it replaces.
+  bool MoveByName(std::string_view path, std::string_view newPath, bool replaces);
   DosError Move(Volume& volume, const Place& source, const Place& target);
+  DosError MoveOnto(Volume& volume, const Place& source, const Place& target);
   DosError Remove(Volume& volume, const Place& place);
 
   Result<OpenedFile> OpenAt(const Place& place, FileAccess access, OpenAction action,

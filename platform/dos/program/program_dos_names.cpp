@@ -56,42 +56,23 @@ bool ProgramDos::CopyHostPermissions(std::string_view fromPath, std::string_view
 }
 
 bool ProgramDos::Rename(std::string_view path, std::string_view newPath) {
-  const Result<AbsolutePath> newParsed = Parse(newPath);
-  if (!newParsed) return drives_.Fail(newParsed.Error());
-  return !Failed(OnPath(path, Intent::CHANGE, [&](Volume& volume, const AbsolutePath& parsed) {
-    if (parsed.drive != newParsed->drive) return DosError::NOT_SAME_DEVICE;
-    const Result<Place> source = LocateEntry(volume, parsed, style_);
-    if (!source) return source.Error();
-    const Result<Place> target = Locate(volume, *newParsed, style_);
-    return target ? Move(volume, *source, *target) : target.Error();
-  }));
+  return MoveByName(path, newPath, /*replaces=*/false);
 }
 
 bool ProgramDos::Replace(std::string_view path, std::string_view newPath) {
+  return MoveByName(path, newPath, /*replaces=*/true);
+}
+
+bool ProgramDos::MoveByName(std::string_view path, std::string_view newPath, bool replaces) {
   const Result<AbsolutePath> newParsed = Parse(newPath);
   if (!newParsed) return drives_.Fail(newParsed.Error());
   return !Failed(OnPath(path, Intent::CHANGE, [&](Volume& volume, const AbsolutePath& parsed) {
     if (parsed.drive != newParsed->drive) return DosError::NOT_SAME_DEVICE;
     const Result<Place> source = LocateEntry(volume, parsed, style_);
     if (!source) return source.Error();
-    const Result<Place> target = LocateEntry(volume, *newParsed, style_);
+    const Result<Place> target = (replaces ? LocateEntry : Locate)(volume, *newParsed, style_);
     if (!target) return target.Error();
-    if (source->entry->isDirectory || target->entry->isDirectory ||
-        target->Path(style_) == source->Path(style_)) {
-      return DosError::ACCESS_DENIED;
-    }
-    if (const std::optional<JournaledFile> named = journal_.Names(volume, *target)) {
-      if (const DosError error = journal_.BeforeRemove(*named, *target); Failed(error)) return error;
-    }
-    if (const std::optional<JournaledFile> named = journal_.Names(volume, *source)) {
-      if (const DosError error = journal_.BeforeMove(*named, *source, target->Path(style_)); Failed(error))
-        return error;
-    }
-    const std::optional<DosError> error =
-        source->directory->MoveOnto(*source->entry, *target->directory, *target->entry);
-    if (!error) return DosError::INVALID_FUNCTION;
-    if (!Failed(*error)) tunnel_.NoteGone(*source);
-    return *error;
+    return replaces ? MoveOnto(volume, *source, *target) : Move(volume, *source, *target);
   }));
 }
 
@@ -186,6 +167,24 @@ DosError ProgramDos::Move(Volume& volume, const Place& source, const Place& targ
   const DosError error = source.directory->Move(*source.entry, *target.directory, *newEntry);
   if (!Failed(error) && !ontoItself) tunnel_.NoteGone(source);
   return error;
+}
+
+DosError ProgramDos::MoveOnto(Volume& volume, const Place& source, const Place& target) {
+  if (source.entry->isDirectory || target.entry->isDirectory || target.Path(style_) == source.Path(style_)) {
+    return DosError::ACCESS_DENIED;
+  }
+  if (const std::optional<JournaledFile> named = journal_.Names(volume, target)) {
+    if (const DosError error = journal_.BeforeRemove(*named, target); Failed(error)) return error;
+  }
+  if (const std::optional<JournaledFile> named = journal_.Names(volume, source)) {
+    if (const DosError error = journal_.BeforeMove(*named, source, target.Path(style_)); Failed(error))
+      return error;
+  }
+  const std::optional<DosError> error =
+      source.directory->MoveOnto(*source.entry, *target.directory, *target.entry);
+  if (!error) return DosError::INVALID_FUNCTION;
+  if (!Failed(*error)) tunnel_.NoteGone(source);
+  return *error;
 }
 
 DosError ProgramDos::Remove(Volume& volume, const Place& place) {
