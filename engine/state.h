@@ -26,11 +26,17 @@ struct EngineSettings {
   bool volumeLockingEnabled = false;
 };
 
+// A line that says what a cure did, held back until its change holds. The text is a constant.
+struct CureLine {
+  std::string_view text;
+  bool isOwnLine = true;  // in the window, after a line break
+};
+
 // The change that holds all the passes over one file (engine/cures/file_change.h).
 struct PassesChange {
   std::string path;  // empty outside such passes
   bool isBegun = false;
-  std::vector<std::string_view> heldLines;  // constant texts, to be said once the change holds
+  std::vector<CureLine> heldLines;
 };
 
 // The scan of one file. Only the counters outlast it.

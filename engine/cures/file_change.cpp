@@ -6,6 +6,15 @@
 #include "engine/cures/cure_texts.h"
 
 namespace kavalon {
+namespace {
+
+void Tell(Engine& engine, const CureLine& line) {
+  if (line.isOwnLine) return PrintAndReport(engine, line.text);
+  engine.output.WindowPrintf(line.text);
+  engine.output.ReportPrintf(line.text);
+}
+
+}  // namespace
 
 // The path keeps its room from file to file, so that a clean file allocates nothing.
 PassesOverFile::PassesOverFile(Engine& engine, std::string_view path) : engine_(engine) {
@@ -16,10 +25,10 @@ PassesOverFile::PassesOverFile(Engine& engine, std::string_view path) : engine_(
 bool PassesOverFile::End(bool keep) {
   PassesChange& change = engine_.scan.passesChange;
   change.path.clear();
-  const std::vector<std::string_view> held = std::exchange(change.heldLines, {});
+  const std::vector<CureLine> held = std::exchange(change.heldLines, {});
   const bool isEnded = !std::exchange(change.isBegun, false) || engine_.files.HostEndChange(keep);
   if (keep && isEnded) {
-    for (const std::string_view line : held) PrintAndReport(engine_, line);
+    for (const CureLine& line : held) Tell(engine_, line);
   }
   return isEnded;
 }
@@ -30,12 +39,12 @@ void BeginPassesChange(Engine& engine) {
   engine.files.HostBeginChange(change.path);
 }
 
-void TellCured(Engine& engine, std::string_view text) {
+void TellCured(Engine& engine, const CureLine& line) {
   PassesChange& change = engine.scan.passesChange;
   if (change.isBegun) {
-    change.heldLines.push_back(text);
+    change.heldLines.push_back(line);
   } else {
-    PrintAndReport(engine, text);
+    Tell(engine, line);
   }
 }
 

@@ -40,9 +40,9 @@ class PassesOverFile {
 // Before a cure's own change: begins that of the passes over the file, if they have one and it has not begun.
 void BeginPassesChange(Engine& engine);
 
-// Says (PrintAndReport) that a cure was made, by a constant text: at once when no passes over the file hold
-// a change, else only once that change has held.
-void TellCured(Engine& engine, std::string_view text);
+// Says in the window and the report what a cure did: at once when no passes over the file hold a change,
+// else only once that change has held.
+void TellCured(Engine& engine, const CureLine& line);
 
 // A cure that found the file changed since it was scanned has made no change: another program may have
 // cured it meanwhile. True once after such a cure, and the host then scans the file again as it is now.

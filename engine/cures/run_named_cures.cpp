@@ -79,9 +79,7 @@ class NamedRun {
   }
 
   bool NoteConversion() {
-    constexpr std::string_view CONVERTED = "  Converted to Document.";
-    engine_.output.WindowPrintf(CONVERTED);
-    engine_.output.ReportPrintf(CONVERTED);
+    TellCured(engine_, {.text = "  Converted to Document.", .isOwnLine = false});
     outcome_.converted = true;
     return false;
   }
@@ -90,10 +88,10 @@ class NamedRun {
     if (run_ != NamedCureRun::EVERY_ROW) {
       outcome_.result = result;
     } else if (macrosRemoved) {
-      TellCured(engine_, "  Suspicious macro(s) removed!");
+      TellCured(engine_, {"  Suspicious macro(s) removed!"});
     } else if (result == NAMED_CURE_CURED) {
       engine_.output.ShowScanStatistics();
-      TellCured(engine_, CURE_SUCCESS_TEXT);
+      TellCured(engine_, {CURE_SUCCESS_TEXT});
     } else {
       if (result == NAMED_CURE_FAILED) TellFailure();
       if (outcome_.result != NAMED_CURE_FAILED) outcome_.result = result;

@@ -158,7 +158,7 @@ bool CureFileByVirusNumber(Engine& engine, std::string_view path, uint16_t virus
   }
   if (outcome == CureOutcome::CURED && scan.cureRepeatCount < CURE_REPEAT_LIMIT) {
     scan.lastCuredVirus = virusNumber;
-    TellCured(engine, SuccessText(scan));
+    TellCured(engine, {SuccessText(scan)});
     return true;
   }
   if (outcome == CureOutcome::FAILED && TakeChangedSinceScan(engine)) {
