@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "platform/desktop/artwork.h"
+#include "platform/desktop/message_box.h"
 
 namespace kavalon {
 namespace {
@@ -23,6 +24,8 @@ constexpr int FONT_PIXELS = 12;
 
 // Carries a signal's number from its handler to the event loop.
 volatile std::sig_atomic_t signalEvent = -1;
+// A failure at start has been told on standard error already, which is all there is to say without a display.
+bool quietWithoutDisplay = false;
 
 // A signal that the program was started to ignore, as under nohup, stays ignored.
 void HandleTerminatingSignals(void (*handler)(int)) {
@@ -40,9 +43,19 @@ void PostSignal(int number) {
 
 void ExitWithoutDisplay(QtMsgType type, const QMessageLogContext& /*context*/, const QString& /*text*/) {
   if (type != QtFatalMsg) return;
-  std::fprintf(stderr, "%s needs a graphical display and cannot open one. Is DISPLAY set correctly?\n",
-               qPrintable(QCoreApplication::applicationName()));
+  if (!quietWithoutDisplay) {
+    std::fprintf(stderr, "%s needs a graphical display and cannot open one. Is DISPLAY set correctly?\n",
+                 qPrintable(QCoreApplication::applicationName()));
+  }
   std::_Exit(EXIT_FAILURE);
+}
+
+bool MayHaveDisplay() {
+  for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+    const char* value = std::getenv(variable);
+    if (value != nullptr && *value != '\0') return true;
+  }
+  return false;
 }
 
 QPalette ClassicPalette() {
@@ -103,6 +116,15 @@ void DesktopApplication::DeferTermination(std::function<void()> lastAct) {
     std::raise(static_cast<int>(number));
   });
   HandleTerminatingSignals(PostSignal);
+}
+
+void ReportStartFailure(int& argc, char** argv, const char* title, std::string_view text) {
+  std::fprintf(stderr, "%.*s\n", static_cast<int>(text.size()), text.data());
+  std::fflush(stderr);
+  if (!MayHaveDisplay()) return;
+  quietWithoutDisplay = true;
+  const DesktopApplication application(argc, argv, title);
+  ShowHostTextBox(text, MessageIcon::STOP);
 }
 
 }  // namespace kavalon

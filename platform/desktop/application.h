@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <functional>
+#include <string_view>
 
 namespace kavalon {
 
@@ -24,5 +25,10 @@ class DesktopApplication : private DisplayGuard, public QApplication {
   // does not wait. To be called once.
   void DeferTermination(std::function<void()> lastAct);
 };
+
+// For an error that ends the program before its windows exist. The text goes to standard error and, where a
+// display can be had, into a box as well: started from the desktop's menu, the program has nobody reading its
+// standard error. The arguments are the program's own.
+void ReportStartFailure(int& argc, char** argv, const char* title, std::string_view text);
 
 }  // namespace kavalon

@@ -20,11 +20,11 @@ Glyph GlyphOf(MessageIcon icon) {
 
 class MessageBox : public QMessageBox {
  public:
-  MessageBox(QWidget* owner, std::string_view message, std::string_view caption, MessageIcon sign)
+  MessageBox(QWidget* owner, const QString& message, std::string_view caption, MessageIcon sign)
       : QMessageBox(owner ? owner : QApplication::activeWindow()) {
     setWindowTitle(caption.empty() ? QApplication::applicationName() : FromAnsi(caption));
     setTextFormat(Qt::PlainText);
-    setText(FromAnsi(message));
+    setText(message);
     if (sign != MessageIcon::NONE) setIconPixmap(IconOf({GlyphOf(sign)}).pixmap(ICON_PIXELS));
   }
 };
@@ -32,12 +32,16 @@ class MessageBox : public QMessageBox {
 }  // namespace
 
 void ShowMessageBox(QWidget* owner, std::string_view text, std::string_view caption, MessageIcon icon) {
-  MessageBox(owner, text, caption, icon).exec();
+  MessageBox(owner, FromAnsi(text), caption, icon).exec();
+}
+
+void ShowHostTextBox(std::string_view text, MessageIcon icon) {
+  MessageBox(nullptr, QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())), {}, icon).exec();
 }
 
 bool AskMessageBox(QWidget* owner, std::string_view text, std::string_view caption, MessageIcon icon,
                    MessageButtons buttons) {
-  MessageBox box(owner, text, caption, icon);
+  MessageBox box(owner, FromAnsi(text), caption, icon);
   const bool yesNo = buttons == MessageButtons::YES_NO;
   QPushButton* agree =
       WithId(yesNo ? ID_BOX_YES : ID_BOX_OK, box.addButton(yesNo ? QMessageBox::Yes : QMessageBox::Ok));

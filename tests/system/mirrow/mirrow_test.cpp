@@ -4,6 +4,7 @@
 #include <csignal>
 #include <fstream>
 #include <iterator>
+#include <thread>
 
 #include "tests/support/machine/child_process.h"
 #include "tests/support/machine/temp_machine.h"
@@ -110,9 +111,21 @@ TEST_F(Mirrow, EndsWithOneLineWithoutADisplayOrAMachine) {
     EXPECT_EQ(result.errors,
               "Mirrow needs a graphical display and cannot open one. Is DISPLAY set correctly?\n");
   }
-  const CommandResult result = ScanDriveD({"KAVALON_DRIVE_D=/no/such/folder"});
+  const CommandResult result =
+      ScanDriveD({"QT_QPA_PLATFORM", "WAYLAND_DISPLAY", "DISPLAY", "KAVALON_DRIVE_D=/no/such/folder"});
   EXPECT_EQ(result.exitCode, 1);
   EXPECT_THAT(result.errors, testing::MatchesRegex("[^\n]*/no/such/folder[^\n]*\n"));
+}
+
+// Started from the desktop's menu, nobody reads its standard error: with a display, a box says it too, and
+// waits.
+TEST_F(Mirrow, AnErrorAtStartIsAlsoShownInABoxWhereThereIsADisplay) {
+  ChildProcess mirrow(ScanOfDriveD({"QT_QPA_PLATFORM=offscreen", "KAVALON_DRIVE_D=/no/such/folder"}));
+  ASSERT_TRUE(WaitUntil([&] { return mirrow.Errors().find("/no/such/folder") != std::string::npos; }));
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  EXPECT_TRUE(mirrow.IsRunning());
+  mirrow.Signal(SIGTERM);
+  EXPECT_EQ(mirrow.Wait().exitCode, 128 + SIGTERM);
 }
 
 }  // namespace
