@@ -66,7 +66,10 @@ bool IntegrityDatabase::TakeTurn() {
 }
 
 bool IntegrityDatabase::HasFiles() {
-  const auto exists = [&](const DatabaseFile* file) { return dos_.Status(file->Path()).has_value(); };
+  const auto exists = [&](const DatabaseFile* file) {
+    const std::optional<FileStatus> status = dos_.Status(file->Path());
+    return status && !(status->attributes & ATTRIBUTE_DIRECTORY);
+  };
   const std::array<DatabaseFile*, 3> files = AllFiles();
   return std::any_of(files.begin(), files.end(), exists);
 }

@@ -50,7 +50,7 @@ class IntegrityDatabase {
   // False while another program has the turn.
   bool TakeTurn();
   void EndTurn() { turn_.Drop(); }
-  // Whether any of the three files is there.
+  // Whether any of the three is there as a file.
   bool HasFiles();
   // None unless all three files open. A header that cannot be read is empty.
   std::optional<DatabaseHeader> OpenFiles();

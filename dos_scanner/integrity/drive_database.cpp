@@ -38,10 +38,12 @@ bool DriveDatabase::OpenIntegrityDatabase() {
   const std::optional<DatabaseHeader> header = database_.OpenFiles();
   isOpen_ = header && IsUsable(*header);
   if (!isOpen_) {
-    // What is left of a database whose other files are missing goes too.
+    // What is left of a database whose other files are missing goes too, and is said to go even when no
+    // new one can be made in its place.
     const bool replacesFiles = !header && database_.HasFiles();
-    isOpen_ = database_.CreateFiles() && MarkIntegrityDatabase(UPDATING_MARK);
-    if (isOpen_ && replacesFiles) Tell(RECREATED_TEXT);
+    const bool isCreated = database_.CreateFiles();
+    isOpen_ = isCreated && MarkIntegrityDatabase(UPDATING_MARK);
+    if (replacesFiles && (isCreated || !database_.HasFiles())) Tell(RECREATED_TEXT);
   }
   if (!isOpen_) database_.EndTurn();
   return isOpen_;

@@ -6,6 +6,15 @@
 #include "base/text.h"
 
 namespace kavalon::mirrow {
+namespace {
+
+// What became of a database, after why.
+constexpr std::string_view DAMAGED_TEXT = "was damaged";
+constexpr std::string_view OTHER_VERSION_TEXT = "is of another version";
+constexpr std::string_view MADE_ANEW_TEXT = ": it is made anew";
+constexpr std::string_view DELETED_TEXT = ": it is deleted, and the next scan makes it anew";
+
+}  // namespace
 
 DriveDatabase::DriveDatabase(Dos& dos, IntegrityControlFile& controlFile, int drive, DatabaseTeller tell)
     : controlFile_(controlFile),
@@ -17,7 +26,7 @@ DriveDatabase::DriveDatabase(Dos& dos, IntegrityControlFile& controlFile, int dr
 bool DriveDatabase::PrepareIntegrityDatabase() {
   if (drive_ < DRIVE_C || database_.TheDos().TypeOfDrive(drive_) != DriveType::FIXED) return false;
   if (!database_.TakeTurn()) {
-    Tell("is in use by another program: this scan does without it");
+    Tell("is in use by another program", ": this scan does without it");
     return false;
   }
   database_.ChangeAttributes(ATTRIBUTE_READ_ONLY, ATTRIBUTE_NORMAL);
@@ -26,16 +35,13 @@ bool DriveDatabase::PrepareIntegrityDatabase() {
   // A header that can be read always bears the closed mark.
   const bool isOtherVersion = header && header->mark == CLOSED_MARK && !database_.Understands(*header);
   const bool replacesFiles = header || database_.HasFiles();
-  if (!database_.CreateFiles()) {
-    database_.EndTurn();
-    return false;
+  const bool isCreated = database_.CreateFiles();
+  // Files that a failed creation has deleted are told as well.
+  if (replacesFiles && (isCreated || !database_.HasFiles())) {
+    Tell(isOtherVersion ? OTHER_VERSION_TEXT : DAMAGED_TEXT, isCreated ? MADE_ANEW_TEXT : DELETED_TEXT);
   }
-  if (isOtherVersion) {
-    Tell("is of another version: it is made anew");
-  } else if (replacesFiles) {
-    Tell("was damaged: it is made anew");
-  }
-  return true;
+  if (!isCreated) database_.EndTurn();
+  return isCreated;
 }
 
 bool DriveDatabase::DescendToDirectory(std::string_view start) {
@@ -51,15 +57,15 @@ void DriveDatabase::CloseIntegrityDatabase() {
   database_.CloseFiles();
   if (!database_.IsSound()) {
     database_.DeleteFiles();
-    Tell("was damaged: it is deleted, and the next scan makes it anew");
+    Tell(DAMAGED_TEXT, DELETED_TEXT);
   }
   if (driveMarkerSet_ && isCommitted) controlFile_.SetDriveMarker(drive_, DriveMarker::CLOSED);
   database_.EndTurn();
 }
 
-void DriveDatabase::Tell(std::string_view what) const {
+void DriveDatabase::Tell(std::string_view why, std::string_view outcome) const {
   const std::string files = RootOf(drive_) + std::string(MIRROW_DATABASE.baseName) + ".*";
-  tell_(files, files + " " + std::string(what));
+  tell_(files, files + " " + std::string(why) + std::string(outcome));
 }
 
 bool DriveDatabase::MarkDrive() {

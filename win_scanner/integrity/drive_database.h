@@ -41,7 +41,8 @@ class DriveDatabase {
   // A damaged database is deleted, and told, so that the next scan builds a new one.
   void CloseIntegrityDatabase();
   bool MarkDrive();
-  void Tell(std::string_view what) const;
+  // In a row and a report record: "D:\MIRROW.* ", why, and what became of it.
+  void Tell(std::string_view why, std::string_view outcome) const;
 
   IntegrityControlFile& controlFile_;
   int drive_;

@@ -243,6 +243,16 @@ TEST_F(IntegrityWalk, TheClosedMarkNeverVouchesForRecordsThatAreNotOnTheDisk) {
   EXPECT_EQ(Mark(), "********.***");
 }
 
+TEST_F(IntegrityWalk, TheRestOfADatabaseIsSaidToGoAlsoWhereNoNewOneCanBeMade) {
+  RecordUnknownViruses({"D:\\A.COM"});
+  std::filesystem::remove(machine.HostPath("D:\\TARNBY.ANT"));
+  machine.MakeDirectory("D:\\TARNBY.ANT");
+  EXPECT_TRUE(ScanShows("Checksum file is recreated..."));
+  EXPECT_THAT(Report(), testing::HasSubstr("Checksum file is recreated..."));
+  EXPECT_EQ(Count("Infected"), 1);
+  EXPECT_FALSE(machine.Exists("D:\\TARNBY.ORT") || machine.Exists("D:\\TARNBY.IMP"));
+}
+
 TEST_F(IntegrityWalk, AWriteProtectedDiskIsScannedWithoutAQuestion) {
   const TestImage disk = machine.AddImageDrive('D', DiskFormat::HARD_DISK_10MB);
   RecordUnknownViruses({"D:\\A.COM"});
@@ -250,6 +260,8 @@ TEST_F(IntegrityWalk, AWriteProtectedDiskIsScannedWithoutAQuestion) {
   machine.MapDrive('D', disk.Path(), "readonly");
   Scan();
   EXPECT_EQ(Count("Infected"), 1);
+  // Its database stays, and nothing is said of it.
+  EXPECT_THAT(Report(), testing::Not(testing::HasSubstr("Checksum file")));
 }
 
 }  // namespace

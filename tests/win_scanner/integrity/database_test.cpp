@@ -58,6 +58,28 @@ TEST_F(Database, TheDriveStaysMarkedWhenItsRecordsCannotBePutOnTheDisk) {
   EXPECT_EQ(Stored().files.size(), 1u);
 }
 
+TEST_F(Database, ADatabaseIsToldDeletedWhenNoNewOneCanBeMadeAndOnlyThen) {
+  RecordUnknownViruses({"D:\\A.COM"});
+  PatchHostFile(machine.HostPath("D:\\MIRROW.ORT"), 272, Bytes{5, 0, 5, 0});
+  settings.generateReport = false;
+  beforeScan = [](FaultyDos& faulty) { faulty.write.FailFrom(1); };
+  Scan();
+  EXPECT_EQ(run.infected, 1);
+  EXPECT_THAT(rows, Contains("D:\\MIRROW.*||D:\\MIRROW.* is of another version: it is deleted, and the next "
+                             "scan makes it anew"));
+  EXPECT_FALSE(machine.Exists("D:\\MIRROW.ORT"));
+
+  // Where the files cannot be written, they stay, and nothing is told of them.
+  beforeScan = nullptr;
+  RecordUnknownViruses({"D:\\A.COM"});
+  const StoredDatabase before = Stored();
+  machine.MapDrive('D', machine.HostPath("D:\\"), "readonly");
+  Scan();
+  EXPECT_EQ(run.infected, 1);
+  EXPECT_THAT(rows, testing::Not(Contains(HasSubstr("MIRROW"))));
+  EXPECT_EQ(Stored().ort, before.ort);
+}
+
 TEST_F(Database, OnlyEnhancedScanningLooksAtUnchangedFiles) {
   RecordUnknownViruses({"D:\\A.COM", "D:\\SUB\\B.EXE"});
   settings.generateReport = false;

@@ -35,6 +35,7 @@ class ScanFixture : public testing::Test, public ScanWindow {
     run = {};
     visited.clear(), rows.clear(), alerts.clear();
     dos.emplace(machine.TheDos(NameStyle::LONG));
+    if (beforeScan) beforeScan(*dos);
     Scanner scanner(machine.TheMachine(), *dos, paths, settings);
     ASSERT_EQ(scanner.LoadVirusData(), std::nullopt);
     scanner.OpenIntegrityControlFile();
@@ -71,6 +72,7 @@ class ScanFixture : public testing::Test, public ScanWindow {
   ScanSettings settings;
   ScanRunState run;
 
+  std::function<void(FaultyDos&)> beforeScan;
   std::function<void(const std::string&)> beforeFile;
   // Without it every alert is closed without a button.
   std::function<void()> answer;
