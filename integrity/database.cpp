@@ -126,9 +126,15 @@ void IntegrityDatabase::ChangeAttributes(FileAttributes mask, FileAttributes att
   }
 }
 
+// The header's file last, so that a cut in between never leaves a new header over the old records of
+// another file.
 bool IntegrityDatabase::CommitFiles() {
-  const std::array<DatabaseFile*, 3> files = AllFiles();
-  return std::all_of(files.begin(), files.end(), [](DatabaseFile* file) { return file->Commit(); });
+  return directoryRecords_.Commit() && blocks_.Commit() && fileRecords_.Commit();
+}
+
+void IntegrityDatabase::WriteFileRecordNow(const IntegrityFileRecord& record) {
+  files_.Write(record);
+  if (IsSound() && !fileRecords_.Commit()) guard_.Report(Damage::WRITE_FAILED);
 }
 
 bool IntegrityDatabase::WriteMark(std::string_view mark) {

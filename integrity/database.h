@@ -93,6 +93,9 @@ class IntegrityDatabase {
   IntegrityDirRecord TakeFreeDirRecord() { return directories_.TakeFreeRecord(); }
   IntegrityFileRecord TakeFreeFileRecord() { return files_.TakeFreeRecord(); }
   void WriteFileRecord(const IntegrityFileRecord& record) { files_.Write(record); }
+  // For a record whose loss to a power cut would mislead the next walk: it is on the disk when this
+  // returns, or the database counts as damaged.
+  void WriteFileRecordNow(const IntegrityFileRecord& record);
 
   std::optional<ReconstructionBlock> ReadReconstructionBlock(const IntegrityFileRecord& record) const;
   // Over the record's block, or appended when it has none, which the record then notes.

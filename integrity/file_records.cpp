@@ -53,9 +53,10 @@ bool KnownFile::Update() {
   return database_.IsSound();
 }
 
+// The record that it replaces would have the next walk pass over the infected file unscanned.
 void KnownFile::Forget() {
   record_.checksums = {};
-  database_.WriteFileRecord(record_);
+  database_.WriteFileRecordNow(record_);
 }
 
 FileRecords::FileRecords(IntegrityDatabase& database, RecordOffset directory)

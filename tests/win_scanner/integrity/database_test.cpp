@@ -58,6 +58,31 @@ TEST_F(Database, TheDriveStaysMarkedWhenItsRecordsCannotBePutOnTheDisk) {
   EXPECT_EQ(Stored().files.size(), 1u);
 }
 
+TEST_F(Database, AVirusFoundInAnUnchangedFileIsNotHiddenAgainByAPowerCut) {
+  RecordUnknownViruses({"D:\\A.COM"});
+  machine.Put("D:\\B.COM", program);
+  Scan();
+  // A power cut as the walk reaches B.COM keeps of the file records what was last put on the disk.
+  Bytes durable;
+  bool isCut = false;
+  beforeScan = [&](FaultyDos& faulty) {
+    faulty.commit.BeforeEach([&] {
+      if (!isCut) durable = machine.Get("D:\\MIRROW.ORT");
+    });
+  };
+  beforeFile = [&](const std::string& path) { isCut = isCut || path == "D:\\B.COM"; };
+  settings.normalScanType = ScanType::ALL_FILES;
+  Scan();
+  EXPECT_EQ(run.infected, 1);
+  ASSERT_TRUE(isCut);
+  machine.Put("D:\\MIRROW.ORT", durable);
+
+  beforeScan = nullptr, beforeFile = nullptr;
+  settings.normalScanType = ScanType::MODIFIED_FILES;
+  Scan();
+  EXPECT_EQ(run.infected, 1);
+}
+
 TEST_F(Database, ADatabaseIsToldDeletedWhenNoNewOneCanBeMadeAndOnlyThen) {
   RecordUnknownViruses({"D:\\A.COM"});
   PatchHostFile(machine.HostPath("D:\\MIRROW.ORT"), 272, Bytes{5, 0, 5, 0});
