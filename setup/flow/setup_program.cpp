@@ -63,6 +63,7 @@ SetupProgram::Next SetupProgram::SelectDrive() {
 }
 
 SetupProgram::Next SetupProgram::RunSelectedAction() {
+  FinishCutSystemEdits(context_);
   if (settings_.deinstallMode) {
     DeinstallPackage(context_);
     progman_.PlanRemoval();

@@ -9,6 +9,7 @@ namespace {
 
 constexpr char COPYING_MARK = '$';
 constexpr char READY_MARK = '!';
+constexpr char ASIDE_MARK = '#';
 constexpr size_t KEPT_EXTENSION_LETTERS = 2;
 
 // Setups before this one named their copies, and the files that these replaced, at random.
@@ -49,6 +50,8 @@ bool PutReadyCopyInPlace(Dos& dos, std::string_view path) {
 
 std::string CopyingPathOf(std::string_view path) { return MarkedPath(path, COPYING_MARK); }
 
+std::string AsidePathOf(std::string_view path) { return MarkedPath(path, ASIDE_MARK); }
+
 bool SwapIn(Dos& dos, std::string_view path) {
   const std::string copying = CopyingPathOf(path);
   const std::string ready = ReadyPathOf(path);
@@ -79,6 +82,11 @@ bool FinishCutSwaps(Dos& dos, std::string_view directory, std::span<const std::s
     // Cut after the old file went: the copy is whole, and is the file. Cut before: the old file stays.
     isClean &= IsMissing(dos, path) ? PutReadyCopyInPlace(dos, path) : DeleteFileForced(dos, ready);
   }
+  return isClean;
+}
+
+bool RemoveFormerLeftovers(Dos& dos, std::string_view directory) {
+  bool isClean = true;
   for (const std::string_view pattern : FORMER_LEFTOVERS) {
     for (const FindRecord& found : Found(dos, JoinPath(directory, pattern))) {
       isClean &= DeleteFileForced(dos, JoinPath(directory, found.name));

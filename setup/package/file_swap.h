@@ -19,6 +19,9 @@ namespace kavalon::setup {
 // swapped.
 std::string CopyingPathOf(std::string_view path);
 
+// Where a file is set aside while others move along, so that it can be put back.
+std::string AsidePathOf(std::string_view path);
+
 // Gives the whole copy at CopyingPathOf(path) the file's place, and puts that on the disk. False when that
 // could not be done; the file is then as it was, or its copy is left for FinishCutSwaps to put in place.
 bool SwapIn(Dos& dos, std::string_view path);
@@ -27,8 +30,9 @@ bool SwapIn(Dos& dos, std::string_view path);
 bool WriteWholeFile(Dos& dos, std::string_view path, std::string_view contents);
 
 // Finishes or undoes the swap of each named file of the directory that a setup ended in the middle of, and
-// removes the copies that it left, also those that setups before this one left under names of their own.
-// False when one could not be removed or put in place.
+// removes the copies that it left. False when one could not be removed or put in place.
 bool FinishCutSwaps(Dos& dos, std::string_view directory, std::span<const std::string> names);
+// Removes from a directory of setup's own what setups before this one left there under names of their own.
+bool RemoveFormerLeftovers(Dos& dos, std::string_view directory);
 
 }  // namespace kavalon::setup

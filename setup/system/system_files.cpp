@@ -45,8 +45,22 @@ void ShowOpenFailure(SetupContext& context, const std::string& path) {
   ShowStatusBox(context.windows, Format("Unable to open %s!", path.c_str()));
 }
 
+// On the disk before it takes another's place.
 bool WriteFreshFile(Dos& dos, std::string_view path, std::string_view text) {
-  return DeleteFileForced(dos, path) && ReplaceWholeFile(dos, path, text);
+  if (!DeleteFileForced(dos, path)) return false;
+  DosFile file(dos, path, FileAccess::READ_WRITE, OpenAction::CREATE_NEW);
+  const bool written = file.Append(AsBytes(text));
+  if (file.Close() && written && dos.Commit(path)) return true;
+  DeleteFileForced(dos, path);
+  return false;
+}
+
+std::vector<std::string> SystemIniChain(const std::string& path) {
+  return {CompanionOf(path, ".NEW"), path, CompanionOf(path, ".OLD")};
+}
+
+std::vector<std::string> AutoexecChain(const AutoexecPaths& paths) {
+  return {paths.fresh, paths.current, paths.backup, paths.olderBackup};
 }
 
 std::optional<std::string> ReadSystemIni(SetupContext& context, const std::string& path) {
@@ -65,7 +79,7 @@ bool WriteNewSystemIni(SetupContext& context, const std::string& path, std::stri
 bool SwitchToNewSystemIni(Dos& dos, const std::string& path) {
   const std::string backup = CompanionOf(path, ".OLD");
   dos.CopyHostPermissions(path, CompanionOf(path, ".NEW"));
-  if (!RotateFiles(dos, {CompanionOf(path, ".NEW"), path, backup})) return false;
+  if (!RotateFiles(dos, SystemIniChain(path))) return false;
   dos.SetAttributes(backup, ATTRIBUTE_NORMAL);
   return true;
 }
@@ -94,7 +108,7 @@ bool ReplaceAutoexec(Dos& dos, const AutoexecPaths& paths, std::string_view text
   if (!WriteFreshFile(dos, paths.fresh, text)) return false;
   if (former) dos.CopyHostPermissions(paths.current, paths.fresh);
   if ((former && !dos.SetAttributes(paths.fresh, former->attributes)) ||
-      !RotateFiles(dos, {paths.fresh, paths.current, paths.backup, paths.olderBackup})) {
+      !RotateFiles(dos, AutoexecChain(paths))) {
     DeleteFileForced(dos, paths.fresh);
     return false;
   }
@@ -135,6 +149,17 @@ void ConfigureSystemFiles(SetupContext& context) {
                   "AUTOEXEC.DOS has to be modified. ") &&
       !AddScannerToAutoexec(context, autoexec)) {
     context.failures.emplace_back("The scanner could not be added to AUTOEXEC.DOS.");
+  }
+}
+
+void FinishCutSystemEdits(SetupContext& context) {
+  const AutoexecPaths autoexec(context.bootDrive);
+  if (!FinishCutRotation(context.dos, SystemIniChain(SystemIniPath())) ||
+      !FinishCutRotation(context.dos, AutoexecChain(autoexec)) ||
+      !DeleteFileForced(context.dos, autoexec.fresh)) {
+    context.failures.emplace_back(
+        "The copies that an earlier setup left beside the system files could not be "
+        "removed.");
   }
 }
 

@@ -10,5 +10,7 @@ namespace kavalon::setup {
 void ConfigureSystemFiles(SetupContext& context);
 // Does not ask.
 void RemoveSystemFileEdits(SetupContext& context);
+// Puts back what a setup that ended in the middle of an edit moved aside, and removes what it left.
+void FinishCutSystemEdits(SetupContext& context);
 
 }  // namespace kavalon::setup

@@ -37,7 +37,7 @@ bool IsInPackage(const std::string& name) { return name.starts_with(PACKAGE) && 
 // A copy that setup makes on its way, or one of the names that setups before this one gave theirs.
 bool IsLeftover(const std::string& name) {
   const std::string file = name.substr(name.rfind('/') + 1);
-  return file.find_first_of("$!") != std::string::npos || file.ends_with(".TMP");
+  return file.find_first_of("$!#") != std::string::npos || file.ends_with(".TMP") || file == "AUTOKAV.~~~";
 }
 
 struct CutCase {
@@ -53,15 +53,20 @@ class CutSetup : public testing::TestWithParam<CutCase> {
   void Prepare(SetupRig& rig) const {
     rig.PutPackage("C:\\KAVALON\\", "older");
     rig.machine.PutText("C:\\KAVALON\\REPORT.DOC", "the user's");
+    rig.machine.PutText("C:\\CONFIG.DOS", "FILES=30\r\n");
+    rig.machine.PutText("C:\\AUTOEXEC.DOS", "PATH C:\\DOS\r\n");
+    rig.machine.PutText("C:\\AUTOEXEC.OLD", "PATH C:\\\r\n");
     if (GetParam().cut != Action::INSTALL) {
       ASSERT_EQ(rig.RunSetup(CommandLineOf(Action::INSTALL)), 0);
     }
   }
 
-  // Each package file is the one before or the one that the whole action leaves.
+  // Each package file, and each system file that setup edits, is the one before or the one that the whole
+  // action leaves.
   static void ExpectOldOrNew(const Files& before, const Files& whole, const Files& now) {
-    for (const std::string& name : SetupRig::NAMES) {
-      const std::string path = PACKAGE + ToUpper(name);
+    std::vector<std::string> paths = {"WINDOWS/SYSTEM.INI", "AUTOEXEC.DOS"};
+    for (const std::string& name : SetupRig::NAMES) paths.push_back(PACKAGE + ToUpper(name));
+    for (const std::string& path : paths) {
       const std::string contents = Contents(now, path);
       EXPECT_TRUE(contents == Contents(before, path) || contents == Contents(whole, path))
           << path << " holds " << contents;
@@ -106,7 +111,7 @@ class CutSetup : public testing::TestWithParam<CutCase> {
     }
     EXPECT_EQ(Contents(now, std::string(PACKAGE) + "REPORT.DOC"), "the user's");
     for (const auto& [name, contents] : now) {
-      EXPECT_FALSE(name.starts_with(PACKAGE) && IsLeftover(name)) << name << " is left";
+      EXPECT_FALSE(IsLeftover(name)) << name << " is left";
     }
   }
 
