@@ -50,15 +50,22 @@ class CutSetup : public testing::TestWithParam<CutCase> {
  protected:
   // An older package is installed, and the new one is on the disk. A restore or de-installation is cut
   // after the new package has been installed over it.
-  void Prepare(SetupRig& rig) const {
+  static void Prepare(SetupRig& rig, Action cut) {
     rig.PutPackage("C:\\KAVALON\\", "older");
     rig.machine.PutText("C:\\KAVALON\\REPORT.DOC", "the user's");
     rig.machine.PutText("C:\\CONFIG.DOS", "FILES=30\r\n");
     rig.machine.PutText("C:\\AUTOEXEC.DOS", "PATH C:\\DOS\r\n");
     rig.machine.PutText("C:\\AUTOEXEC.OLD", "PATH C:\\\r\n");
-    if (GetParam().cut != Action::INSTALL) {
+    if (cut != Action::INSTALL) {
       ASSERT_EQ(rig.RunSetup(CommandLineOf(Action::INSTALL)), 0);
     }
+  }
+
+  // The same drive C: as the prepared one's, made faster.
+  void Prepare(SetupRig& rig) const {
+    const std::filesystem::path drive = rig.machine.Folder() / "c";
+    std::filesystem::remove_all(drive);
+    std::filesystem::copy(prepared_.machine.Folder() / "c", drive, std::filesystem::copy_options::recursive);
   }
 
   // Each package file, and each system file that setup edits, is the one before or the one that the whole
@@ -122,9 +129,10 @@ class CutSetup : public testing::TestWithParam<CutCase> {
   }
 
   void SetUp() override {
+    Prepare(prepared_, GetParam().cut);
+    before_ = prepared_.FilesOnC();
     SetupRig sound;
     Prepare(sound);
-    before_ = sound.FilesOnC();
     ASSERT_EQ(sound.RunSetup(CommandLineOf(GetParam().cut)), 0);
     whole_ = sound.FilesOnC();
     SetupRig reference;
@@ -147,6 +155,7 @@ class CutSetup : public testing::TestWithParam<CutCase> {
     return hasStruck;
   }
 
+  SetupRig prepared_;
   Files before_, whole_, reinstalled_;
 };
 
