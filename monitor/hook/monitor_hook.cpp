@@ -58,8 +58,11 @@ std::optional<std::string> MonitorHook::MonitoredPathOf(const IoRequest& request
   if (!IsWatching() || !monitored || exempt) {
     return std::nullopt;
   }
+  // A name that is changing under the hand of another program may have no path for a moment. The file is
+  // still a program, and cannot be let through unscanned.
   const std::optional<std::string> path = request.path();
-  if (!path || settings_.IsLogFile(*path)) return std::nullopt;
+  if (!path) return std::string();
+  if (settings_.IsLogFile(*path)) return std::nullopt;
   return ToUpper(*path);
 }
 
@@ -69,10 +72,12 @@ HookResult MonitorHook::OnOpen(const FsdFunction& openFile, IoRequest& request) 
     openFile();
     return HOOK_PASSED_ON;
   }
+  if (path->empty()) return HOOK_ACCESS_DENIED;
   // The turn lasts until a writer is in the table, where the scan after another's close looks for it.
   const ScanSemaphore::Turn turn(scanSemaphore_, request.interrupted);
   const ScanVerdict verdict =
-      turn ? ScanFile(*path, ScanOccasion::BEFORE_OPEN, request.interrupted) : ScanVerdict{};
+      turn ? ScanFile(*path, ScanOccasion::BEFORE_OPEN, request.interrupted, request.servedFile)
+           : ScanVerdict{};
   if (turn.Interrupted() || request.interrupted()) return HOOK_INTERRUPTED;
   if (!verdict.AllowsOpen()) return HOOK_ACCESS_DENIED;
   if (openFile() && !request.readOnly) openFiles_.RememberOpenFile(request.sfn, *path);
@@ -81,7 +86,8 @@ HookResult MonitorHook::OnOpen(const FsdFunction& openFile, IoRequest& request) 
 
 void MonitorHook::OnCreate(const FsdFunction& createFile, IoRequest& request) {
   if (!createFile()) return;
-  if (auto path = MonitoredPathOf(request)) openFiles_.RememberOpenFile(request.sfn, std::move(*path));
+  auto path = MonitoredPathOf(request);
+  if (path && !path->empty()) openFiles_.RememberOpenFile(request.sfn, std::move(*path));
 }
 
 void MonitorHook::OnClose(const FsdFunction& closeFile, const IoRequest& request) {
@@ -95,9 +101,9 @@ void MonitorHook::OnClose(const FsdFunction& closeFile, const IoRequest& request
 }
 
 ScanVerdict MonitorHook::ScanFile(const std::string& path, ScanOccasion occasion,
-                                  const std::function<bool()>& interrupted) {
+                                  const std::function<bool()>& interrupted, int servedFile) {
   fileScanActive_ = true;
-  const ScanVerdict verdict = files_.ScanFileOnAccess(path, occasion, interrupted);
+  const ScanVerdict verdict = files_.ScanFileOnAccess(path, occasion, interrupted, servedFile);
   fileScanActive_ = false;
   return verdict;
 }

@@ -37,12 +37,13 @@ class MonitorHook {
   };
 
   bool IsWatching() const { return !monitoringSuspended_ && host_.EngineUsable(); }
+  // None when the file is not watched, and empty for one that is but has no DOS path.
   std::optional<std::string> MonitoredPathOf(const IoRequest& request) const;
   HookResult OnOpen(const FsdFunction& openFile, IoRequest& request);
   void OnCreate(const FsdFunction& createFile, IoRequest& request);
   void OnClose(const FsdFunction& closeFile, const IoRequest& request);
   ScanVerdict ScanFile(const std::string& path, ScanOccasion occasion,
-                       const std::function<bool()>& interrupted);
+                       const std::function<bool()>& interrupted, int servedFile = -1);
   void CheckDisketteOnAccess(const IoRequest& request);
 
   const std::atomic<bool>& monitoringSuspended_;

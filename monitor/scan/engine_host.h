@@ -26,6 +26,7 @@ class EngineHost {
 
   Engine& TheEngine() { return engine_; }
   DiskOperations& Disks() { return disks_; }
+  MonitorFileOperations& Files() { return files_; }
 
  private:
   void LoadData();

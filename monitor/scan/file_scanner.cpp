@@ -29,10 +29,13 @@ bool AreAlike(const std::optional<FileStatus>& one, const std::optional<FileStat
 }  // namespace
 
 ScanVerdict FileScanner::ScanFileOnAccess(const std::string& path, ScanOccasion occasion,
-                                          const std::function<bool()>& interrupted) {
+                                          const std::function<bool()>& interrupted, int servedFile) {
   if (!host_.PrepareScan()) return {SCAN_NO_DATA};
+  ServedFile served(path, servedFile);
+  host_.Files().Serve(&served);
   // The first use of a drive puts back what a program left half changed there, and the scan sees it so.
-  const ScanVerdict verdict = ScanInPasses(path, occasion, interrupted);
+  const ScanVerdict verdict = ScanInPasses(path, occasion, interrupted, served);
+  host_.Files().Serve(nullptr);
   TellRestoredFiles();
   return verdict;
 }
@@ -43,7 +46,7 @@ void FileScanner::TellRestoredFiles() {
 }
 
 ScanVerdict FileScanner::ScanInPasses(const std::string& path, ScanOccasion occasion,
-                                      const std::function<bool()>& interrupted) {
+                                      const std::function<bool()>& interrupted, const ServedFile& served) {
   PassesOverFile passes(host_.TheEngine(), path);
   bool cured = false;
   const auto unableToVaccinate = [&] {
@@ -59,9 +62,13 @@ ScanVerdict FileScanner::ScanInPasses(const std::string& path, ScanOccasion occa
 
   ScanVerdict verdict;
   for (int pass = 0; pass < MOST_PASSES; ++pass) {
-    // Only the monitor's own user reaches the mounts, so a file that it cannot read is one that its program
-    // cannot read either, such as one opened for writing only.
-    if (!OpenScanFile(host_.TheEngine(), path)) return end(verdict);
+    // Only the monitor's own user reaches the mounts, so a file that it may not read is one that its program
+    // cannot read either, such as one opened for writing only. Any other failure leaves the program's file
+    // unscanned, and so refused.
+    if (!OpenScanFile(host_.TheEngine(), path)) {
+      verdict.unread = served.IsSet() && !served.WasRefused();
+      return end(verdict);
+    }
     pass_ = {path, occasion, interrupted};
     ScanResult result = MonitorScanFile();
     CloseScanFile(host_.TheEngine());

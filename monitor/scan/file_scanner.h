@@ -23,11 +23,13 @@ enum ScanResult {
 struct ScanVerdict {
   ScanResult result = SCAN_NOTHING_FOUND;
   AlertAnswer answer = ANSWER_NONE;
+  // The file that a program is opening could not be read for its scan, so nothing vouches for its bytes.
+  bool unread = false;
 
   // No virus is known to be left in the file, or the user wants it all the same.
   bool AllowsOpen() const {
-    return result == SCAN_NOTHING_FOUND || result == SCAN_NO_DATA || result == SCAN_CURED ||
-           answer == ANSWER_IGNORE;
+    return !unread && (result == SCAN_NOTHING_FOUND || result == SCAN_NO_DATA || result == SCAN_CURED ||
+                       answer == ANSWER_IGNORE);
   }
 };
 
@@ -39,9 +41,12 @@ class FileScanner : public FindingOperations {
       : host_(host), dos_(dos), openFiles_(openFiles), prompt_(prompt), events_(events) {}
 
   // Scans again after each cure, since one virus may have hidden another.
-  // `interrupted` tells when the program that waits for the scan has stopped waiting.
+  // `interrupted` tells when the program that waits for the scan has stopped waiting. `servedFile`: the
+  // descriptor that will serve a program's open of the file (IoRequest), which is then what is scanned; -1
+  // to find the file by its path, as after a close.
   ScanVerdict ScanFileOnAccess(const std::string& path, ScanOccasion occasion,
-                               const std::function<bool()>& interrupted = NeverInterrupted);
+                               const std::function<bool()>& interrupted = NeverInterrupted,
+                               int servedFile = -1);
   // Names each file that the monitor's drives have put back since it last asked.
   void TellRestoredFiles();
 
@@ -71,7 +76,7 @@ class FileScanner : public FindingOperations {
   };
 
   ScanVerdict ScanInPasses(const std::string& path, ScanOccasion occasion,
-                           const std::function<bool()>& interrupted);
+                           const std::function<bool()>& interrupted, const ServedFile& served);
   ScanResult MonitorScanFile();
   ScanResult CureFileByVirusNumber();
   ScanResult RunNamedRoutines();

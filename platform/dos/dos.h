@@ -19,6 +19,7 @@
 #include "base/dos_date.h"
 #include "base/file_types.h"
 #include "platform/machine/claim.h"
+#include "platform/posix/file_identity.h"
 
 namespace kavalon {
 
@@ -164,6 +165,9 @@ class Dos {
   virtual bool SetFileTime(FileHandle file, DosTimestamp time) = 0;
   // Puts all that was written through the handle on the disk, so that a power cut cannot take it.
   virtual bool CommitFile(FileHandle file) = 0;
+  // The host file behind the handle, so that one who holds a file open in another way can tell whether it is
+  // this one. None for a file in a disk image, or a handle that is not open.
+  virtual std::optional<FileIdentity> HostFileOf(FileHandle file) = 0;
 
   // ---- Changes that hold whole or not at all
   //

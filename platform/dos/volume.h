@@ -39,6 +39,8 @@ class VolumeFile {
   // is under way. The hold ends with the process however it ends. An image's files need none, since a
   // change holds the image's write turn, and a host without locks gives none.
   virtual void HoldAgainstOtherChanges() {}
+  // None for a file in a disk image.
+  virtual std::optional<FileIdentity> HostFile() const { return std::nullopt; }
 };
 
 struct OpenedFile {

@@ -39,6 +39,11 @@ struct IoRequest {
   // The DOS path, or none for a file that has none. It takes time to find. Once it has been asked for, the
   // open succeeds only if it is still that file's path.
   std::function<std::optional<std::string>()> path;
+  // The file itself, already open beneath with the program's access (but not yet emptied), or -1 where the
+  // file system has none to give. Every read and write of this open is served from this descriptor, so it is
+  // what a scan must read, and a cure must change: the name may lead to another file a moment later, and
+  // to look it up again would scan that one instead. Good until the hook returns.
+  int servedFile = -1;
 
   // Whether the program has stopped waiting for the call: it is ending, killed or by a signal that it does
   // not catch, and cannot until the call is answered. Cheap enough to ask again and again while waiting.

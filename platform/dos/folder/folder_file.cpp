@@ -40,6 +40,11 @@ void FolderFile::HoldAgainstOtherChanges() {
   }
 }
 
+std::optional<FileIdentity> FolderFile::HostFile() const {
+  const Result<struct stat> status = HostStatus();
+  return status ? std::optional(FileIdentity::Of(*status)) : std::nullopt;
+}
+
 DosError FolderFile::Resize(int64_t size) { return OutcomeOfChange(ftruncate(descriptor_.Get(), size)); }
 
 Result<DosTimestamp> FolderFile::Time() {

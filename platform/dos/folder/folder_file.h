@@ -24,6 +24,7 @@ class FolderFile : public VolumeFile {
   // A lock on the host file that every program of the package takes, also through the monitor's mount,
   // which passes it on to the file beneath.
   void HoldAgainstOtherChanges() override;
+  std::optional<FileIdentity> HostFile() const override;
 
  private:
   Result<struct stat> HostStatus() const;

@@ -28,12 +28,13 @@ int TypeOf(const Descriptor& folder, const char* name) {
 
 // A link that is not shown as what it points to now may be so a moment later, when a folder on its way
 // changes. So its name is kept, as that of a file that cannot be opened.
-int FolderIndex::ListedType(const char* name, int type) const {
+int FolderIndex::ListedType(const char* name, int type) {
   const DriveLinks* const links = links_.load();
   if (beyondLink_ && links && links->IsMountPoint(folder_.Get(), name)) return DT_UNKNOWN;
   if (type == DT_UNKNOWN) type = TypeOf(folder_, name);
   if (type == DT_REG || type == DT_DIR) return type;
   if (type != DT_LNK || !links) return DT_UNKNOWN;
+  holdsLinks_ = true;
   const Descriptor target = links->ShownTarget(folder_.Get(), name, beyondLink_);
   struct stat status {};
   const bool isFolder = target && fstat(target.Get(), &status) == 0 && S_ISDIR(status.st_mode);
@@ -41,7 +42,7 @@ int FolderIndex::ListedType(const char* name, int type) const {
 }
 
 // In the order of their bytes, so that of two namesakes the one in upper case comes first.
-Result<std::vector<Entry>> FolderIndex::ReadFolder() const {
+Result<std::vector<Entry>> FolderIndex::ReadFolder() {
   Descriptor reader = OpenQuietly(folder_.Get(), ".", O_RDONLY | O_DIRECTORY);
   const std::unique_ptr<DIR, int (*)(DIR*)> stream(reader ? fdopendir(reader.Get()) : nullptr, closedir);
   if (!stream) return LastHostError(DosError::READ_FAULT);
@@ -73,7 +74,7 @@ DosError FolderIndex::Refresh() {
   struct stat status {};
   if (fstat(folder_.Get(), &status) != 0) return LastHostError(DosError::READ_FAULT);
   const ChangeStamp stamp(status);
-  if (links_.load() != readWith_) return ReadAfresh(stamp);
+  if (links_.load() != readWith_ || holdsLinks_) return ReadAfresh(stamp);
   return stamp_.VouchesFor(stamp) || FollowWatch(stamp) ? DosError::NONE : ReadAfresh(stamp);
 }
 
@@ -101,6 +102,7 @@ DosError FolderIndex::ReadAfresh(const ChangeStamp& stamp) {
   if (!watch_.IsWatching() && names_.Entries().size() >= MIN_WATCHED_ENTRIES) watch_ = FolderWatch(folder_);
   stamp_ = ChangeStamp();
   readWith_ = links_.load();
+  holdsLinks_ = false;
   Result<std::vector<Entry>> entries = ReadFolder();
   if (!entries) {
     watch_ = FolderWatch();

@@ -25,7 +25,8 @@ class FolderIndex {
   FolderIndex(const Descriptor& folder, const LinkRule& links, bool beyondLink)
       : folder_(folder), links_(links), beyondLink_(beyondLink) {}
 
-  // Costs one system call while the folder stays as it is.
+  // Costs one system call while the folder stays as it is, and holds no link: what a link leads to changes
+  // with folders elsewhere, which tell this one nothing, so a folder with links is read again each time.
   DosError Refresh();
   // The same, but the entries are also in their fixed order.
   DosError RefreshInOrder();
@@ -36,9 +37,9 @@ class FolderIndex {
  private:
   bool FollowWatch(const ChangeStamp& stamp);
   DosError ReadAfresh(const ChangeStamp& stamp);
-  Result<std::vector<Entry>> ReadFolder() const;
-  // DT_UNKNOWN for one that is not listed.
-  int ListedType(const char* name, int type) const;
+  Result<std::vector<Entry>> ReadFolder();
+  // DT_UNKNOWN for one that is not listed. Notes a link that is.
+  int ListedType(const char* name, int type);
 
   const Descriptor& folder_;
   const LinkRule& links_;
@@ -48,6 +49,7 @@ class FolderIndex {
   ChangeStamp stamp_;
   FolderWatch watch_;  // for a large folder that is changing
   bool isInOrder_ = true;
+  bool holdsLinks_ = false;
   uint64_t edition_ = 0;
 };
 

@@ -37,6 +37,7 @@ class OpenFile {
   std::optional<DosTimestamp> Time();
   bool SetTime(DosTimestamp time);
   bool Commit();
+  std::optional<FileIdentity> HostFile() const { return file_ ? file_->HostFile() : std::nullopt; }
 
  private:
   static constexpr int64_t UNKNOWN_SIZE = -1;

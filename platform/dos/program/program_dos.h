@@ -58,6 +58,7 @@ class ProgramDos : public Dos {
   std::optional<DosTimestamp> FileTime(FileHandle file) override;
   bool SetFileTime(FileHandle file, DosTimestamp time) override;
   bool CommitFile(FileHandle file) override;
+  std::optional<FileIdentity> HostFileOf(FileHandle file) override;
 
   void BeginChange(std::string_view path) override;
   bool EndChange(ChangeEnd end) override;

@@ -92,6 +92,11 @@ bool ProgramDos::CommitFile(FileHandle file) {
   return open && open->Commit();
 }
 
+std::optional<FileIdentity> ProgramDos::HostFileOf(FileHandle file) {
+  OpenFile* open = FileOf(file);
+  return open ? open->HostFile() : std::nullopt;
+}
+
 Result<OpenedFile> ProgramDos::OpenAt(const Place& place, FileAccess access, OpenAction action,
                                       const std::optional<JournaledFile>& named) {
   if (place.name.empty()) return DosError::ACCESS_DENIED;

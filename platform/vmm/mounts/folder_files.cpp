@@ -23,7 +23,7 @@ int FlagsBeneath(int flags) {
 // `openFile` gets whether the hook has looked at the path, and returns 0 or an errno value.
 template <typename Opener>
 int OpenThroughHook(Folder& folder, fuse_req_t request, const std::filesystem::path& path,
-                    std::vector<std::string> otherNames, fuse_file_info* info, bool creates,
+                    std::vector<std::string> otherNames, fuse_file_info* info, bool creates, int servedFile,
                     Opener openFile) {
   const std::string fileName = path.filename();
   bool examined = false;
@@ -33,6 +33,7 @@ int OpenThroughHook(Folder& folder, fuse_req_t request, const std::filesystem::p
                  .creates = creates,
                  .fileName = fileName,
                  .otherNames = std::move(otherNames),
+                 .servedFile = servedFile,
                  .interrupted = [request] { return IsInterrupted(request) && IsEnding(ThreadOf(request)); }};
   call.path = [&] {
     examined = true;
@@ -49,6 +50,11 @@ int OpenThroughHook(Folder& folder, fuse_req_t request, const std::filesystem::p
   return result == HOOK_INTERRUPTED ? EINTR : error;
 }
 
+// The file is opened before the hook sees the call, and that one descriptor is what the hook judges and
+// what serves the reads: a scan that found the file by its name again could find another file there, since
+// any program may rename, re-point a link or replace a folder on the way between the two. A program that
+// empties the file on opening has it emptied only once the hook lets the open go on.
+//
 // The answer asks the kernel to keep the pages that it holds of the file only while the file is as it was
 // when they were read, so a cure shows on this very open. The kernel
 // may still hold the length from before the cure, and no answer of ours can set it for certain: a removal of
@@ -58,20 +64,25 @@ int OpenThroughHook(Folder& folder, fuse_req_t request, const std::filesystem::p
 int Open(Folder& folder, fuse_req_t request, fuse_ino_t id, fuse_file_info* info) {
   const std::filesystem::path path = folder.nodes.PathOf(id, ThreadOf(request));
   std::vector<std::string> otherNames = folder.nodes.OtherNamesOf(id, ThreadOf(request));
+  // The file is reached once, here, and this descriptor is what the hook scans and what serves every read.
+  const Place place = folder.nodes.Reach(id);
+  if (!place) return ESTALE;
+  Descriptor file(open(place->ProcPath().c_str(), FlagsBeneath(info->flags) & ~O_TRUNC));
+  if (!file) return errno;
+  const int served = file.Get();
   const int error =
-      OpenThroughHook(folder, request, path, std::move(otherNames), info, false, [&](bool examined) {
-        // When the name has passed to another file, the hook's verdict is not about this one.
-        const Place file = !examined || folder.nodes.IsAt(id, path) ? folder.nodes.Reach(id) : nullptr;
-        if (!file) return ESTALE;
-        const int opened = open(file->ProcPath().c_str(), FlagsBeneath(info->flags));
-        if (opened < 0) return errno;
-        info->fh = opened;
-        info->direct_io = (info->flags & O_TRUNC) == 0 && !folder.nodes.IsAsLookedUp(id, opened);
+      OpenThroughHook(folder, request, path, std::move(otherNames), info, false, served, [&](bool examined) {
+        // When the name has passed to another file, the path that the hook was given is not this file's.
+        if (examined && !folder.nodes.IsAt(id, path)) return ESTALE;
+        if ((info->flags & O_TRUNC) != 0 && ftruncate(served, 0) != 0) return errno;
+        info->direct_io = (info->flags & O_TRUNC) == 0 && !folder.nodes.IsAsLookedUp(id, served);
         const bool isReader = (info->flags & O_ACCMODE) == O_RDONLY && (info->flags & O_TRUNC) == 0;
-        info->keep_cache = !info->direct_io && isReader && folder.nodes.MayKeepPages(id, opened);
+        // Pages that the kernel holds are kept only when they are of this very file, unchanged since.
+        info->keep_cache = !info->direct_io && isReader && folder.nodes.MayKeepPages(id, served);
         // A reader has nothing to flush on its close.
         info->noflush = isReader;
-        folder.nodes.NoteOpened(id, file);
+        info->fh = file.Release();
+        folder.nodes.NoteOpened(id, place);
         return 0;
       });
   return error != 0 ? error : Answered(fuse_reply_open(request, info));
@@ -83,7 +94,7 @@ int Create(Folder& folder, fuse_req_t request, fuse_ino_t parent, const char* na
   if (!directory) return ESTALE;
   fuse_entry_param entry{};
   const std::filesystem::path path = folder.nodes.PathOf(parent, ThreadOf(request)) / name;
-  const int error = OpenThroughHook(folder, request, path, {}, info, true, [&](bool) {
+  const int error = OpenThroughHook(folder, request, path, {}, info, true, -1, [&](bool) {
     Descriptor file(openat(directory->Get(), name, FlagsBeneath(info->flags) | O_CREAT | O_EXCL, mode));
     // A file that has appeared beneath the mount meanwhile must come back as an ordinary open.
     if (!file) return errno == EEXIST && (info->flags & O_EXCL) == 0 ? ESTALE : errno;

@@ -97,9 +97,12 @@ std::filesystem::path NodeTable::PathOf(const Name& name) {
   return path;
 }
 
-const NodeTable::Name& NodeTable::NameFor(const Node& node, pid_t thread) {
-  if (node.names.empty()) return node.removedName;
+// The name that the program has just looked up is the one that its open is judged by, even when another file
+// has taken that name since: a file that was a program by that name must not pass by another that it has.
+const NodeTable::Name& NodeTable::NameFor(fuse_ino_t id, const Node& node, pid_t thread) {
   const LastLookup& last = LastLookupOf(thread);
+  if (last.thread == thread && last.id == id) return last.name;
+  if (node.names.empty()) return node.removedName;
   const bool isThisFile =
       last.thread == thread && std::find(node.names.begin(), node.names.end(), last.name) != node.names.end();
   return isThisFile ? last.name : node.names.back();
@@ -108,7 +111,7 @@ const NodeTable::Name& NodeTable::NameFor(const Node& node, pid_t thread) {
 std::filesystem::path NodeTable::PathOf(fuse_ino_t id, pid_t thread) {
   const std::lock_guard lock(mutex_);
   const Node* const node = Find(id);
-  return node != nullptr ? PathOf(NameFor(*node, thread)) : std::filesystem::path();
+  return node != nullptr ? PathOf(NameFor(id, *node, thread)) : std::filesystem::path();
 }
 
 std::vector<std::string> NodeTable::OtherNamesOf(fuse_ino_t id, pid_t thread) {
@@ -116,7 +119,7 @@ std::vector<std::string> NodeTable::OtherNamesOf(fuse_ino_t id, pid_t thread) {
   std::vector<std::string> others;
   const Node* const node = Find(id);
   if (node == nullptr) return others;
-  const Name& used = NameFor(*node, thread);
+  const Name& used = NameFor(id, *node, thread);
   for (const Name& name : node->names) {
     if (!(name == used)) others.push_back(name.text);
     if (!name.targetName.empty()) others.push_back(name.targetName);
@@ -149,7 +152,7 @@ int NodeTable::Lookup(fuse_ino_t parent, const char* name, pid_t thread, fuse_en
     }
   }
   Enter(looked, entry, beyondLink);
-  LastLookupOf(thread) = {thread, looked};
+  LastLookupOf(thread) = {thread, looked, entry.ino};
   return 0;
 }
 
@@ -157,7 +160,7 @@ int NodeTable::ReadLink(fuse_ino_t id, pid_t thread, std::string& target) {
   const std::lock_guard lock(mutex_);
   const Node* const node = Find(id);
   if (node == nullptr || node->names.empty()) return ESTALE;
-  const Name name = NameFor(*node, thread);
+  const Name name = NameFor(id, *node, thread);
   bool beyondLink = false;
   const Place directory = ReachLocked(name.parent, &beyondLink);
   struct stat status {};

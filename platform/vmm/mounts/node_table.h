@@ -108,6 +108,7 @@ class NodeTable {
   struct LastLookup {
     pid_t thread = 0;
     Name name;
+    fuse_ino_t id = 0;  // of the file that the name led to then
   };
   static constexpr size_t REMEMBERED_THREADS = 1024;
 
@@ -118,7 +119,7 @@ class NodeTable {
   Place ReachLocked(fuse_ino_t id, bool* beyondLink = nullptr);
   Place Follow(const std::filesystem::path& path, Identity expected, bool* beyondLink) const;
   Place ShownTarget(const Place& directory, const char* name, bool beyondLink) const;
-  const Name& NameFor(const Node& node, pid_t thread);
+  const Name& NameFor(fuse_ino_t id, const Node& node, pid_t thread);
   std::filesystem::path PathOf(const Name& name);
   void Enter(const Name& name, fuse_entry_param& entry, bool beyondLink);
   static void AddName(Node& node, const Name& name);

@@ -108,6 +108,7 @@ class FaultyDos : public Dos {
   std::optional<DosTimestamp> FileTime(FileHandle file) override { return dos_.FileTime(file); }
   bool SetFileTime(FileHandle file, DosTimestamp time) override { return dos_.SetFileTime(file, time); }
   bool CommitFile(FileHandle file) override { return Passes(commit) && dos_.CommitFile(file); }
+  std::optional<FileIdentity> HostFileOf(FileHandle file) override { return dos_.HostFileOf(file); }
   void BeginChange(std::string_view path) override { dos_.BeginChange(path); }
   bool EndChange(ChangeEnd end) override { return dos_.EndChange(end); }
   std::vector<UnfinishedChange> TakeUnfinishedChanges() override { return dos_.TakeUnfinishedChanges(); }

@@ -15,6 +15,24 @@ namespace kavalon {
 constexpr MonitorOptions SILENT_CURE = {.prompt = false};
 constexpr MonitorOptions SILENT_DENY = {.prompt = false, .cure = false};
 
+// For a table of cases that each run in both operations, with no question asked.
+struct SilentOperation {
+  const char* name;
+  MonitorOptions options;
+};
+constexpr SilentOperation SILENT_OPERATIONS[] = {{"DenyAccess", SILENT_DENY}, {"Cure", SILENT_CURE}};
+
+// Each case in each operation, named by both.
+inline auto EachInBothOperations(const auto& cases) {
+  return testing::Combine(testing::ValuesIn(cases), testing::ValuesIn(SILENT_OPERATIONS));
+}
+struct CaseAndOperationName {
+  template <typename Case>
+  std::string operator()(const testing::TestParamInfo<std::tuple<Case, SilentOperation>>& test) const {
+    return std::string(std::get<0>(test.param).name) + std::get<1>(test.param).name;
+  }
+};
+
 // What one open gives of a small file. None when it is refused.
 inline std::optional<Bytes> OpenAndRead(const std::filesystem::path& path) {
   const Descriptor file(open(path.c_str(), O_RDONLY | O_CLOEXEC));

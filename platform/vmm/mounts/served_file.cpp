@@ -1,0 +1,95 @@
+#include "platform/vmm/mounts/served_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <climits>
+
+#include "base/text.h"
+#include "platform/dos/folder/host_details.h"
+#include "platform/posix/file_io.h"
+
+namespace kavalon {
+namespace {
+
+std::string ProcPathOf(int descriptor) { return "/proc/self/fd/" + std::to_string(descriptor); }
+
+}  // namespace
+
+bool ServedFile::Serves(std::string_view path) const { return IsSet() && EqualsIgnoringCase(path, path_); }
+
+std::optional<FileIdentity> ServedFile::Identity() const {
+  struct stat status {};
+  if (fstat(served_, &status) != 0) return std::nullopt;
+  return FileIdentity::Of(status);
+}
+
+// Opened afresh from the program's own descriptor, which reaches that very file whatever its name has
+// become, and which may be open for writing only.
+FileHandle ServedFile::Open() {
+  Descriptor file(open(ProcPathOf(served_).c_str(), O_RDONLY | O_CLOEXEC));
+  openError_ = file ? 0 : errno;
+  if (!file) return NO_FILE;
+  for (size_t slot = 0; slot < readers_.size(); ++slot) {
+    if (!readers_[slot].file) {
+      readers_[slot] = {std::move(file)};
+      return FIRST_HANDLE + static_cast<FileHandle>(slot);
+    }
+  }
+  readers_.push_back({std::move(file)});
+  return FIRST_HANDLE + static_cast<FileHandle>(readers_.size() - 1);
+}
+
+bool ServedFile::Holds(FileHandle file) const {
+  const size_t slot = static_cast<size_t>(file) - FIRST_HANDLE;
+  return file >= FIRST_HANDLE && slot < readers_.size() && readers_[slot].file;
+}
+
+ServedFile::Reader* ServedFile::ReaderOf(FileHandle file) {
+  return Holds(file) ? &readers_[static_cast<size_t>(file) - FIRST_HANDLE] : nullptr;
+}
+
+bool ServedFile::Close(FileHandle file) {
+  Reader* const reader = ReaderOf(file);
+  if (reader == nullptr) return false;
+  *reader = {};
+  return true;
+}
+
+int32_t ServedFile::Read(FileHandle file, ByteSpan buffer) {
+  Reader* const reader = ReaderOf(file);
+  if (reader == nullptr) return -1;
+  const int64_t count =
+      ReadFully(reader->file, reader->position, buffer.Sub(0, INT32_MAX - reader->position));
+  if (count < 0) return -1;
+  reader->position += count;
+  return static_cast<int32_t>(count);
+}
+
+int32_t ServedFile::Seek(FileHandle file, int32_t offset, SeekOrigin origin) {
+  Reader* const reader = ReaderOf(file);
+  if (reader == nullptr) return -1;
+  int64_t base = 0;
+  if (origin == SeekOrigin::CURRENT) base = reader->position;
+  if (origin == SeekOrigin::END) base = Length(file);
+  const int64_t position = base + offset;
+  if (base < 0 || position < 0 || position > INT32_MAX) return -1;
+  reader->position = position;
+  return static_cast<int32_t>(position);
+}
+
+int32_t ServedFile::Length(FileHandle file) {
+  Reader* const reader = ReaderOf(file);
+  struct stat status {};
+  if (reader == nullptr || fstat(reader->file.Get(), &status) != 0 || status.st_size > INT32_MAX) return -1;
+  return static_cast<int32_t>(status.st_size);
+}
+
+std::optional<DosTimestamp> ServedFile::Time(FileHandle file) {
+  Reader* const reader = ReaderOf(file);
+  struct stat status {};
+  if (reader == nullptr || fstat(reader->file.Get(), &status) != 0) return std::nullopt;
+  return DosTimeOf(status.st_mtim);
+}
+
+}  // namespace kavalon

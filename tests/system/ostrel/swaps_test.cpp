@@ -1,0 +1,102 @@
+// Programs that swap an infected file in under a program's name as fast as they can, while others open that
+// name. Whatever the timing, an open gives the bytes that were scanned: clean ones, or none.
+#include <atomic>
+#include <thread>
+
+#include "tests/system/ostrel/ostrel_fixture.h"
+
+namespace kavalon {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int SWAPPERS = 4;
+constexpr int READERS = 6;
+constexpr std::chrono::seconds RUN(3);
+constexpr const char* TARGET = "T.COM";
+
+// A file of its own, new each time, so that no swap ever writes into a file that a reader may have open.
+bool PutNew(const fs::path& path, ByteView bytes) {
+  unlink(path.c_str());
+  const Descriptor file(open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
+  return file && WriteFully(file, 0, bytes);
+}
+
+// One swap under the target's name, in `folder`, by the swapper's own names.
+using Swap = bool (*)(const fs::path& folder, int swapper, ByteView bytes);
+
+// The file is written under a name that is not watched, then renamed over the target.
+bool WriteAndRename(const fs::path& folder, int swapper, ByteView bytes) {
+  const fs::path draft = folder / ("w" + std::to_string(swapper) + ".tmp");
+  return PutNew(draft, bytes) && rename(draft.c_str(), (folder / TARGET).c_str()) == 0;
+}
+
+// ln i.tmp0 i.new; mv i.new T.COM
+bool LinkAndRename(const fs::path& folder, int swapper, ByteView bytes) {
+  const std::string own = std::to_string(swapper);
+  const fs::path source = folder / ("i" + own + ".tmp0");
+  const fs::path linked = folder / ("i" + own + ".new");
+  return PutNew(source, bytes) && link(source.c_str(), linked.c_str()) == 0 &&
+         rename(linked.c_str(), (folder / TARGET).c_str()) == 0;
+}
+
+struct SwapCase {
+  const char* name;
+  Swap swap;
+  bool throughTheMount;  // else beneath it, in a folder outside the drive that a link of the drive leads to
+};
+
+constexpr SwapCase SWAPS[] = {
+    {"WriteAndRenameOutside", WriteAndRename, false},
+    {"LinkAndRenameOutside", LinkAndRename, false},
+    {"LinkAndRenameThroughTheMount", LinkAndRename, true},
+};
+
+class Swaps : public OstrelTest, public testing::WithParamInterface<std::tuple<SwapCase, SilentOperation>> {};
+
+TEST_P(Swaps, NeverLetAnInfectedReadThrough) {
+  const auto& [swapCase, operation] = GetParam();
+  const fs::path outside = machine.Folder() / "outside";
+  fs::create_directories(outside);
+  fs::create_directory_symlink(outside, driveC / "OUT");
+  Start(operation.options);
+  // Where the swaps are made, and where the readers open the target.
+  const fs::path folder = swapCase.throughTheMount ? driveC / "IN" : outside;
+  const fs::path read = swapCase.throughTheMount ? folder : driveC / "OUT";
+  fs::create_directories(folder);
+  ASSERT_TRUE(swapCase.swap(folder, 0, clean));
+
+  std::atomic<bool> done = false;
+  std::atomic<int> swaps = 0, failedSwaps = 0, refused = 0, cleanReads = 0, infectedReads = 0;
+  std::vector<std::thread> threads;
+  for (int swapper = 0; swapper < SWAPPERS; ++swapper) {
+    threads.emplace_back([&, swapper] {
+      for (int turn = 0; !done; ++turn) {
+        ++(swapCase.swap(folder, swapper, turn % 2 == 0 ? infected : clean) ? swaps : failedSwaps);
+      }
+    });
+  }
+  for (int reader = 0; reader < READERS; ++reader) {
+    threads.emplace_back([&] {
+      while (!done) {
+        const std::optional<Bytes> bytes = OpenAndRead(read / TARGET);
+        ++(!bytes ? refused : bytes == clean ? cleanReads : infectedReads);
+      }
+    });
+  }
+  std::this_thread::sleep_for(RUN);
+  done = true;
+  for (std::thread& thread : threads) thread.join();
+
+  EXPECT_EQ(infectedReads, 0) << "of " << refused + cleanReads + infectedReads << " reads";
+  EXPECT_EQ(failedSwaps, 0);
+  // The swaps kept on at full speed while the readers opened, and both kinds of open happened.
+  EXPECT_GT(swaps, 500);
+  EXPECT_GT(cleanReads, 0);
+  EXPECT_GT(refused, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ostrel, Swaps, EachInBothOperations(SWAPS), CaseAndOperationName());
+
+}  // namespace
+}  // namespace kavalon
