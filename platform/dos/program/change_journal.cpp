@@ -182,18 +182,19 @@ void ChangeJournal::HoldFile(int drive, const AbsolutePath& path) {
   // Nothing here is worth a question to the user: a file that cannot be held cannot be changed either.
   drives_.Run(drive, Intent::LOOK, [&](Volume& volume) {
     const Result<Place> place = LocateEntry(volume, path, style_);
-    const Result<EntryIdentity> identity =
-        place ? place->directory->Identity(*place->entry) : Result<EntryIdentity>(place.Error());
-    // A second hold of this process's own would wait for the first for good.
-    if (!identity || std::any_of(holds_.begin(), holds_.end(), [&](const Hold& hold) {
-          return hold.drive == drive && hold.identity == *identity;
+    Result<OpenedFile> opened =
+        place ? place->directory->Open(*place->entry, FileAccess::READ) : Result<OpenedFile>(place.Error());
+    // The file that was opened, not the one that the name led to a moment before, which another program may
+    // have renamed a file over since: a second hold of this process's own would wait for the first for good.
+    const std::optional<FileIdentity> file = opened ? opened->file->HostFile() : std::nullopt;
+    const EntryIdentity identity{file.value_or(FileIdentity())};
+    if (!file || std::any_of(holds_.begin(), holds_.end(), [&](const Hold& hold) {
+          return hold.drive == drive && hold.identity == identity;
         })) {
       return DosError::NONE;
     }
-    Result<OpenedFile> opened = place->directory->Open(*place->entry, FileAccess::READ);
-    if (!opened) return DosError::NONE;
     opened->file->HoldAgainstOtherChanges();
-    holds_.push_back({.drive = drive, .identity = *identity, .file = std::move(opened->file)});
+    holds_.push_back({.drive = drive, .identity = identity, .file = std::move(opened->file)});
     isHeld = true;
     return DosError::NONE;
   });
