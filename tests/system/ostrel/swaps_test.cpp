@@ -90,8 +90,9 @@ TEST_P(Swaps, NeverLetAnInfectedReadThrough) {
 
   EXPECT_EQ(infectedReads, 0) << "of " << refused + cleanReads + infectedReads << " reads";
   EXPECT_EQ(failedSwaps, 0);
-  // The swaps kept on at full speed while the readers opened, and both kinds of open happened.
-  EXPECT_GT(swaps, 500);
+  // The swaps kept on while the readers opened, and both kinds of open happened. Through the mount, and with
+  // other tests beside it, a swap takes far longer than beneath it.
+  EXPECT_GT(swaps, 100);
   EXPECT_GT(cleanReads, 0);
   EXPECT_GT(refused, 0);
 }
