@@ -31,7 +31,9 @@ constexpr size_t FILE_LENGTH = 15'000;
 constexpr int SMALL_PROGRAMS = 3200;
 constexpr size_t SMALL_LENGTH = 4000;
 constexpr int READERS = 32;
-constexpr int READER_ROUNDS = 5;
+// Other programs on the machine load the mount's threads more than the plain folder: the best of more rounds
+// shows what the monitor itself costs.
+constexpr int ROUNDS = 9;
 constexpr std::chrono::nanoseconds IDLE_TIME = std::chrono::seconds(2);
 
 fs::path FileAt(const fs::path& folder, int number, const char* extension) {
@@ -91,7 +93,7 @@ double MedianOpenSeconds(const fs::path& folder, int readers) {
 // The floor is one reader alone, over the same programs. The best round of each counts, as in TimeBoth.
 Timing TimeManyReaders(const fs::path& folder) {
   Timing best = {INFINITY, INFINITY};
-  for (int round = 0; round < READER_ROUNDS; ++round) {
+  for (int round = 0; round < ROUNDS; ++round) {
     best.floor = std::min(best.floor, MedianOpenSeconds(folder, 1));
     best.figure = std::min(best.figure, MedianOpenSeconds(folder, READERS));
   }
@@ -136,12 +138,13 @@ void RunBenchmarks(Scoreboard& scoreboard) {
   if (Descriptor(open((folder / "VIRUS.COM").c_str(), O_RDONLY)))
     throw std::runtime_error("nothing is scanned");
   scoreboard.Add("cat of small programs through a watched drive", "in a plain folder",
-                 TimeBoth([&] { CatSmallPrograms(watched); }, [&] { CatSmallPrograms(plain); }), 5,
+                 TimeBoth([&] { CatSmallPrograms(watched); }, [&] { CatSmallPrograms(plain); }, ROUNDS), 5,
                  SMALL_PROGRAMS);
   scoreboard.Add("Opening a program while 31 other readers open others", "one reader alone",
                  TimeManyReaders(watched), 2);
   scoreboard.Add("Opening, reading and closing a monitored file", "an unmonitored one through the same mount",
-                 TimeBoth([&] { ReadFiles(folder, ".EXE"); }, [&] { ReadFiles(folder, ".DAT"); }), 2, OPENS);
+                 TimeBoth([&] { ReadFiles(folder, ".EXE"); }, [&] { ReadFiles(folder, ".DAT"); }, ROUNDS), 2,
+                 OPENS);
   scoreboard.AddAmount("The idle monitor", IdlePercentOfACore(monitor.Process().Id()), 1, "% of a core");
 }
 
