@@ -2,7 +2,9 @@
 
 #include "engine/cures/named/check_strings.h"
 #include "tests/monitor/monitor_fixture.h"
+#include "tests/support/machine/failing_calls.h"
 #include "tests/support/machine/failing_removals.h"
+#include "tests/support/machine/host_faults.h"
 #include "tools/specimens/word_specimens.h"
 
 namespace kavalon::ostrel {
@@ -55,6 +57,28 @@ TEST_F(FileScan, ACureThatDoesNotHoldIsToldAsNotMade) {
   EXPECT_THAT(TakeStatuses(), ElementsAre(EVENT_UNABLE_TO_VACCINATE));
   machine.Restart();
   EXPECT_EQ(machine.Get(GAME), infected);
+}
+
+// Whichever write, cut or flush fails, no event tells of a cure that the file does not have.
+TEST_F(FileScan, NoFailureLeavesAnEventOfACureThatWasPutBack) {
+  ForEachNthFailure([&](int n) {
+    machine.Put(GAME, infected);
+    Start(SILENT_CURE);
+    bool struck = false;
+    {
+      const ArmedHostFaults faults(HostFault::FAIL, n, n % 2 == 0 ? ENOSPC : EIO);
+      Open(GAME);
+      struck = faults.HasStruck();
+    }
+    const std::vector<MonitorEventStatus> statuses = TakeStatuses();
+    machine.Restart();
+    const Bytes file = machine.Get(GAME);
+    EXPECT_TRUE(file == clean || file == infected);
+    if (file != clean) {
+      EXPECT_THAT(statuses, testing::Not(testing::Contains(EVENT_FILE_VACCINATED)));
+    }
+    return struck;
+  });
 }
 
 TEST_F(FileScan, AVirusBeneathACuredOneIsFoundAndRefusesTheOpen) {

@@ -4,7 +4,9 @@
 #include "engine/cures/named_cure.h"
 #include "engine/profiles.h"
 #include "tests/support/engine/named_specimens.h"
+#include "tests/support/machine/failing_calls.h"
 #include "tests/support/machine/failing_removals.h"
+#include "tests/support/machine/host_faults.h"
 #include "tests/win_scanner/scan/scan_fixture.h"
 #include "tools/specimens/word_specimens.h"
 
@@ -100,6 +102,28 @@ TEST_F(FileScan, ACureThatDoesNotHoldIsNeverReportedCleaned) {
   EXPECT_THAT(LastReport(), HasSubstr("Vaccination error.\r\n\t    Unable to write to the file."));
   machine.Restart();
   EXPECT_EQ(machine.Get("D:\\A.COM"), CurableSpecimen(program));
+}
+
+// Whichever write, cut or flush fails, the report calls no file cleaned that is not.
+TEST_F(FileScan, NoFailureLeavesTheReportCallingAFileCleanedThatIsNot) {
+  ForEachNthFailure([&](int n) {
+    // Each time as new, without a database that knows the file.
+    for (const char* name : {"D:\\MIRROW.IMP", "D:\\MIRROW.ORT", "D:\\MIRROW.ANT"})
+      std::filesystem::remove(machine.HostPath(name));
+    machine.Put("D:\\A.COM", CurableSpecimen(program));
+    std::optional<ArmedHostFaults> faults;
+    beforeFile = [&](const std::string&) { faults.emplace(HostFault::FAIL, n, n % 2 == 0 ? ENOSPC : EIO); };
+    Scan();
+    const bool struck = faults->HasStruck();
+    faults.reset();
+    machine.Restart();
+    const Bytes file = machine.Get("D:\\A.COM");
+    EXPECT_TRUE(file == program || file == CurableSpecimen(program));
+    if (file != program && machine.Exists(paths.LastScanReport())) {
+      EXPECT_THAT(LastReport(), Not(HasSubstr("File is cleaned")));
+    }
+    return struck;
+  });
 }
 
 // It is scanned again as it is now: another program has cured it.
