@@ -166,22 +166,77 @@ TEST_P(CutSetup, AKillAtAnyWriteOrFlushLeavesOldOrNewFilesThatTheNextRunSettles)
   });
 }
 
+// True when the run was killed before its n-th rename or delete.
+bool KilledAtRenameOrDelete(SetupRig& rig, int n, Action action) {
+  return EndsInChild(INT32_MAX, [&] {
+    FaultyDos dos(rig.machine.TheDos(NameStyle::LONG));
+    int calls = 0;
+    const auto count = [&] {
+      if (++calls == n) _exit(ArmedHostFaults::EXIT_CODE);
+    };
+    dos.rename.BeforeEach(count);
+    dos.remove.BeforeEach(count);
+    rig.RunSetup(dos, CommandLineOf(action));
+  });
+}
+
 TEST_P(CutSetup, AKillAtAnyRenameOrDeleteLeavesOldOrNewFilesThatTheNextRunSettles) {
   ForEachNthFailure([&](int n) {
+    return CutAndGoOn([&](SetupRig& rig) { return KilledAtRenameOrDelete(rig, n, GetParam().cut); });
+  });
+}
+
+// The runs that settle a cut one are cut themselves, early, where they settle it, and the next one settles
+// all.
+class CutTwice : public CutSetup {};
+
+TEST_P(CutTwice, RunsThatSettleACutOneCanBeCutThemselves) {
+  constexpr int CUT_RUNS_AFTER = 3;
+  ForEachNthFailure([&](int n) {
     return CutAndGoOn([&](SetupRig& rig) {
-      return EndsInChild(INT32_MAX, [&] {
-        FaultyDos dos(rig.machine.TheDos(NameStyle::LONG));
-        int calls = 0;
-        const auto count = [&] {
-          if (++calls == n) _exit(ArmedHostFaults::EXIT_CODE);
-        };
-        dos.rename.BeforeEach(count);
-        dos.remove.BeforeEach(count);
-        rig.RunSetup(dos, CommandLineOf(GetParam().cut));
-      });
+      const bool hasStruck = KilledAtRenameOrDelete(rig, n, GetParam().cut);
+      for (int next = 1; hasStruck && next <= CUT_RUNS_AFTER; ++next) {
+        rig.machine.Restart();
+        KilledAtRenameOrDelete(rig, next, GetParam().next);
+      }
+      return hasStruck;
     });
   });
 }
+
+// An image cannot replace a file in one step, so a kill there can leave only the whole new copy beside the
+// place of the old file; the next run puts it there.
+TEST(CutSetupOnAnImage, TheNextRunLeavesEachFileNewAndTheBackupWhole) {
+  ForEachNthFailure([&](int n) {
+    SetupRig rig;
+    const TestImage image = rig.machine.AddImageDrive('D', DiskFormat::HARD_DISK_10MB);
+    rig.PutPackage("D:\\KAVALON\\", "older");
+    rig.desktop.drive = 3;
+    const bool hasStruck = KilledAtRenameOrDelete(rig, n, Action::INSTALL);
+    rig.machine.Restart();
+    EXPECT_EQ(rig.RunSetup(CommandLineOf(Action::INSTALL)), 0);
+    rig.ExpectInstalled("D:\\KAVALON\\");
+    for (const std::string& name : SetupRig::NAMES) {
+      if (name == "SETUP.EXE") continue;
+      EXPECT_EQ(rig.machine.GetText("D:\\KAVALON\\BACKUP\\" + name), name + " older");
+    }
+    Dos& dos = rig.machine.TheDos(NameStyle::LONG);
+    for (const char* directory : {"D:\\KAVALON\\*.*", "D:\\KAVALON\\BACKUP\\*.*"}) {
+      const std::vector<FindRecord> listed = dos.Find(directory, ATTRIBUTE_NORMAL).value();
+      for (const FindRecord& found : listed) {
+        EXPECT_FALSE(IsLeftover(found.name)) << found.name << " is left";
+      }
+    }
+    EXPECT_EQ(image.Faults(), "");
+    return hasStruck;
+  });
+}
+
+INSTANTIATE_TEST_SUITE_P(Setup, CutTwice,
+                         testing::Values(CutCase{"Install", Action::INSTALL, Action::INSTALL},
+                                         CutCase{"Restore", Action::RESTORE, Action::RESTORE},
+                                         CutCase{"Deinstall", Action::DEINSTALL, Action::DEINSTALL}),
+                         [](const auto& each) { return each.param.name; });
 
 INSTANTIATE_TEST_SUITE_P(Setup, CutSetup,
                          testing::Values(CutCase{"InstallThenInstall", Action::INSTALL, Action::INSTALL},
