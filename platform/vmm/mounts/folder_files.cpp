@@ -56,11 +56,11 @@ int OpenThroughHook(Folder& folder, fuse_req_t request, const std::filesystem::p
 // empties the file on opening has it emptied only once the hook lets the open go on.
 //
 // The answer asks the kernel to keep the pages that it holds of the file only while the file is as it was
-// when they were read, so a cure shows on this very open. The kernel
-// may still hold the length from before the cure, and no answer of ours can set it for certain: a removal of
-// the file's name at the same moment makes it drop the new length, and it then fills the rest of the old one
-// with zeros. So a file that has changed beneath the mount since the kernel looked it up is read from the
-// file itself, unless the open empties it, which the kernel then knows.
+// when they were read, so a cure shows on this very open. The kernel may still hold the length from before
+// the cure, and no answer of ours can set it for certain: a removal of the file's name at the same moment
+// makes it drop the new length, and it then fills the rest of the old one with zeros. So a file that has
+// changed beneath the mount since the kernel looked it up is read from the file itself, unless the open
+// empties it, which the kernel then knows.
 int Open(Folder& folder, fuse_req_t request, fuse_ino_t id, fuse_file_info* info) {
   const std::filesystem::path path = folder.nodes.PathOf(id, ThreadOf(request));
   std::vector<std::string> otherNames = folder.nodes.OtherNamesOf(id, ThreadOf(request));

@@ -42,11 +42,15 @@ TEST_F(Caching, AChangeBeneathTheMountShowsOnTheNextOpen) {
 TEST_F(Caching, WhatALinkLedToIsNotKeptOnceItLeadsElsewhere) {
   WriteHostFile(outside / "gameE/SNAKE.EXE", infected);
   WriteHostFile(outside / "gameF/SNAKE.EXE", other);
+  WriteHostFile(outside / "gameG/SNAKE.EXE", other);
+  WriteHostFile(outside / "gameG_new/SNAKE.EXE", infected);
+  fs::create_directory_symlink(outside / "gameG", driveC / "LG");
   fs::create_directory_symlink(outside / "gameF", outside / "current");
   fs::create_directory_symlink(outside / "current", driveC / "LF");
   fs::create_symlink(outside / "gameF/SNAKE.EXE", driveC / "SNAKE.EXE");
   Start(SILENT_DENY);
-  for (const char* path : {"LF/SNAKE.EXE", "SNAKE.EXE"}) ASSERT_EQ(ReadTwice(driveC / path), other) << path;
+  for (const char* path : {"LF/SNAKE.EXE", "LG/SNAKE.EXE", "SNAKE.EXE"})
+    ASSERT_EQ(ReadTwice(driveC / path), other) << path;
 
   // A change in place that keeps the length and the time of the last write, which only the time of the
   // last change of the file's status shows.
@@ -56,10 +60,11 @@ TEST_F(Caching, WhatALinkLedToIsNotKeptOnceItLeadsElsewhere) {
   fs::last_write_time(outside / "gameF/SNAKE.EXE", written);
   EXPECT_EQ(ReadTwice(driveC / "SNAKE.EXE"), third);
 
-  // The outside link re-pointed, and the file that the other link leads to changed in place.
-  EXPECT_EQ(Shell(outside, "ln -sfn gameE current"), "");
+  // The outside link re-pointed, the outside folder replaced, and the file that the last link leads to
+  // changed in place.
+  EXPECT_EQ(Shell(outside, "ln -sfn gameE current && mv gameG gameG_old && mv gameG_new gameG"), "");
   WriteHostFile(outside / "gameF/SNAKE.EXE", infected);
-  for (const char* path : {"LF/SNAKE.EXE", "SNAKE.EXE"}) {
+  for (const char* path : {"LF/SNAKE.EXE", "LG/SNAKE.EXE", "SNAKE.EXE"}) {
     EXPECT_FALSE(OpenAndRead(driveC / path)) << path;
   }
 }
