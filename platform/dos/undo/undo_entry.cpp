@@ -99,8 +99,10 @@ Bytes EncodeUndoEntry(const UndoEntry& entry) {
   return bytes;
 }
 
-std::optional<std::vector<UndoEntry>> DecodeUndoEntries(ByteView record) {
+std::optional<std::vector<UndoEntry>> DecodeUndoEntries(ByteView record, size_t* wholeLength) {
   std::vector<UndoEntry> entries;
+  const size_t fullLength = record.size();
+  if (wholeLength) *wholeLength = 0;
   while (!record.empty()) {
     const uint64_t length = HEAD_LENGTH + uint64_t{record.U16(PATH_LENGTH)} + record.U16(NEW_PATH_LENGTH) +
                             record.U16(STORED_NAME_LENGTH) + record.U32(BYTES_LENGTH);
@@ -135,6 +137,7 @@ std::optional<std::vector<UndoEntry>> DecodeUndoEntries(ByteView record) {
     entry.bytes = record.Sub(at, record.U32(BYTES_LENGTH)).ToBytes();
     if (!IsSound(entry)) return std::nullopt;
     record = record.Sub(length);
+    if (wholeLength) *wholeLength = fullLength - record.size();
   }
   return entries;
 }

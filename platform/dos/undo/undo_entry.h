@@ -42,7 +42,8 @@ struct UndoEntry {
 
 Bytes EncodeUndoEntry(const UndoEntry& entry);
 // All entries of a record. None when it is damaged: an entry that fails its check is followed by more, or one
-// holds what no change could have written.
-std::optional<std::vector<UndoEntry>> DecodeUndoEntries(ByteView record);
+// holds what no change could have written. The whole length is where the whole entries end, before a last one
+// that was cut short.
+std::optional<std::vector<UndoEntry>> DecodeUndoEntries(ByteView record, size_t* wholeLength = nullptr);
 
 }  // namespace kavalon

@@ -35,6 +35,10 @@ bool Belongs(std::string_view name, const std::string& driveIdentity) {
 
 DosError UndoRecord::Append(const UndoEntry& entry, Wait wait) {
   if (!isSound_) return DosError::WRITE_FAULT;
+  if (hasTornTail_) {
+    if (ftruncate(file_.Get(), end_) != 0) return LastHostError(DosError::WRITE_FAULT);
+    hasTornTail_ = false;
+  }
   const Bytes bytes = EncodeUndoEntry(entry);
   if (WriteFully(file_, end_, bytes) && (wait == Wait::FOR_NEXT || fdatasync(file_.Get()) == 0)) {
     end_ += static_cast<int64_t>(bytes.size());
@@ -46,12 +50,18 @@ DosError UndoRecord::Append(const UndoEntry& entry, Wait wait) {
   return error;
 }
 
-std::optional<std::vector<UndoEntry>> UndoRecord::Entries() const {
+std::optional<std::vector<UndoEntry>> UndoRecord::Entries() {
   struct stat status {};
   if (fstat(file_.Get(), &status) != 0) return std::nullopt;
   Bytes bytes(static_cast<size_t>(status.st_size));
   if (ReadFully(file_, 0, bytes) != status.st_size) return std::nullopt;
-  return DecodeUndoEntries(bytes);
+  size_t wholeLength = 0;
+  std::optional<std::vector<UndoEntry>> entries = DecodeUndoEntries(bytes, &wholeLength);
+  if (entries && static_cast<int64_t>(wholeLength) < status.st_size) {
+    end_ = static_cast<int64_t>(wholeLength);
+    hasTornTail_ = true;
+  }
+  return entries;
 }
 
 DosError UndoRecord::Drop() {
@@ -72,6 +82,8 @@ Result<UndoRecord> UndoFolder::NewRecord(const std::string& driveIdentity) {
       name = driveIdentity + "-" + std::to_string(getpid()) + "-" + std::to_string(++sequence_);
     }
     Descriptor file(openat(folder->Get(), name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+    // An earlier process of the same id may have left one of that name.
+    if (!file && errno == EEXIST) continue;
     if (!file) return LastHostError(DosError::WRITE_FAULT);
     if (!Lock(file, LOCK_EX)) return LastHostError(DosError::WRITE_FAULT);
     // Between its making and its lock, another program may have taken it for an ended one's and dropped it.

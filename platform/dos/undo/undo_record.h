@@ -26,8 +26,9 @@ class UndoRecord {
   // wait. A failure leaves the record as it was, or with a last entry that reads as never made.
   enum class Wait { NO, FOR_NEXT };
   DosError Append(const UndoEntry& entry, Wait wait = Wait::NO);
-  // None when the record is damaged.
-  std::optional<std::vector<UndoEntry>> Entries() const;
+  // None when the record is damaged. A last entry cut short by a crash is left out, and cut off before the
+  // next entry is appended, so that it never stands before that one.
+  std::optional<std::vector<UndoEntry>> Entries();
   // Takes the record away, for good once it returns NONE.
   DosError Drop();
 
@@ -36,7 +37,8 @@ class UndoRecord {
   const Descriptor* folder_;
   std::string name_;
   int64_t end_;
-  bool isSound_ = true;  // false once a failed entry could not be taken away again
+  bool hasTornTail_ = false;  // the file goes on past end_ with a last entry cut short
+  bool isSound_ = true;       // false once a failed entry could not be taken away again
 };
 
 // Safe on any thread.

@@ -49,5 +49,33 @@ TEST(HostFaults, EndTheProcessBeforeTheCallChosen) {
   EXPECT_EQ(ByteView(bytes).AsText(), "kept");
 }
 
+// What was flushed stays; an overwrite since is lost, and of the bytes appended since, the first half is
+// kept.
+TEST(HostFaults, CutThePowerBeforeTheCallChosen) {
+  const TempFolder folder;
+  const Descriptor file = NewFile(folder);
+  const Descriptor other(open((folder.Path() / "other").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
+  ASSERT_TRUE(WriteFully(other, 0, AsBytes("whole")));
+  EXPECT_EXIT(
+      {
+        const ArmedHostFaults faults(HostFault::POWER_CUT, 8);
+        WriteFully(file, 0, AsBytes("durable"));
+        fdatasync(file.Get());
+        WriteFully(file, 0, AsBytes("DU"));
+        WriteFully(file, 7, AsBytes("appended"));
+        WriteFully(other, 0, AsBytes("W"));
+        ftruncate(other.Get(), 3);
+        fdatasync(other.Get());
+        WriteFully(file, 0, AsBytes("never"));
+      },
+      testing::ExitedWithCode(ArmedHostFaults::EXIT_CODE), "");
+  Bytes bytes(32);
+  bytes.resize(static_cast<size_t>(ReadFully(file, 0, bytes)));
+  EXPECT_EQ(ByteView(bytes).AsText(), "durableappe");
+  bytes.resize(32);
+  bytes.resize(static_cast<size_t>(ReadFully(other, 0, bytes)));
+  EXPECT_EQ(ByteView(bytes).AsText(), "Who");
+}
+
 }  // namespace
 }  // namespace kavalon

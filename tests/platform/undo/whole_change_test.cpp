@@ -2,6 +2,7 @@
 // on FAT12 and FAT16 images.
 #include <gmock/gmock.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,6 +12,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "base/format.h"
 #include "platform/dos/files.h"
 #include "platform/dos/undo/undo_entry.h"
 #include "tests/support/machine/failing_calls.h"
@@ -211,6 +213,44 @@ TEST_P(WholeChange, AProgramEndedInTheMiddleIsPutBackByTheNextOne) {
       return hasEnded;
     });
   }
+}
+
+// A power cut loses what was not flushed, and may leave the record's last entry cut short.
+TEST_P(WholeChange, APowerCutLeavesTheFileAsBeforeOrChanged) {
+  for (const Operation& operation : OPERATIONS) {
+    SCOPED_TRACE(operation.name);
+    ForEachNthFailure([&](int n) {
+      PutInfected();
+      const bool hasEnded = EndsInChild(
+          n, [&] { Change(*NewDos(), program, operation); }, HostFault::POWER_CUT);
+      NewDos()->Status(program);
+      EXPECT_NE(OutcomeOf(operation), Outcome::NEITHER);
+      return hasEnded;
+    });
+  }
+}
+
+// The next start may itself be cut at any of its writes while it puts a cure back, after a first cut that
+// left the record's last entry cut short. The start after that finishes the job, and finds no record damaged.
+TEST_P(WholeChange, APowerCutWhileAChangeIsPutBackLeavesTheFileWhole) {
+  const Operation& cure = OPERATIONS[0];
+  ForEachNthFailure([&](int n) {
+    bool hasEnded = false;
+    ForEachNthFailure([&](int m) {
+      PutInfected();
+      hasEnded = EndsInChild(
+          n, [&] { Change(*NewDos(), program, cure); }, HostFault::POWER_CUT);
+      if (!hasEnded || RecordsLeft().empty()) return false;
+      const bool isCutAgain = EndsInChild(
+          m, [&] { NewDos()->Status(program); }, HostFault::POWER_CUT);
+      testing::internal::CaptureStderr();
+      NewDos()->Status(program);
+      EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+      EXPECT_NE(OutcomeOf(cure), Outcome::NEITHER);
+      return isCutAgain;
+    });
+    return hasEnded;
+  });
 }
 
 // Alone, the change is put back by its sectors on an image; as an inner change that was kept, by the file
@@ -443,6 +483,24 @@ TEST_P(WholeChange, ADamagedRecordIsRefusedAndKept) {
     EXPECT_EQ(machine.Get(program).size(), 1000u);
     fs::remove(record);
   }
+}
+
+// Containers and scheduled jobs often run with the same process id as an earlier program, which may have
+// left records of the names that this one would give its own.
+TEST_P(WholeChange, ARecordNameTakenByAnEarlierProcessOfTheSameIdIsPassedOver) {
+  PutInfected();
+  struct stat drive {};
+  ASSERT_EQ(stat((image ? image->Path() : machine.HostPath("C:\\")).c_str(), &drive), 0);
+  fs::create_directories(machine.Folder() / "undo");
+  for (int sequence = 1; sequence <= 3; ++sequence) {
+    WriteHostFile(machine.Folder() / "undo" /
+                      Format("%llx-%llx-%d-%d", static_cast<unsigned long long>(drive.st_dev),
+                             static_cast<unsigned long long>(drive.st_ino), getpid(), sequence),
+                  Bytes());
+  }
+  machine.Restart();
+  EXPECT_TRUE(Change(machine.TheDos(), program, OPERATIONS[0]));
+  EXPECT_EQ(OutcomeOf(OPERATIONS[0]), Outcome::AFTER);
 }
 
 // As the monitor does: many Dos objects on many threads, against one drive.

@@ -2,6 +2,11 @@
 // full disk, a failing disk, a kill or a power cut would. It counts pwrite, write, ftruncate, fdatasync
 // and fsync from every thread, and only while armed.
 //
+// A power cut loses what the disk had not made durable: every regular file written or cut since its last
+// flush (fsync or fdatasync of any descriptor of it) is set back to what it held at that flush, but for
+// what was appended to it after its end there, of which the first half is kept, as a disk that wrote the
+// tail in order and stopped half way would leave it. Names in folders are taken as durable at once.
+//
 //   {
 //     const ArmedHostFaults faults(HostFault::FAIL, n);  // or HostFault::END_PROCESS, in a child
 //     ...                                                // the work under test
@@ -21,6 +26,7 @@ namespace kavalon {
 enum class HostFault {
   FAIL,         // the call fails with the error given, and does nothing
   END_PROCESS,  // the process ends by _exit with ArmedHostFaults::EXIT_CODE, and the call is never made
+  POWER_CUT,    // as END_PROCESS, once every file is set back to what its last flush made durable
 };
 
 // Only one is armed at a time.
@@ -38,8 +44,8 @@ class ArmedHostFaults {
   bool HasStruck() const;
 };
 
-// Runs the work in a child process that ends just before its n-th host write, cut or flush, or after the
-// work. True when it ended there, false when the work was done first.
-bool EndsInChild(int nth, const std::function<void()>& work);
+// Runs the work in a child process that ends just before its n-th host write, cut or flush (by END_PROCESS
+// or POWER_CUT), or after the work. True when it ended there, false when the work was done first.
+bool EndsInChild(int nth, const std::function<void()>& work, HostFault fault = HostFault::END_PROCESS);
 
 }  // namespace kavalon
