@@ -7,9 +7,9 @@ namespace kavalon::tarnby {
 RestoredFileLines TakeRestoredFileLines(Dos& dos) {
   RestoredFileLines lines;
   for (const UnfinishedChange& change : dos.TakeUnfinishedChanges()) {
-    lines.report.push_back(UnfinishedChangeLine(change.path, change.isPutBack));
+    lines.report.push_back(UnfinishedChangeLine(change.path, change.isPutBack, change.isChangedSince));
     lines.box.push_back(change.path);
-    lines.box.emplace_back(UnfinishedChangeText(change.isPutBack));
+    lines.box.emplace_back(UnfinishedChangeText(change.isPutBack, change.isChangedSince));
   }
   return lines;
 }

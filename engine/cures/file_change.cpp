@@ -52,12 +52,13 @@ bool TakeChangedSinceScan(Engine& engine) { return std::exchange(engine.scan.cha
 
 void TellChangedSinceScan(Engine& engine) { PrintAndReport(engine, "  " + std::string(FILE_CHANGED_TEXT)); }
 
-std::string_view UnfinishedChangeText(bool isPutBack) {
+std::string_view UnfinishedChangeText(bool isPutBack, bool isChangedSince) {
+  if (isChangedSince) return CHANGED_SINCE_TEXT;
   return isPutBack ? RESTORED_FILE_TEXT : NOT_RESTORED_FILE_TEXT;
 }
 
-std::string UnfinishedChangeLine(std::string_view path, bool isPutBack) {
-  return std::string(path).append(" ").append(UnfinishedChangeText(isPutBack));
+std::string UnfinishedChangeLine(std::string_view path, bool isPutBack, bool isChangedSince) {
+  return std::string(path).append(" ").append(UnfinishedChangeText(isPutBack, isChangedSince));
 }
 
 }  // namespace kavalon

@@ -55,7 +55,9 @@ void TellChangedSinceScan(Engine& engine);
 constexpr std::string_view RESTORED_FILE_TEXT = "was put back as it was before a change that did not finish.";
 constexpr std::string_view NOT_RESTORED_FILE_TEXT =
     "could not be put back as it was before a change that did not finish.";
-std::string_view UnfinishedChangeText(bool isPutBack);
-std::string UnfinishedChangeLine(std::string_view path, bool isPutBack);
+constexpr std::string_view CHANGED_SINCE_TEXT =
+    "was changed since a change to it that did not finish, and is left as it is.";
+std::string_view UnfinishedChangeText(bool isPutBack, bool isChangedSince);
+std::string UnfinishedChangeLine(std::string_view path, bool isPutBack, bool isChangedSince);
 
 }  // namespace kavalon

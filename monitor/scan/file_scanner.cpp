@@ -42,7 +42,7 @@ ScanVerdict FileScanner::ScanFileOnAccess(const std::string& path, ScanOccasion 
 
 void FileScanner::TellRestoredFiles() {
   for (const UnfinishedChange& change : dos_.TakeUnfinishedChanges())
-    events_.Note(UnfinishedChangeLine(change.path, change.isPutBack));
+    events_.Note(UnfinishedChangeLine(change.path, change.isPutBack, change.isChangedSince));
 }
 
 ScanVerdict FileScanner::ScanInPasses(const std::string& path, ScanOccasion occasion,

@@ -109,7 +109,7 @@ DosError DiskImage::Read(int64_t offset, ByteSpan buffer) const {
 DosError DiskImage::Write(int64_t offset, ByteView bytes) {
   if (!Holds(offset, bytes.size())) return DosError::SECTOR_NOT_FOUND;
   if (keeper_ && !bytes.empty()) {
-    if (const DosError error = keeper_->Keep(offset, bytes.size()); error != DosError::NONE) return error;
+    if (const DosError error = keeper_->Keep(offset, bytes); error != DosError::NONE) return error;
   }
   hasWritten_ = true;
   if (WriteFully(file_, offset, bytes)) return DosError::NONE;
@@ -147,6 +147,7 @@ void DiskImage::NoticeChanges() {
   if (stamp_.VouchesFor(stamp)) return;
   stamp_ = stamp;
   hostFile_ = FileIdentity::Of(status);
+  hostBirth_ = BirthOf(file_.Get(), "");
   size_ = status.st_size;
   ++edition_;
 }

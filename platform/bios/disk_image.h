@@ -22,8 +22,9 @@ class DiskImage : public SectorDisk {
   class SectorKeeper {
    public:
     virtual ~SectorKeeper() = default;
-    // NONE when the bytes from the offset on, as they are now, are kept. Else the write does not happen.
-    virtual DosError Keep(int64_t offset, size_t length) = 0;
+    // NONE when the bytes from the offset on, as they are now, are kept, with what the write of the bytes
+    // will leave there. Else the write does not happen.
+    virtual DosError Keep(int64_t offset, ByteView bytes) = 0;
   };
 
   // Null with errno set. A file that cannot be written is a write-protected disk.
@@ -51,6 +52,7 @@ class DiskImage : public SectorDisk {
   void KeepSectorsWith(SectorKeeper* keeper) { keeper_ = keeper; }
 
   FileIdentity HostFile() const { return hostFile_; }
+  int64_t HostBirth() const { return hostBirth_; }
   int64_t Size() const { return size_; }
   // Goes up whenever the bytes may have changed in some other way than by a Write that succeeded.
   uint64_t Edition() const { return edition_; }
@@ -79,6 +81,7 @@ class DiskImage : public SectorDisk {
 
   std::function<void()> beforeWriting_;
   SectorKeeper* keeper_ = nullptr;
+  int64_t hostBirth_ = 0;
   bool isBeforeWriting_ = false;
 
   std::recursive_mutex mutex_;

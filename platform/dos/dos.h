@@ -78,10 +78,12 @@ enum class ChangeEnd { KEEP, UNDO };
 
 // A file that a program left in the middle of a change, found at a drive's first use: put back as it was
 // before the change, or, where that could not be done (as on a drive that is read-only), left as it is,
-// with its record kept for the next program.
+// with its record kept for the next program. One that was changed since, by another program or from a copy,
+// is left as it is too, and its record is kept aside, never to be put back.
 struct UnfinishedChange {
   std::string path;
   bool isPutBack = true;
+  bool isChangedSince = false;
   bool operator==(const UnfinishedChange&) const = default;
 };
 

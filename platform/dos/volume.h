@@ -53,6 +53,7 @@ struct OpenedFile {
 struct EntryIdentity {
   FileIdentity hostFile;
   uint64_t placeInImage = 0;
+  int64_t hostBirth = 0;  // of the host file, as BirthOf gives it
 
   bool operator==(const EntryIdentity&) const = default;
 };

@@ -78,7 +78,7 @@ ScanVerdict ScanHost::ScanFoundFile(std::string_view name) {
 // A row of its own for each, which leaves the last event as it was.
 void ScanHost::TellRestoredFiles() {
   for (const UnfinishedChange& change : context_.dos.TakeUnfinishedChanges()) {
-    TellAbout(change.path, UnfinishedChangeLine(change.path, change.isPutBack));
+    TellAbout(change.path, UnfinishedChangeLine(change.path, change.isPutBack, change.isChangedSince));
   }
 }
 

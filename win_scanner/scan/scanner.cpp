@@ -23,7 +23,7 @@ void Scanner::OpenIntegrityControlFile() { controlFile_.Open(); }
 std::string Scanner::ReportRestoredFiles() {
   std::string lines;
   for (const UnfinishedChange& change : dos_.TakeUnfinishedChanges()) {
-    const std::string line = UnfinishedChangeLine(change.path, change.isPutBack);
+    const std::string line = UnfinishedChangeLine(change.path, change.isPutBack, change.isChangedSince);
     report_.WriteMessageRecord(line);
     lines += (lines.empty() ? "" : "\n") + line;
   }

@@ -58,7 +58,8 @@ DosError FatDirectory::SetAttributes(const Entry& entry, FileAttributes attribut
 Result<EntryIdentity> FatDirectory::Identity(const Entry& entry) {
   // Place 0 of the image is its root.
   const uint64_t slot = uint64_t{Listing().FirstCluster()} << 32 | entry.place;
-  return EntryIdentity{fileSystem_.Store().image.HostFile(), slot + 1};
+  const DiskImage& image = fileSystem_.Store().image;
+  return EntryIdentity{image.HostFile(), slot + 1, image.HostBirth()};
 }
 
 Result<OpenedFile> FatDirectory::Open(const Entry& entry, FileAccess access) {

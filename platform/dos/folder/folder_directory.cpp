@@ -101,7 +101,8 @@ DosError FolderDirectory::SetAttributes(const Entry& entry, FileAttributes attri
 Result<EntryIdentity> FolderDirectory::Identity(const Entry& entry) {
   const Result<struct stat> status = HostStatus(entry);
   if (!status) return status.Error();
-  return EntryIdentity{FileIdentity::Of(*status)};
+  return EntryIdentity{.hostFile = FileIdentity::Of(*status),
+                       .hostBirth = BirthOf(descriptor_.Get(), entry.storedName.c_str())};
 }
 
 std::optional<HostPermissions> FolderDirectory::Permissions(const Entry& entry) {

@@ -102,23 +102,34 @@ std::optional<JournaledFile> ChangeJournal::Names(Volume& volume, const Absolute
     if (!level->spelt) {
       const Result<Place> found = LocateEntry(volume, level->path, style_);
       if (found) level->spelt = found->Path(style_);
+      const Result<EntryIdentity> identity =
+          found ? found->directory->Identity(*found->entry) : DosError::NONE;
+      if (found && identity) {
+        level->identity =
+            HostFileIdentity{identity->hostFile.device, identity->hostFile.inode, identity->hostBirth};
+      }
     }
-    if (!named && level->spelt == at) named = JournaledFile{level->drive, TextOnDrive(level->path)};
+    if (!named && level->spelt == at)
+      named = JournaledFile{level->drive, TextOnDrive(level->path), level->identity};
   }
   return named;
 }
 
 DosError ChangeJournal::BeforeWrite(const JournaledFile& named, VolumeFile& file, int64_t position,
-                                    size_t length) {
+                                    ByteView bytes) {
   if (levels_.empty()) return DosError::NONE;
-  return KeepBytes(named, file, position, position + static_cast<int64_t>(length));
+  const Result<int64_t> size = file.Size();
+  if (!size) return size.Error();
+  const int64_t end = position + static_cast<int64_t>(bytes.size());
+  return KeepBytes(named, file, position, end, std::max(*size, end), bytes);
 }
 
 DosError ChangeJournal::BeforeResize(const JournaledFile& named, VolumeFile& file, int64_t length) {
   if (levels_.empty()) return DosError::NONE;
   const Result<int64_t> size = file.Size();
   if (!size) return size.Error();
-  return *size == length ? DosError::NONE : KeepBytes(named, file, std::min(length, *size), *size);
+  return *size == length ? DosError::NONE
+                         : KeepBytes(named, file, std::min(length, *size), *size, length, {});
 }
 
 DosError ChangeJournal::BeforeMove(const JournaledFile& named, const Place& place,
@@ -157,7 +168,7 @@ DosError ChangeJournal::BeforeRemove(const JournaledFile& named, const Place& pl
   if (levels_.empty()) return DosError::NONE;
   const Result<OpenedFile> opened = place.directory->Open(*place.entry, FileAccess::READ);
   if (!opened) return opened.Error();
-  const DosError error = KeepBytes(named, *opened->file, 0, INT64_MAX);
+  const DosError error = KeepBytes(named, *opened->file, 0, INT64_MAX, 0, {});
   return Failed(error) ? error
                        : Keep(named, {.kind = UndoKind::REMOVED, .storedName = place.entry->storedName});
 }
@@ -202,7 +213,9 @@ void ChangeJournal::HoldFile(int drive, const AbsolutePath& path) {
   if (isHeld) drives_.Drives()[drive].undo->Recover();
 }
 
-Result<UndoRecord*> ChangeJournal::RecordFor(int drive, const std::string& path) {
+Result<UndoRecord*> ChangeJournal::RecordFor(const JournaledFile& named) {
+  const int drive = named.drive;
+  const std::string& path = named.path;
   DriveRecord& record = records_[drive];
   if (Failed(record.broken)) return record.broken;
   if (!record.record) {
@@ -213,15 +226,17 @@ Result<UndoRecord*> ChangeJournal::RecordFor(int drive, const std::string& path)
   }
   if (!record.begun.contains(path)) {
     // It is never asked for but to write the entry that follows it, which puts both on the disk.
-    const DosError error = record.record->Append({.kind = UndoKind::BEGIN, .style = style_, .path = path},
-                                                 UndoRecord::Wait::FOR_NEXT);
+    const DosError error = record.record->Append(
+        {.kind = UndoKind::BEGIN, .style = style_, .path = path, .identity = named.identity},
+        UndoRecord::Wait::FOR_NEXT);
     if (Failed(error)) return error;
     record.begun.insert(path);
   }
   return &*record.record;
 }
 
-DosError ChangeJournal::KeepBytes(const JournaledFile& named, VolumeFile& file, int64_t from, int64_t to) {
+DosError ChangeJournal::KeepBytes(const JournaledFile& named, VolumeFile& file, int64_t from, int64_t to,
+                                  int64_t newLength, ByteView written) {
   const Result<int64_t> size = file.Size();
   if (!size) return size.Error();
   const Result<DosTimestamp> time = file.Time();
@@ -235,7 +250,10 @@ DosError ChangeJournal::KeepBytes(const JournaledFile& named, VolumeFile& file, 
                       .length = *size,
                       .offset = std::min(from, *size),
                       .time = time ? time->packed : 0,
-                      .bytes = std::move(bytes)});
+                      .bytes = std::move(bytes),
+                      .written = SumOfWritten(written),
+                      .newLength = newLength,
+                      .writtenLength = static_cast<int64_t>(written.size())});
 }
 
 DosError ChangeJournal::Keep(const JournaledFile& named, UndoEntry entry) {
@@ -245,7 +263,7 @@ DosError ChangeJournal::Keep(const JournaledFile& named, UndoEntry entry) {
     TakeTurn(innermost);
   entry.style = style_;
   entry.path = named.path;
-  const Result<UndoRecord*> record = RecordFor(named.drive, named.path);
+  const Result<UndoRecord*> record = RecordFor(named);
   if (!record) return record.Error();
   if (const DosError error = (*record)->Append(entry); Failed(error)) return error;
   records_[named.drive].logical.push_back(std::move(entry));
@@ -256,7 +274,9 @@ void ChangeJournal::TakeTurn(Level& level) {
   DiskImage& image = *ImageOf(level.drive);
   image.BeginTurn(true);
   level.keeper = std::make_unique<RecordSectorKeeper>(
-      image, [this, drive = level.drive, path = TextOnDrive(level.path)] { return RecordFor(drive, path); });
+      image, [this, named = JournaledFile{level.drive, TextOnDrive(level.path), level.identity}] {
+        return RecordFor(named);
+      });
   image.KeepSectorsWith(level.keeper.get());
 }
 
@@ -278,7 +298,8 @@ DosError ChangeJournal::PutBackLogical(int drive, std::span<const UndoEntry> ent
   std::optional<RecordSectorKeeper> keeper;
   if (image) {
     image->BeginTurn(true);
-    keeper.emplace(*image, [this, drive, path = entries.front().path] { return RecordFor(drive, path); });
+    keeper.emplace(*image,
+                   [this, named = JournaledFile{drive, entries.front().path}] { return RecordFor(named); });
     image->KeepSectorsWith(&*keeper);
   }
   DosError error =

@@ -32,7 +32,8 @@ namespace kavalon {
 // A file that a change names.
 struct JournaledFile {
   int drive = 0;
-  std::string path;  // on the drive, as the change named it
+  std::string path;                          // on the drive, as the change named it
+  std::optional<HostFileIdentity> identity;  // of its host file, as the change found it
 };
 
 class ChangeJournal {
@@ -54,7 +55,7 @@ class ChangeJournal {
     return levels_.empty() || !place.entry ? std::nullopt : Names(volume, place.Path(style_));
   }
   // Each keeps what the change to the file will overwrite; it goes ahead only on NONE.
-  DosError BeforeWrite(const JournaledFile& named, VolumeFile& file, int64_t position, size_t length);
+  DosError BeforeWrite(const JournaledFile& named, VolumeFile& file, int64_t position, ByteView bytes);
   DosError BeforeResize(const JournaledFile& named, VolumeFile& file, int64_t length);
   DosError BeforeMove(const JournaledFile& named, const Place& place, const AbsolutePath& newPath);
   // Where the new name of a move within its directory was not known before: the file now has that stored
@@ -67,7 +68,8 @@ class ChangeJournal {
   struct Level {
     int drive = -1;
     AbsolutePath path;
-    std::optional<AbsolutePath> spelt;  // as the volume spells it, once the file was found
+    std::optional<AbsolutePath> spelt;         // as the volume spells it, once the file was found
+    std::optional<HostFileIdentity> identity;  // then
     size_t logicalAtBegin = 0;
     std::unique_ptr<RecordSectorKeeper> keeper;  // while it holds its image's write turn
     bool hasHadInner = false;                    // then it holds no turn any more
@@ -96,9 +98,11 @@ class ChangeJournal {
   DiskImage* ImageOf(int drive) const;
   // On a folder drive: waits until no other program holds the file, and holds it.
   void HoldFile(int drive, const AbsolutePath& path);
-  Result<UndoRecord*> RecordFor(int drive, const std::string& path);
-  // The file's length and time, and its bytes between the offsets as far as it goes.
-  DosError KeepBytes(const JournaledFile& named, VolumeFile& file, int64_t from, int64_t to);
+  Result<UndoRecord*> RecordFor(const JournaledFile& named);
+  // The file's length and time, and its bytes between the offsets as far as it goes; with the length that
+  // the change leaves, and the bytes that it writes from the first offset.
+  DosError KeepBytes(const JournaledFile& named, VolumeFile& file, int64_t from, int64_t to,
+                     int64_t newLength, ByteView written);
   DosError Keep(const JournaledFile& named, UndoEntry entry);
   void TakeTurn(Level& level);
   void GiveUpTurn(Level& level);

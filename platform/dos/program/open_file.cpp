@@ -63,8 +63,7 @@ int32_t OpenFile::Write(ByteView bytes) {
     return -1;
   }
   if (!Change([&](const std::optional<JournaledFile>& named) {
-        const DosError kept =
-            named ? journal_.BeforeWrite(*named, *file_, position_, bytes.size()) : DosError::NONE;
+        const DosError kept = named ? journal_.BeforeWrite(*named, *file_, position_, bytes) : DosError::NONE;
         return Failed(kept) ? kept : file_->WriteAt(position_, bytes);
       }))
     return -1;

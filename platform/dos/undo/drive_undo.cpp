@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "base/format.h"
+#include "platform/dos/undo/as_left.h"
 #include "platform/dos/undo/put_back.h"
 #include "platform/dos/undo/sector_keeper.h"
 
@@ -97,9 +98,13 @@ bool DriveUndo::NeedsLook() {
 // The sectors first, which give the image as it was before the change that was under way; then the file's
 // bytes, which undo the changes before it. A kill while this is done leaves a record that does it again.
 bool DriveUndo::PutBack(UndoRecord& record, const std::vector<UndoEntry>& entries) {
+  const Result<bool> sectorsAsLeft = image_ ? SectorsAsLeft(*image_, entries) : Result<bool>(true);
+  if (sectorsAsLeft && !*sectorsAsLeft) return SetAside(record, entries);
   bool hasPutBack = false;
-  const bool isPutBack = !Failed(PutBackSectors(record, entries, hasPutBack)) &&
-                         !Failed(PutBackNamed(record, entries, hasPutBack));
+  bool isChangedSince = false;
+  const bool isPutBack = sectorsAsLeft && !Failed(PutBackSectors(record, entries, hasPutBack)) &&
+                         !Failed(PutBackNamed(record, entries, hasPutBack, isChangedSince));
+  if (isChangedSince) return SetAside(record, entries);
   // What this process has read of the drive may no longer hold.
   ++writeCount_;
   if (!isPutBack) {
@@ -134,8 +139,19 @@ DosError DriveUndo::PutBackSectors(UndoRecord& record, const std::vector<UndoEnt
   return Failed(error) ? error : record.Append({.kind = UndoKind::SECTORS_KEPT});
 }
 
-DosError DriveUndo::PutBackNamed(UndoRecord& record, const std::vector<UndoEntry>& entries,
-                                 bool& hasPutBack) {
+bool DriveUndo::SetAside(UndoRecord& record, const std::vector<UndoEntry>& entries) {
+  if (Failed(record.SetAside())) {
+    Complain(record.Name(), "could not be set aside");
+    return false;
+  }
+  for (const UndoEntry& entry : entries) {
+    if (entry.kind == UndoKind::BEGIN) Note({.path = entry.path, .isPutBack = false, .isChangedSince = true});
+  }
+  return true;
+}
+
+DosError DriveUndo::PutBackNamed(UndoRecord& record, const std::vector<UndoEntry>& entries, bool& hasPutBack,
+                                 bool& isChangedSince) {
   std::vector<UndoEntry> logical;
   std::vector<const UndoEntry*> begins;
   for (const UndoEntry& entry : entries) {
@@ -145,6 +161,12 @@ DosError DriveUndo::PutBackNamed(UndoRecord& record, const std::vector<UndoEntry
   if (begins.empty()) return DosError::NONE;
   const VolumeInUse volume(newVolume_());
   if (Failed(volume.Error())) return volume.Error();
+  const Result<bool> filesAsLeft = FilesAsLeft(*volume, entries, !image_);
+  if (!filesAsLeft) return filesAsLeft.Error();
+  if (!*filesAsLeft) {
+    isChangedSince = true;
+    return DosError::NONE;
+  }
   // A file that is no longer there was renamed or deleted at the end of its change, which was then whole.
   if (IsThere(*volume, *begins.front()) && !logical.empty()) {
     std::optional<RecordSectorKeeper> keeper;

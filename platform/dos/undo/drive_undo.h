@@ -49,8 +49,11 @@ class DriveUndo {
   // False when the record stays.
   bool PutBack(UndoRecord& record, const std::vector<UndoEntry>& entries);
   DosError PutBackSectors(UndoRecord& record, const std::vector<UndoEntry>& entries, bool& hasPutBack);
-  // The files that the record names, and that are still there.
-  DosError PutBackNamed(UndoRecord& record, const std::vector<UndoEntry>& entries, bool& hasPutBack);
+  // The files that the record names, and that are still there, unless one was changed since.
+  DosError PutBackNamed(UndoRecord& record, const std::vector<UndoEntry>& entries, bool& hasPutBack,
+                        bool& isChangedSince);
+  // For a record whose files were changed since: false when it stays where it is.
+  bool SetAside(UndoRecord& record, const std::vector<UndoEntry>& entries);
   // Each once.
   void Note(UnfinishedChange change);
   // False when it was said before.

@@ -1,8 +1,10 @@
-// Keeps, in an undo record, every sector of an image that a change writes, once, before its first write.
+// Keeps, in an undo record, every sector of an image that a change writes, once, before its first write,
+// and after each write the sum of what it left in the sectors kept, so that sectors that another program
+// wrote since are never put back.
 #pragma once
 
 #include <functional>
-#include <set>
+#include <map>
 #include <vector>
 
 #include "platform/bios/disk_image.h"
@@ -16,7 +18,7 @@ class RecordSectorKeeper : public DiskImage::SectorKeeper {
   RecordSectorKeeper(DiskImage& image, std::function<Result<UndoRecord*>()> record)
       : image_(image), record_(std::move(record)) {}
 
-  DosError Keep(int64_t offset, size_t length) override;
+  DosError Keep(int64_t offset, ByteView bytes) override;
 
   bool HasKept() const { return !kept_.empty(); }
   // Writes back every sector kept since the last Settle, and puts them on the disk.
@@ -27,7 +29,8 @@ class RecordSectorKeeper : public DiskImage::SectorKeeper {
  private:
   DiskImage& image_;
   std::function<Result<UndoRecord*>()> record_;
-  std::set<int64_t> sectors_;
+  // A run of sectors kept by one entry, from its first sector: as the writes since have left it.
+  std::map<int64_t, Bytes> runs_;
   std::vector<UndoEntry> kept_;
 };
 

@@ -7,7 +7,10 @@
 namespace kavalon {
 namespace {
 
-constexpr uint32_t MAGIC = 0x4E55564B;  // "KVUN"
+// An entry of the first kind has only the head up to HEAD_LENGTH; one of the second goes on with what
+// the change left and the host file's identity.
+constexpr uint32_t MAGIC = 0x4E55564B;    // "KVUN"
+constexpr uint32_t MAGIC_2 = 0x3255564B;  // "KVU2"
 constexpr size_t KIND = 4;
 constexpr size_t STYLE = 5;
 constexpr size_t PATH_LENGTH = 6;
@@ -19,6 +22,16 @@ constexpr size_t OFFSET = 24;
 constexpr size_t TIME = 32;
 constexpr size_t SUM = 36;
 constexpr size_t HEAD_LENGTH = 40;
+constexpr size_t NEW_LENGTH = 40;
+constexpr size_t WRITTEN_LENGTH = 48;
+constexpr size_t WRITTEN = 52;
+constexpr size_t FLAGS = 56;
+constexpr size_t DEVICE = 60;
+constexpr size_t INODE = 68;
+constexpr size_t BORN_AT = 76;
+constexpr size_t HEAD_2_LENGTH = 84;
+constexpr uint32_t HAS_WRITTEN = 1;
+constexpr uint32_t HAS_IDENTITY = 2;
 constexpr uint16_t MAX_TEXT = UINT16_MAX;
 constexpr FileAttributes ALL_ATTRIBUTES = 0xFF;
 
@@ -32,16 +45,17 @@ constexpr std::array<uint32_t, 256> CRC_TABLE = [] {
   return table;
 }();
 
+uint32_t AddToCrc(uint32_t crc, ByteView part) {
+  for (const uint8_t byte : part) crc = CRC_TABLE[(crc ^ byte) & 0xFF] ^ crc >> 8;
+  return crc;
+}
+
 // CRC-32 of the head without its sum, then the rest.
 uint32_t SumOf(ByteView entry) {
-  uint32_t crc = 0xFFFFFFFF;
-  const auto add = [&crc](ByteView part) {
-    for (const uint8_t byte : part) crc = CRC_TABLE[(crc ^ byte) & 0xFF] ^ crc >> 8;
-  };
-  add(entry.Sub(0, SUM));
-  add(entry.Sub(HEAD_LENGTH));
-  return ~crc;
+  return ~AddToCrc(AddToCrc(0xFFFFFFFF, entry.Sub(0, SUM)), entry.Sub(HEAD_LENGTH));
 }
+
+size_t HeadLengthOf(ByteView record) { return record.U32(0) == MAGIC_2 ? HEAD_2_LENGTH : HEAD_LENGTH; }
 
 void AppendU64(Bytes& bytes, uint64_t value) {
   AppendU32(bytes, static_cast<uint32_t>(value));
@@ -53,7 +67,8 @@ int64_t S64(ByteView bytes, size_t offset) {
 }
 
 bool IsKnownKind(uint8_t kind) {
-  return kind >= static_cast<uint8_t>(UndoKind::BEGIN) && kind <= static_cast<uint8_t>(UndoKind::ATTRIBUTES);
+  return kind >= static_cast<uint8_t>(UndoKind::BEGIN) &&
+         kind <= static_cast<uint8_t>(UndoKind::SECTORS_WRITTEN);
 }
 
 // A file's length and places in it are those that DOS can have; a change names the file that it is of.
@@ -69,6 +84,7 @@ bool IsSound(const UndoEntry& entry) {
     case UndoKind::SECTORS: return entry.offset >= 0 && !entry.bytes.empty();
     case UndoKind::SECTORS_KEPT: return true;
     case UndoKind::ATTRIBUTES: return !entry.path.empty() && (entry.attributes & ~CHANGEABLE_ATTRIBUTES) == 0;
+    case UndoKind::SECTORS_WRITTEN: return entry.offset >= 0 && entry.written.has_value();
   }
   return false;
 }
@@ -79,9 +95,11 @@ bool IsAllZeros(ByteView bytes) {
 
 }  // namespace
 
+uint32_t SumOfWritten(ByteView bytes) { return ~AddToCrc(0xFFFFFFFF, bytes); }
+
 Bytes EncodeUndoEntry(const UndoEntry& entry) {
   Bytes bytes;
-  AppendU32(bytes, MAGIC);
+  AppendU32(bytes, MAGIC_2);
   bytes.push_back(static_cast<uint8_t>(entry.kind));
   bytes.push_back(static_cast<uint8_t>(entry.style));
   for (const std::string* text : {&entry.path, &entry.newPath, &entry.storedName})
@@ -92,6 +110,14 @@ Bytes EncodeUndoEntry(const UndoEntry& entry) {
   AppendU64(bytes, entry.offset);
   AppendU32(bytes, entry.time);
   AppendU32(bytes, 0);
+  AppendU64(bytes, entry.newLength);
+  AppendU32(bytes, static_cast<uint32_t>(entry.writtenLength));
+  AppendU32(bytes, entry.written.value_or(0));
+  AppendU32(bytes, (entry.written ? HAS_WRITTEN : 0) | (entry.identity ? HAS_IDENTITY : 0));
+  const HostFileIdentity identity = entry.identity.value_or(HostFileIdentity());
+  AppendU64(bytes, identity.device);
+  AppendU64(bytes, identity.inode);
+  AppendU64(bytes, identity.bornAt);
   for (const std::string* text : {&entry.path, &entry.newPath, &entry.storedName})
     Append(bytes, AsBytes(*text).Sub(0, MAX_TEXT));
   Append(bytes, entry.bytes);
@@ -104,13 +130,14 @@ std::optional<std::vector<UndoEntry>> DecodeUndoEntries(ByteView record, size_t*
   const size_t fullLength = record.size();
   if (wholeLength) *wholeLength = 0;
   while (!record.empty()) {
-    const uint64_t length = HEAD_LENGTH + uint64_t{record.U16(PATH_LENGTH)} + record.U16(NEW_PATH_LENGTH) +
+    const size_t headLength = HeadLengthOf(record);
+    const uint64_t length = headLength + uint64_t{record.U16(PATH_LENGTH)} + record.U16(NEW_PATH_LENGTH) +
                             record.U16(STORED_NAME_LENGTH) + record.U32(BYTES_LENGTH);
-    const bool isWhole = record.U32(0) == MAGIC && record.Has(0, length) && IsKnownKind(record.U8(KIND)) &&
-                         record.U32(SUM) == SumOf(record.Sub(0, length));
+    const bool isWhole = (record.U32(0) == MAGIC || record.U32(0) == MAGIC_2) && record.Has(0, length) &&
+                         IsKnownKind(record.U8(KIND)) && record.U32(SUM) == SumOf(record.Sub(0, length));
     if (!isWhole) {
       // Only the last entry can have been cut short, and a crash may also leave zeros behind it.
-      const bool isTorn = record.size() <= length || record.size() < HEAD_LENGTH || IsAllZeros(record);
+      const bool isTorn = record.size() <= length || record.size() < headLength || IsAllZeros(record);
       return isTorn ? std::optional(entries) : std::nullopt;
     }
     UndoEntry& entry = entries.emplace_back();
@@ -126,7 +153,16 @@ std::optional<std::vector<UndoEntry>> DecodeUndoEntries(ByteView record, size_t*
     }
     entry.offset = S64(record, OFFSET);
     entry.time = record.U32(TIME);
-    size_t at = HEAD_LENGTH;
+    if (headLength == HEAD_2_LENGTH) {
+      const uint32_t flags = record.U32(FLAGS);
+      entry.newLength = S64(record, NEW_LENGTH);
+      entry.writtenLength = record.U32(WRITTEN_LENGTH);
+      if (flags & HAS_WRITTEN) entry.written = record.U32(WRITTEN);
+      if (flags & HAS_IDENTITY)
+        entry.identity = HostFileIdentity{static_cast<uint64_t>(S64(record, DEVICE)),
+                                          static_cast<uint64_t>(S64(record, INODE)), S64(record, BORN_AT)};
+    }
+    size_t at = headLength;
     const std::array<std::pair<std::string*, size_t>, 3> texts = {{{&entry.path, PATH_LENGTH},
                                                                    {&entry.newPath, NEW_PATH_LENGTH},
                                                                    {&entry.storedName, STORED_NAME_LENGTH}}};

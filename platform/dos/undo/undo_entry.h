@@ -20,6 +20,17 @@ enum class UndoKind : uint8_t {
   SECTORS = 5,       // before an image's sectors at the offset were first written
   SECTORS_KEPT = 6,  // the image holds all that was written before: the sectors above are no longer put back
   ATTRIBUTES = 7,    // before the file's attributes were changed
+  SECTORS_WRITTEN = 8,  // what a later write left in the sectors that an entry above keeps from the offset
+};
+
+// The host file that holds a file of a drive: the file itself on a folder, the image on an image. A file
+// that is deleted and made again, or copied over by one that took its name, is another, but for an image
+// copied over in place.
+struct HostFileIdentity {
+  uint64_t device = 0;
+  uint64_t inode = 0;
+  int64_t bornAt = 0;  // nanoseconds since the epoch; 0 where the file system keeps no such time
+  bool operator==(const HostFileIdentity&) const = default;
 };
 
 struct UndoEntry {
@@ -33,6 +44,13 @@ struct UndoEntry {
   uint32_t time = 0;  // BYTES: the file's DOS time before, packed; 0 where it had none
   FileAttributes attributes = ATTRIBUTE_NORMAL;  // ATTRIBUTES: the file's before
   Bytes bytes;
+  // What the change left there, so that what another program wrote since is known for that: BYTES, the
+  // file's length after the write or cut, and the sum of the written bytes from the offset on; SECTORS and
+  // SECTORS_WRITTEN, the sum of the kept sectors as the write left them. None in a record of an older kind.
+  std::optional<uint32_t> written;
+  int64_t newLength = 0;
+  int64_t writtenLength = 0;
+  std::optional<HostFileIdentity> identity;  // BEGIN: of the host file as the change began
 
   bool IsLogical() const {
     return kind == UndoKind::BYTES || kind == UndoKind::MOVED || kind == UndoKind::REMOVED ||
@@ -41,6 +59,8 @@ struct UndoEntry {
 };
 
 Bytes EncodeUndoEntry(const UndoEntry& entry);
+// The sum that an entry keeps of what a change wrote.
+uint32_t SumOfWritten(ByteView bytes);
 // All entries of a record. None when it is damaged: an entry that fails its check is followed by more, or one
 // holds what no change could have written. The whole length is where the whole entries end, before a last one
 // that was cut short.

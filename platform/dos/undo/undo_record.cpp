@@ -6,12 +6,17 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <string_view>
 
 #include "platform/dos/host_errors.h"
 #include "platform/posix/file_io.h"
 
 namespace kavalon {
 namespace {
+
+// A drive's identity is in hexadecimal digits, which this does not begin with.
+constexpr std::string_view ASIDE_PREFIX = "kept-";
 
 bool Lock(const Descriptor& file, int operation) {
   int answer = 0;
@@ -66,6 +71,15 @@ std::optional<std::vector<UndoEntry>> UndoRecord::Entries() {
 
 DosError UndoRecord::Drop() {
   if (unlinkat(folder_->Get(), name_.c_str(), 0) != 0 && errno != ENOENT)
+    return LastHostError(DosError::WRITE_FAULT);
+  if (fsync(folder_->Get()) != 0) return LastHostError(DosError::WRITE_FAULT);
+  file_ = Descriptor();
+  return DosError::NONE;
+}
+
+DosError UndoRecord::SetAside() {
+  if (renameat(folder_->Get(), name_.c_str(), folder_->Get(), (std::string(ASIDE_PREFIX) + name_).c_str()) !=
+      0)
     return LastHostError(DosError::WRITE_FAULT);
   if (fsync(folder_->Get()) != 0) return LastHostError(DosError::WRITE_FAULT);
   file_ = Descriptor();

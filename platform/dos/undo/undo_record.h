@@ -31,6 +31,9 @@ class UndoRecord {
   std::optional<std::vector<UndoEntry>> Entries();
   // Takes the record away, for good once it returns NONE.
   DosError Drop();
+  // Keeps the record under a name that no drive's records have, so that it is never put back, for good
+  // once it returns NONE.
+  DosError SetAside();
 
  private:
   Descriptor file_;

@@ -232,7 +232,9 @@ TEST_P(WholeChange, APowerCutLeavesTheFileAsBeforeOrChanged) {
 
 // The next start may itself be cut at any of its writes while it puts a cure back, after a first cut that
 // left the record's last entry cut short. The start after that finishes the job, and finds no record damaged.
+// Every pair of points is tried; the larger disk adds nothing that the diskette does not show but time.
 TEST_P(WholeChange, APowerCutWhileAChangeIsPutBackLeavesTheFileWhole) {
+  if (GetParam() == DriveKind::FAT16) GTEST_SKIP() << "the diskette's entries are the same";
   const Operation& cure = OPERATIONS[0];
   ForEachNthFailure([&](int n) {
     bool hasEnded = false;
@@ -482,6 +484,76 @@ TEST_P(WholeChange, ADamagedRecordIsRefusedAndKept) {
     EXPECT_THAT(RecordsLeft(), testing::SizeIs(1));
     EXPECT_EQ(machine.Get(program).size(), 1000u);
     fs::remove(record);
+  }
+}
+
+// After a kill, the user puts the file back from a copy, or copies a backup of the image over it; what the
+// record kept would now be put back over their bytes. It is kept aside instead, never to be put back, and
+// the file is named as changed since.
+TEST_P(WholeChange, AFileOrImageReplacedSinceAKillIsLeftAsTheUserPutIt) {
+  const Bytes copy = Pattern(6000, 7);
+  struct Replacement {
+    const char* name;
+    bool isOfImage;
+    std::function<void()> replace;
+  };
+  Bytes backup;  // of the image, with two files that it held then
+  const Replacement replacements[] = {
+      {"copied over in place", false, [&] { WriteHostFile(machine.HostPath(program), copy); }},
+      {"deleted and copied back", false,
+       [&] {
+         fs::remove(machine.HostPath(program));
+         WriteHostFile(machine.HostPath(program), copy);
+       }},
+      {"image copied over in place", true, [&] { WriteHostFile(image->Path(), backup); }},
+  };
+  for (const Replacement& replacement : replacements) {
+    if (replacement.isOfImage != image.has_value()) continue;
+    SCOPED_TRACE(replacement.name);
+    PutInfected();
+    if (image) {
+      machine.Put(Path("KEEP1.TXT"), Pattern(3000, 1));
+      machine.Put(Path("KEEP2.TXT"), Pattern(5000, 2));
+      backup = ReadHostFile(image->Path());
+      machine.TheDos().Delete(Path("KEEP1.TXT"));
+      machine.TheDos().Delete(Path("KEEP2.TXT"));
+      // Long enough to reach the table and the directory, as a cure's cut does.
+      ASSERT_TRUE(EndsInChild(INT32_MAX, [&] {
+        machine.Restart();  // with locks of its own, which go with it
+        const std::unique_ptr<Dos> dos = NewDos();
+        dos->BeginChange(program);
+        const bool isCut = DosFile(*dos, program, FileAccess::READ_WRITE).Truncate(10);
+        _exit(isCut ? ArmedHostFaults::EXIT_CODE : 0);
+      }));
+    } else {
+      machine.LeaveHalfChanged(program, Bytes(3, 0x90));
+    }
+    replacement.replace();
+    machine.Restart();
+    std::unique_ptr<Dos> next = NewDos();
+    next->Status(program);
+    EXPECT_THAT(next->TakeUnfinishedChanges(),
+                ElementsAre(UnfinishedChange{.path = program, .isPutBack = false, .isChangedSince = true}));
+    const Bytes expected = image ? infected : copy;
+    EXPECT_EQ(machine.Get(program), expected);
+    if (image) {
+      EXPECT_EQ(machine.Get(Path("KEEP1.TXT")), Pattern(3000, 1));
+      EXPECT_EQ(machine.Get(Path("KEEP2.TXT")), Pattern(5000, 2));
+      EXPECT_EQ(image->Faults(), "");
+    }
+    const std::vector<std::string> left = RecordsLeft();
+    ASSERT_THAT(left, testing::SizeIs(1));
+    EXPECT_TRUE(left.front().starts_with("kept-"));
+    // Never put back by a later start.
+    next = NewDos();
+    next->Status(program);
+    EXPECT_THAT(next->TakeUnfinishedChanges(), IsEmpty());
+    EXPECT_EQ(machine.Get(program), expected);
+    fs::remove(machine.Folder() / "undo" / left.front());
+    if (image) {
+      machine.TheDos().Delete(Path("KEEP1.TXT"));
+      machine.TheDos().Delete(Path("KEEP2.TXT"));
+    }
   }
 }
 

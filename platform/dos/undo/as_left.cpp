@@ -1,0 +1,145 @@
+#include "platform/dos/undo/as_left.h"
+
+#include <algorithm>
+#include <set>
+
+#include "platform/dos/program/path_lookup.h"
+
+namespace kavalon {
+namespace {
+
+AbsolutePath PathOf(std::string_view text) {
+  AbsolutePath path;
+  path.Follow(text);
+  return path;
+}
+
+bool IsGone(DosError error) { return error == DosError::FILE_NOT_FOUND || error == DosError::PATH_NOT_FOUND; }
+
+// The bytes of the file from the offset, as far as the count and the file go.
+ByteView Region(const Bytes& file, int64_t offset, size_t count) {
+  return ByteView(file).Sub(static_cast<size_t>(std::min<int64_t>(offset, std::ssize(file))), count);
+}
+
+// What the entry puts back, done to the bytes of the file.
+void PutBackInto(Bytes& file, const UndoEntry& entry) {
+  file.resize(static_cast<size_t>(entry.length));
+  std::copy(entry.bytes.begin(), entry.bytes.end(), file.begin() + entry.offset);
+}
+
+// The entries for one file, latest first, against its bytes now. A place may hold what the entry kept, or
+// what the change wrote, which is then put back before the entries before it are held against the file.
+// A power cut may also have lost all that the change wrote there: the place then holds what it held before
+// the first entry.
+bool BytesAsLeft(Bytes file, std::span<const UndoEntry* const> entries) {
+  Bytes first = file;
+  for (auto entry = entries.rbegin(); entry != entries.rend(); ++entry) PutBackInto(first, **entry);
+  for (auto at = entries.rbegin(); at != entries.rend(); ++at) {
+    const UndoEntry& entry = **at;
+    if (!entry.written) continue;  // a record of an older kind keeps no such sums
+    const ByteView region = Region(file, entry.offset, entry.bytes.size());
+    const bool isKept = std::ssize(file) == entry.length && region == ByteView(entry.bytes);
+    const bool isAsFirst =
+        file.size() == first.size() && region == Region(first, entry.offset, entry.bytes.size());
+    if (isKept || isAsFirst) continue;
+    const bool isWritten =
+        std::ssize(file) == entry.newLength && entry.offset + entry.writtenLength <= std::ssize(file) &&
+        SumOfWritten(Region(file, entry.offset, static_cast<size_t>(entry.writtenLength))) == *entry.written;
+    if (!isWritten) return false;
+    PutBackInto(file, entry);
+  }
+  return true;
+}
+
+Result<Bytes> WholeFile(Directory& directory, const Entry& entry) {
+  const Result<OpenedFile> opened = directory.Open(entry, FileAccess::READ);
+  if (!opened) return opened.Error();
+  const Result<int64_t> size = opened->file->Size();
+  if (!size) return size.Error();
+  Bytes bytes(static_cast<size_t>(*size));
+  const Result<size_t> count = opened->file->ReadAt(0, bytes);
+  if (!count) return count.Error();
+  if (*count != bytes.size()) return DosError::READ_FAULT;
+  return bytes;
+}
+
+// Where the file that the change began on is now: under its name, or under one that the change gave it.
+Result<std::optional<Place>> WhereNow(Volume& volume, const UndoEntry& begin,
+                                      std::span<const UndoEntry> entries) {
+  std::vector<std::string> names = {begin.path};
+  for (const UndoEntry& entry : entries) {
+    if (entry.kind == UndoKind::MOVED && std::find(names.begin(), names.end(), entry.path) != names.end())
+      names.push_back(entry.newPath);
+  }
+  for (const std::string& name : names) {
+    Result<Place> place = LocateEntry(volume, PathOf(name), begin.style);
+    if (place) return std::optional(std::move(*place));
+    if (!IsGone(place.Error())) return place.Error();
+  }
+  return std::optional<Place>();
+}
+
+}  // namespace
+
+Result<bool> SectorsAsLeft(DiskImage& image, std::span<const UndoEntry> entries) {
+  const HostFileIdentity now{image.HostFile().device, image.HostFile().inode, image.HostBirth()};
+  for (const UndoEntry& entry : entries) {
+    if (entry.kind == UndoKind::BEGIN && entry.identity && *entry.identity != now) return false;
+  }
+  // Those before the last that the record calls settled are not put back.
+  const auto settled = std::find_if(entries.rbegin(), entries.rend(), [](const UndoEntry& entry) {
+    return entry.kind == UndoKind::SECTORS_KEPT;
+  });
+  const std::span<const UndoEntry> unsettled = entries.subspan(static_cast<size_t>(entries.rend() - settled));
+  for (auto kept = unsettled.begin(); kept != unsettled.end(); ++kept) {
+    if (kept->kind != UndoKind::SECTORS || !kept->written) continue;
+    if (kept->offset + std::ssize(kept->bytes) > image.Size()) return false;
+    Bytes bytes(kept->bytes.size());
+    if (const DosError error = image.Read(kept->offset, bytes); Failed(error)) return error;
+    if (bytes == kept->bytes) continue;
+    const uint32_t sum = SumOfWritten(bytes);
+    const bool isWritten =
+        sum == *kept->written || std::any_of(kept + 1, unsettled.end(), [&](const UndoEntry& later) {
+          return later.kind == UndoKind::SECTORS_WRITTEN && later.offset == kept->offset &&
+                 later.written == sum;
+        });
+    if (!isWritten) return false;
+  }
+  return true;
+}
+
+Result<bool> FilesAsLeft(Volume& volume, std::span<const UndoEntry> entries, bool isFolder) {
+  for (const UndoEntry& begin : entries) {
+    if (begin.kind != UndoKind::BEGIN || !begin.identity || !isFolder) continue;
+    const Result<std::optional<Place>> place = WhereNow(volume, begin, entries);
+    if (!place) return place.Error();
+    if (!*place) continue;
+    const Result<EntryIdentity> identity = (*place)->directory->Identity(*(*place)->entry);
+    if (!identity) return identity.Error();
+    if (HostFileIdentity{identity->hostFile.device, identity->hostFile.inode, identity->hostBirth} !=
+        *begin.identity)
+      return false;
+  }
+  std::set<std::pair<std::string, NameStyle>> paths;
+  for (const UndoEntry& entry : entries) {
+    if (entry.kind == UndoKind::BYTES) paths.emplace(entry.path, entry.style);
+  }
+  for (const auto& [path, style] : paths) {
+    const Result<Place> place = LocateEntry(volume, PathOf(path), style);
+    if (!place) {
+      if (IsGone(place.Error())) continue;
+      return place.Error();
+    }
+    const Result<Bytes> bytes = WholeFile(*place->directory, *place->entry);
+    if (!bytes) return bytes.Error();
+    std::vector<const UndoEntry*> ofFile;
+    for (const UndoEntry& entry : entries) {
+      if (entry.kind == UndoKind::BYTES && entry.path == path && entry.style == style)
+        ofFile.push_back(&entry);
+    }
+    if (!BytesAsLeft(*bytes, ofFile)) return false;
+  }
+  return true;
+}
+
+}  // namespace kavalon
