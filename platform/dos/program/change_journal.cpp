@@ -294,6 +294,10 @@ void ChangeJournal::GiveUpTurn(Level& level) {
 // file as it was before the putting back began.
 DosError ChangeJournal::PutBackLogical(int drive, std::span<const UndoEntry> entries) {
   if (entries.empty()) return DosError::NONE;
+  // From here on, the file may be part put back, which the next program must not take for another's change.
+  if (std::optional<UndoRecord>& record = records_[drive].record) {
+    if (const DosError error = record->Append({.kind = UndoKind::PUTTING_BACK}); Failed(error)) return error;
+  }
   DiskImage* image = ImageOf(drive);
   std::optional<RecordSectorKeeper> keeper;
   if (image) {

@@ -79,9 +79,15 @@ Result<std::optional<Place>> WhereNow(Volume& volume, const UndoEntry& begin,
   return std::optional<Place>();
 }
 
+bool IsPuttingBack(std::span<const UndoEntry> entries) {
+  return std::any_of(entries.begin(), entries.end(),
+                     [](const UndoEntry& entry) { return entry.kind == UndoKind::PUTTING_BACK; });
+}
+
 }  // namespace
 
 Result<bool> SectorsAsLeft(DiskImage& image, std::span<const UndoEntry> entries) {
+  if (IsPuttingBack(entries)) return true;
   const HostFileIdentity now{image.HostFile().device, image.HostFile().inode, image.HostBirth()};
   for (const UndoEntry& entry : entries) {
     if (entry.kind == UndoKind::BEGIN && entry.identity && *entry.identity != now) return false;
@@ -109,6 +115,7 @@ Result<bool> SectorsAsLeft(DiskImage& image, std::span<const UndoEntry> entries)
 }
 
 Result<bool> FilesAsLeft(Volume& volume, std::span<const UndoEntry> entries, bool isFolder) {
+  if (IsPuttingBack(entries)) return true;
   for (const UndoEntry& begin : entries) {
     if (begin.kind != UndoKind::BEGIN || !begin.identity || !isFolder) continue;
     const Result<std::optional<Place>> place = WhereNow(volume, begin, entries);

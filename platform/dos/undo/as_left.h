@@ -1,7 +1,8 @@
 // Whether what is there now can have been left by the change that an undo record holds: the host files are
 // those that the change began on, and each place that the record covers holds either what the record kept
 // of it or what the change wrote there. A record that fails is never put back, for another program (or the
-// user, from a copy) has changed the file since, and putting it back would mix the two.
+// user, from a copy) has changed the file since, and putting it back would mix the two. Once a record says
+// that its putting back began, what is there may be anything between, and it is not held against it.
 #pragma once
 
 #include <span>

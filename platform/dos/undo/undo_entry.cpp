@@ -68,7 +68,7 @@ int64_t S64(ByteView bytes, size_t offset) {
 
 bool IsKnownKind(uint8_t kind) {
   return kind >= static_cast<uint8_t>(UndoKind::BEGIN) &&
-         kind <= static_cast<uint8_t>(UndoKind::SECTORS_WRITTEN);
+         kind <= static_cast<uint8_t>(UndoKind::PUTTING_BACK);
 }
 
 // A file's length and places in it are those that DOS can have; a change names the file that it is of.
@@ -82,7 +82,8 @@ bool IsSound(const UndoEntry& entry) {
       return !entry.path.empty() && fits(entry.length) && fits(entry.offset) &&
              entry.offset + static_cast<int64_t>(entry.bytes.size()) <= entry.length;
     case UndoKind::SECTORS: return entry.offset >= 0 && !entry.bytes.empty();
-    case UndoKind::SECTORS_KEPT: return true;
+    case UndoKind::SECTORS_KEPT:
+    case UndoKind::PUTTING_BACK: return true;
     case UndoKind::ATTRIBUTES: return !entry.path.empty() && (entry.attributes & ~CHANGEABLE_ATTRIBUTES) == 0;
     case UndoKind::SECTORS_WRITTEN: return entry.offset >= 0 && entry.written.has_value();
   }
