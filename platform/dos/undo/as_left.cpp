@@ -4,17 +4,10 @@
 #include <set>
 
 #include "platform/dos/program/path_lookup.h"
+#include "platform/dos/undo/put_back.h"
 
 namespace kavalon {
 namespace {
-
-AbsolutePath PathOf(std::string_view text) {
-  AbsolutePath path;
-  path.Follow(text);
-  return path;
-}
-
-bool IsGone(DosError error) { return error == DosError::FILE_NOT_FOUND || error == DosError::PATH_NOT_FOUND; }
 
 // The bytes of the file from the offset, as far as the count and the file go.
 ByteView Region(const Bytes& file, int64_t offset, size_t count) {

@@ -5,7 +5,6 @@
 #include "platform/dos/program/path_lookup.h"
 
 namespace kavalon {
-namespace {
 
 AbsolutePath PathOf(std::string_view text) {
   AbsolutePath path;
@@ -14,6 +13,8 @@ AbsolutePath PathOf(std::string_view text) {
 }
 
 bool IsGone(DosError error) { return error == DosError::FILE_NOT_FOUND || error == DosError::PATH_NOT_FOUND; }
+
+namespace {
 
 // Opens the file to be written even when it has been made read-only since, as a cure may do at its end.
 Result<OpenedFile> OpenToWrite(Directory& directory, const Entry& entry) {

@@ -3,10 +3,16 @@
 
 #include <span>
 
+#include "platform/dos/names/absolute_path.h"
 #include "platform/dos/undo/undo_entry.h"
 #include "platform/dos/volume.h"
 
 namespace kavalon {
+
+// A path of an entry, on its drive.
+AbsolutePath PathOf(std::string_view text);
+// Whether the error says that the file or its directory is not there.
+bool IsGone(DosError error);
 
 // The latest entry first, and then what was written is put on the disk. An entry for a file that is no longer
 // there is passed over. Applied again from wherever an earlier try stopped, they still give the file as it
