@@ -86,7 +86,7 @@ bool FinishCutRotation(Dos& dos, const std::vector<std::string>& paths) {
   const std::string aside = AsidePathOf(last);
   bool isClean = IsMissing(dos, aside) ||
                  (IsMissing(dos, last) ? dos.Rename(aside, last) : DeleteFileForced(dos, aside));
-  const std::string backup = paths[BACKUP];
+  const std::string& backup = paths[BACKUP];
   const std::string name(FileNameOf(backup));
   isClean &= FinishCutSwaps(dos, DirectoryOf(backup), std::span(&name, 1));
   return isClean;

@@ -23,7 +23,7 @@ int FlagsBeneath(int flags) {
 // `openFile` gets whether the hook has looked at the path, and returns 0 or an errno value.
 template <typename Opener>
 int OpenThroughHook(Folder& folder, fuse_req_t request, const std::filesystem::path& path,
-                    std::vector<std::string> otherNames, fuse_file_info* info, bool creates, int servedFile,
+                    std::vector<std::string>&& otherNames, fuse_file_info* info, bool creates, int servedFile,
                     Opener openFile) {
   const std::string fileName = path.filename();
   bool examined = false;
