@@ -122,6 +122,27 @@ TEST_P(AnyDrive, KnowsOneFileUnderTwoLetters) {
   EXPECT_EQ(ReadWholeFile(both, "C:\\WORK\\F"), "same");
 }
 
+// A folder replaces a file, read-only or not, in one step; an image cannot, and MoveOver does it in two
+// there.
+TEST_P(AnyDrive, ReplacesAFileInOneStepWhereTheDriveCan) {
+  machine.PutText("WORK\\OLD", "old");
+  machine.PutText("WORK\\NEW", "new");
+  machine.MakeDirectory("WORK\\SUB");
+  dos.SetAttributes("OLD", ATTRIBUTE_READ_ONLY);
+  EXPECT_FALSE(dos.Replace("NEW", "SUB"));
+  EXPECT_FALSE(dos.Replace("NEW", "MISSING"));
+  EXPECT_EQ(dos.Replace("NEW", "OLD"), !GetParam());
+  if (GetParam()) {
+    EXPECT_EQ(dos.LastError(), DosError::INVALID_FUNCTION);
+    EXPECT_TRUE(MoveOver(dos, "NEW", "OLD"));
+  }
+  EXPECT_EQ(ReadWholeFile(dos, "OLD"), "new");
+  EXPECT_FALSE(PathExists(dos, "NEW"));
+  EXPECT_TRUE(dos.Commit("OLD"));
+  EXPECT_TRUE(dos.Commit("C:\\WORK\\"));
+  EXPECT_FALSE(dos.Commit("MISSING"));
+}
+
 TEST_P(AnyDrive, ProtectsReadOnlyFilesAndExistingNames) {
   machine.PutText("WORK\\A", "a");
   machine.PutText("WORK\\B", "b");
