@@ -1,4 +1,5 @@
-// Setup ended by a kill at each of its writes, flushes, renames and deletes, and then run again.
+// Setup ended by a kill or a power cut at each of its writes, flushes, renames and deletes, and then run
+// again.
 #include <unistd.h>
 
 #include "base/text.h"
@@ -159,11 +160,17 @@ class CutSetup : public testing::TestWithParam<CutCase> {
   Files before_, whole_, reinstalled_;
 };
 
-TEST_P(CutSetup, AKillAtAnyWriteOrFlushLeavesOldOrNewFilesThatTheNextRunSettles) {
-  ForEachNthFailure([&](int n) {
-    return CutAndGoOn(
-        [&](SetupRig& rig) { return EndsInChild(n, [&] { rig.RunSetup(CommandLineOf(GetParam().cut)); }); });
-  });
+// A power cut also loses every write since the file's last flush.
+TEST_P(CutSetup, AKillOrPowerCutAtAnyWriteOrFlushLeavesOldOrNewFilesThatTheNextRunSettles) {
+  for (const HostFault fault : {HostFault::END_PROCESS, HostFault::POWER_CUT}) {
+    SCOPED_TRACE(fault == HostFault::POWER_CUT ? "power cut" : "kill");
+    ForEachNthFailure([&](int n) {
+      return CutAndGoOn([&](SetupRig& rig) {
+        return EndsInChild(
+            n, [&] { rig.RunSetup(CommandLineOf(GetParam().cut)); }, fault);
+      });
+    });
+  }
 }
 
 // True when the run was killed before its n-th rename or delete.
