@@ -41,6 +41,9 @@ class FileOperations {
   // change, or puts back all that was written since its begin. False when that could not be done.
   virtual void HostBeginChange(std::string_view path) = 0;
   virtual bool HostEndChange(bool keep) = 0;
+  // Where the last change could not be made because the host had no room to keep what it would overwrite:
+  // the line that says so the first time, and empty ones after. None for any other failure.
+  virtual std::optional<std::string> HostNoRoomForChange() { return std::nullopt; }
 
   // Called only as far as HostProfile::keptOverCure says.
   virtual std::optional<FileAttributes> HostFileAttributes(std::string_view path) = 0;

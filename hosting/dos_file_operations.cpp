@@ -1,6 +1,9 @@
 #include "hosting/dos_file_operations.h"
 
+#include <utility>
+
 #include "base/dos_path.h"
+#include "base/format.h"
 #include "platform/dos/files.h"
 
 namespace kavalon {
@@ -73,6 +76,14 @@ std::optional<DosTimestamp> DosFileOperations::HostGetFileTime(FileHandle file) 
 
 bool DosFileOperations::HostSetFileTime(FileHandle file, DosTimestamp time) {
   return dos_.SetFileTime(file, time);
+}
+
+std::optional<std::string> DosFileOperations::HostNoRoomForChange() {
+  const std::optional<std::filesystem::path> folder = dos_.FullMachineFolder();
+  if (!folder) return std::nullopt;
+  if (std::exchange(hasToldNoRoom_, true)) return std::string();
+  return Format("The undo record could not be written because the machine folder %s is full.",
+                folder->c_str());
 }
 
 }  // namespace kavalon

@@ -1,7 +1,10 @@
 // The engine's file operations over a Dos. The handles are that Dos's own.
 #pragma once
 
+#include <optional>
+#include <string>
 #include "engine/host.h"
+
 #include "platform/dos/dos.h"
 
 namespace kavalon {
@@ -25,6 +28,7 @@ class DosFileOperations : public FileOperations {
   bool HostDeleteFile(std::string_view path) override;
   void HostBeginChange(std::string_view path) override { dos_.BeginChange(path); }
   bool HostEndChange(bool keep) override { return dos_.EndChange(keep ? ChangeEnd::KEEP : ChangeEnd::UNDO); }
+  std::optional<std::string> HostNoRoomForChange() override;
 
   std::optional<FileAttributes> HostFileAttributes(std::string_view path) override;
   bool HostSetFileAttributes(std::string_view path, FileAttributes attributes) override;
@@ -33,6 +37,7 @@ class DosFileOperations : public FileOperations {
 
  private:
   Dos& dos_;
+  bool hasToldNoRoom_ = false;
 };
 
 }  // namespace kavalon

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -192,6 +193,9 @@ class Dos {
   // that drive next, and the file is named here: its path on this Dos's drives, once in this program. So is
   // one whose record could not be put back.
   virtual std::vector<UnfinishedChange> TakeUnfinishedChanges() = 0;
+  // The machine folder, when the last change could not be made because its undo record found no room there
+  // (by size or by files); the file is then as it was.
+  virtual std::optional<std::filesystem::path> FullMachineFolder() const { return std::nullopt; }
 
   // ---- Turns
   //

@@ -191,5 +191,38 @@ TEST_P(WholeCures, AProcessEndedAtAnyWriteCutOrFlushLeavesTheFileWhole) {
 
 INSTANTIATE_TEST_SUITE_P(, WholeCures, testing::ValuesIn(Cases()), NameOf);
 
+// With the machine folder full, no cure can keep its undo record, so none is made: that is said once, and
+// each file counts as not cured, without its being called corrupted.
+TEST(FullMachineFolder, IsSaidOnceAndNoFileIsCured) {
+  const Bytes infected = CurableSpecimen(SampleProgram(ProgramKind::COM, 30000, 2));
+  const std::string paths[] = {"D:\\ONE.COM", "D:\\TWO.COM"};
+  for (const bool onAnImage : {false, true}) {
+    SCOPED_TRACE(onAnImage ? "on an image" : "on a folder");
+    TempMachine machine;
+    std::optional<TestImage> image;
+    if (onAnImage) {
+      image.emplace(machine.AddImageDrive('D', DiskFormat::HARD_DISK_10MB));
+    } else {
+      machine.AddFolderDrive('D');
+    }
+    for (const std::string& path : paths) machine.Put(path, infected);
+    machine.Restart();
+    ScanningHost host(machine.TheDos());
+    {
+      const ArmedHostFaults full(HostFault::FAIL, 1, ENOSPC, INT32_MAX);
+      for (const std::string& path : paths) EXPECT_FALSE(host.Scan(path));
+    }
+    const std::string found = "  Infected by Test.Append virus.";
+    EXPECT_THAT(host.Report(),
+                testing::ElementsAre(paths[0], found,
+                                     "  Error: The undo record could not be written because the "
+                                     "machine folder " +
+                                         machine.Folder().string() + " is full.",
+                                     "  Virus not removed.", paths[1], found, "  Virus not removed."));
+    machine.Restart();
+    for (const std::string& path : paths) EXPECT_TRUE(machine.Get(path) == infected) << path;
+  }
+}
+
 }  // namespace
 }  // namespace kavalon

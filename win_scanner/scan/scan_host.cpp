@@ -284,12 +284,14 @@ ScanVerdict ScanHost::TellNoVaccine() {
 
 ScanVerdict ScanHost::TellCureError() {
   if (!removalError_.empty()) scan_.cureErrorText = removalError_;
+  // Nor is a machine folder with no room for the cure's undo record, which is said once.
+  const std::optional<std::string> noRoom = engine_.files.HostNoRoomForChange();
+  if (noRoom) scan_.cureErrorText = *noRoom;
   // A cure that the package lacks is no fault of the file, and the row says so.
-  const bool lacksProcedure = scan_.cureErrorText == CURE_PROCEDURE_MISSING_TEXT;
-  SetResult(
-      lacksProcedure ? Format("Vaccination Error : %s", scan_.cureErrorText.c_str()) : "Vaccination Error",
-      VACCINATION_ERROR_REPORTED);
-  ReportPrintf(scan_.cureErrorText);
+  const bool showsReason = scan_.cureErrorText == CURE_PROCEDURE_MISSING_TEXT || (noRoom && !noRoom->empty());
+  SetResult(showsReason ? Format("Vaccination Error : %s", scan_.cureErrorText.c_str()) : "Vaccination Error",
+            VACCINATION_ERROR_REPORTED);
+  if (!noRoom || !noRoom->empty()) ReportPrintf(scan_.cureErrorText);
   return ScanVerdict::INFECTED;
 }
 

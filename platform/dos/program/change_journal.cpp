@@ -16,6 +16,7 @@ ChangeJournal::~ChangeJournal() {
 }
 
 void ChangeJournal::Begin(const Result<AbsolutePath>& path) {
+  if (levels_.empty()) fullMachineFolder_.reset();
   if (!levels_.empty()) {
     if (levels_.back().keeper) GiveUpTurn(levels_.back());
     levels_.back().hasHadInner = true;
@@ -221,7 +222,7 @@ Result<UndoRecord*> ChangeJournal::RecordFor(const JournaledFile& named) {
   if (!record.record) {
     const DriveUndo& undo = *drives_.Drives()[drive].undo;
     Result<UndoRecord> made = undo.Folder().NewRecord(undo.Identity());
-    if (!made) return made.Error();
+    if (!made) return NoteNoRoom(undo, made.Error());
     record.record.emplace(std::move(*made));
   }
   if (!record.begun.contains(path)) {
@@ -229,10 +230,15 @@ Result<UndoRecord*> ChangeJournal::RecordFor(const JournaledFile& named) {
     const DosError error = record.record->Append(
         {.kind = UndoKind::BEGIN, .style = style_, .path = path, .identity = named.identity},
         UndoRecord::Wait::FOR_NEXT);
-    if (Failed(error)) return error;
+    if (Failed(error)) return NoteNoRoom(*drives_.Drives()[drive].undo, error);
     record.begun.insert(path);
   }
   return &*record.record;
+}
+
+DosError ChangeJournal::NoteNoRoom(const DriveUndo& undo, DosError error) {
+  if (error == DosError::DISK_FULL) fullMachineFolder_ = undo.Folder().Path().parent_path();
+  return error;
 }
 
 DosError ChangeJournal::KeepBytes(const JournaledFile& named, VolumeFile& file, int64_t from, int64_t to,
@@ -265,7 +271,8 @@ DosError ChangeJournal::Keep(const JournaledFile& named, UndoEntry entry) {
   entry.path = named.path;
   const Result<UndoRecord*> record = RecordFor(named);
   if (!record) return record.Error();
-  if (const DosError error = (*record)->Append(entry); Failed(error)) return error;
+  if (const DosError error = (*record)->Append(entry); Failed(error))
+    return NoteNoRoom(*drives_.Drives()[named.drive].undo, error);
   records_[named.drive].logical.push_back(std::move(entry));
   return DosError::NONE;
 }

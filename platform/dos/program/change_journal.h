@@ -14,6 +14,7 @@
 // looks at the file. So two programs never interleave their writes, nor their records, on one file.
 #pragma once
 
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <optional>
@@ -47,6 +48,8 @@ class ChangeJournal {
   // A path that names no file of a drive begins a change that keeps nothing.
   void Begin(const Result<AbsolutePath>& path);
   bool End(ChangeEnd end);
+  // The machine folder, when the last outermost change found no room there for its undo record.
+  std::optional<std::filesystem::path> FullMachineFolder() const { return fullMachineFolder_; }
 
   // Whether an open change names the file at the path, spelt as the volume spells it; costs nothing while
   // none is open.
@@ -104,6 +107,8 @@ class ChangeJournal {
   DosError KeepBytes(const JournaledFile& named, VolumeFile& file, int64_t from, int64_t to,
                      int64_t newLength, ByteView written);
   DosError Keep(const JournaledFile& named, UndoEntry entry);
+  // Notes an error of the undo folder that says that the machine folder is full.
+  DosError NoteNoRoom(const DriveUndo& undo, DosError error);
   void TakeTurn(Level& level);
   void GiveUpTurn(Level& level);
   DosError PutBackLogical(int drive, std::span<const UndoEntry> entries);
@@ -115,6 +120,7 @@ class ChangeJournal {
   NameStyle style_;
   std::vector<Level> levels_;
   std::map<int, DriveRecord> records_;
+  std::optional<std::filesystem::path> fullMachineFolder_;
   std::vector<Hold> holds_;
 };
 

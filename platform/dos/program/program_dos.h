@@ -63,6 +63,9 @@ class ProgramDos : public Dos {
   void BeginChange(std::string_view path) override;
   bool EndChange(ChangeEnd end) override;
   std::vector<UnfinishedChange> TakeUnfinishedChanges() override;
+  std::optional<std::filesystem::path> FullMachineFolder() const override {
+    return journal_.FullMachineFolder();
+  }
 
   Claim HoldFile(std::string_view path) override;
 

@@ -112,6 +112,7 @@ class FaultyDos : public Dos {
   void BeginChange(std::string_view path) override { dos_.BeginChange(path); }
   bool EndChange(ChangeEnd end) override { return dos_.EndChange(end); }
   std::vector<UnfinishedChange> TakeUnfinishedChanges() override { return dos_.TakeUnfinishedChanges(); }
+  std::optional<std::filesystem::path> FullMachineFolder() const override { return dos_.FullMachineFolder(); }
   Claim HoldFile(std::string_view path) override { return dos_.HoldFile(path); }
 
  private:

@@ -28,6 +28,7 @@ struct Arming {
   HostFault fault = HostFault::FAIL;
   int nth = 0;
   int error = EIO;
+  int times = 1;
 };
 
 Arming& TheArming() {
@@ -133,7 +134,8 @@ Durability& TheDurability() {
 bool MayProceed() {
   Arming& arming = TheArming();
   if (!arming.armed.load()) return true;
-  if (++arming.calls != arming.nth) return true;
+  const int call = ++arming.calls;
+  if (call < arming.nth || call - arming.nth >= arming.times) return true;
   if (arming.fault == HostFault::POWER_CUT) TheDurability().CutPower();
   if (arming.fault != HostFault::FAIL) _exit(ArmedHostFaults::EXIT_CODE);
   errno = arming.error;
@@ -160,11 +162,12 @@ int Flushed(int file, int answer) {
 
 }  // namespace
 
-ArmedHostFaults::ArmedHostFaults(HostFault fault, int nth, int error) {
+ArmedHostFaults::ArmedHostFaults(HostFault fault, int nth, int error, int times) {
   Arming& arming = TheArming();
   arming.fault = fault;
   arming.nth = nth;
   arming.error = error;
+  arming.times = times;
   arming.calls = 0;
   arming.armed = true;
 }

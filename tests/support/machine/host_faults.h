@@ -34,7 +34,8 @@ class ArmedHostFaults {
  public:
   static constexpr int EXIT_CODE = 86;
 
-  ArmedHostFaults(HostFault fault, int nth, int error = EIO);
+  // A failure may go on for the times given, as a full disk does.
+  ArmedHostFaults(HostFault fault, int nth, int error = EIO, int times = 1);
   ~ArmedHostFaults();
   ArmedHostFaults(const ArmedHostFaults&) = delete;
   ArmedHostFaults& operator=(const ArmedHostFaults&) = delete;
