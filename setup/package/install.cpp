@@ -51,9 +51,10 @@ void DeleteDosIntegrityFiles(SetupContext& context) {
 
 bool InstallPackage(SetupContext& context, std::optional<std::string> backupDirectory) {
   context.windows.ShowTextScreen(WELCOME_SCREEN);
+  // What a cut setup left would take room from the package.
+  FinishCutSetup(context, backupDirectory);
   if (!HasRoomForPackage(context)) return false;
   DeleteDosIntegrityFiles(context);
-  FinishCutSetup(context, backupDirectory);
 
   const PackageCopy copy = CopyPackageFiles(context, std::move(backupDirectory));
   switch (copy) {

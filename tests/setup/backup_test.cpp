@@ -45,6 +45,17 @@ TEST_F(BackupTest, RestoreGivesBackTheOlderPackageThatAnInstallationReplaced) {
   EXPECT_THAT(FilesIn("KAVALON/BACKUP/"), IsEmpty());
 }
 
+// A file that is the same in both packages has no backup, so nothing brings it back once it is gone.
+TEST_F(BackupTest, ARestoreThatLeavesAFileMissingSaysWhich) {
+  machine.PutText("C:\\DISK\\TARNBY.HLP", "TARNBY.HLP older");
+  EXPECT_EQ(RunSetup(), 0);
+  std::filesystem::remove(machine.HostPath("C:\\KAVALON\\TARNBY.HLP"));
+  EXPECT_EQ(RunSetup("/RES"), 1);
+  EXPECT_EQ(desktop.boxes.back(),
+            "Installation Aborted: Old version restored, but these files are missing:\nTARNBY.HLP");
+  EXPECT_EQ(machine.GetText("C:\\KAVALON\\TARNBY.EXE"), "TARNBY.EXE older");
+}
+
 TEST_F(BackupTest, RestoreGivesBackTheOlderPackageOnAnImageDrive) {
   const TestImage image = machine.AddImageDrive('D', DiskFormat::HARD_DISK_10MB);
   PutPackage("D:\\KAVALON\\", "older");
