@@ -1,3 +1,5 @@
+#include <fcntl.h>
+
 #include <future>
 
 #include "engine/cures/named/check_strings.h"
@@ -195,6 +197,47 @@ TEST_F(FileScan, AFileThatIsReplacedWhileTheAlertWaitsIsNotCut) {
   EXPECT_TRUE(Open(GAME));
   EXPECT_EQ(machine.Get(GAME), other);
   EXPECT_THAT(TakeStatuses(), IsEmpty());
+}
+
+// The mount hands the hook the file that the open will read. That file is what is scanned, and a cure may
+// change it only through a name that still leads to it: the name may have passed to another file meanwhile.
+TEST_F(FileScan, WhatIsScannedAndCuredIsTheFileThatTheOpenReads) {
+  struct Case {
+    const char* ini;
+    bool servesTheNamedFile;  // else a file that the name no longer leads to
+    bool servedIsInfected;
+    bool opens;
+    MonitorEventStatus status;
+  };
+  const Case cases[] = {
+      {SILENT_DENY, false, true, false, EVENT_ACCESS_DENIED},
+      {SILENT_CURE, false, true, false, EVENT_UNABLE_TO_VACCINATE},
+      {SILENT_CURE, false, false, true, EVENT_NONE},
+      {SILENT_CURE, true, true, true, EVENT_FILE_VACCINATED},
+  };
+  const std::filesystem::path elsewhere = machine.Folder() / "elsewhere.com";
+  for (const Case& each : cases) {
+    SCOPED_TRACE(&each - cases);
+    const Bytes served = each.servedIsInfected ? infected : clean;
+    const Bytes named = each.servesTheNamedFile ? served : each.servedIsInfected ? clean : infected;
+    machine.Put(GAME, named);
+    WriteHostFile(elsewhere, served);
+    Start(each.ini);
+    const Descriptor file(
+        open((each.servesTheNamedFile ? machine.HostPath(GAME) : elsewhere).c_str(), O_RDONLY | O_CLOEXEC));
+    IoRequest request = OpenRequest(GAME);
+    request.servedFile = file.Get();
+    EXPECT_EQ(Call(request), each.opens);
+    const Bytes cured = each.status == EVENT_FILE_VACCINATED ? clean : served;
+    EXPECT_EQ(ReadHostFile(each.servesTheNamedFile ? machine.HostPath(GAME) : elsewhere), cured);
+    EXPECT_EQ(machine.Get(GAME), each.servesTheNamedFile ? cured : named);
+    const std::vector<MonitorEventStatus> statuses = TakeStatuses();
+    if (each.status == EVENT_NONE) {
+      EXPECT_THAT(statuses, IsEmpty());
+    } else {
+      EXPECT_THAT(statuses, ElementsAre(each.status));
+    }
+  }
 }
 
 TEST_F(FileScan, OnlyProgramsAndDocumentsAreScannedAndTwoFilesAreExempt) {
