@@ -130,6 +130,12 @@ bool ReplaceWholeFile(Dos& dos, std::string_view path, std::string_view contents
 
   const std::string temporary = UnusedNameBeside(dos, path);
   if (!WriteNewFile(dos, temporary, contents)) return false;
+  // On the disk before it takes the name, so that a power cut leaves the old contents or the new, never an
+  // empty file.
+  if (!dos.Commit(temporary)) {
+    dos.Delete(temporary);
+    return false;
+  }
   if (former) dos.CopyHostPermissions(path, temporary);
   if (!MoveOver(dos, temporary, path)) {
     dos.Delete(temporary);

@@ -4,6 +4,7 @@
 #include "platform/dos/files.h"
 #include "tests/support/machine/failing_calls.h"
 #include "tests/support/machine/faults.h"
+#include "tests/support/machine/host_faults.h"
 #include "tests/support/machine/temp_machine.h"
 
 namespace kavalon {
@@ -174,6 +175,26 @@ TEST_P(AnyDrive, SmallReadsGiveTheFilesBytesAndFollowOtherHandles) {
   ASSERT_TRUE(writer.WriteAt(299'950, Bytes(100, 'x')));
   EXPECT_EQ(reader.Length(), 300'050);
   EXPECT_TRUE(reader.ReadAt(299'950, part) && ByteView(part) == Bytes(100, 'x'));
+}
+
+TEST_P(AnyDrive, AFileReplacedWholeHoldsItsOldOrItsNewContentsAcrossAPowerCut) {
+  ForEachNthFailure([&](int n) {
+    machine.PutText("WORK\\TARNBY.INI", "old settings");
+    // The write of another file after it is a moment at which the power may go as well.
+    const bool isCut = EndsInChild(
+        n,
+        [&] {
+          ReplaceWholeFile(dos, "TARNBY.INI", "new settings");
+          ReplaceWholeFile(dos, "MIRROW.INI", "other settings");
+        },
+        HostFault::POWER_CUT);
+    const std::optional<std::string> contents = ReadWholeFile(dos, "TARNBY.INI");
+    EXPECT_THAT(contents, testing::AnyOf("old settings", "new settings"));
+    if (!isCut) {
+      EXPECT_EQ(contents, "new settings");
+    }
+    return isCut;
+  });
 }
 
 INSTANTIATE_TEST_SUITE_P(FolderAndImage, AnyDrive, testing::Bool());
