@@ -215,6 +215,14 @@ void NodeTable::Move(const Place& file, const Name& from, const std::optional<Na
   if (node == nullptr) return;
   std::erase(node->names, from);
   if (to) AddName(*node, *to);
+  // The lookups that found the file by its old name follow it, and only a name that passed to another file
+  // stays with the lookups that found this one by it.
+  if (to) {
+    const fuse_ino_t id = ids_.at(node->identity);
+    for (LastLookup& last : lastLookups_) {
+      if (last.id == id && last.name == from) last.name = *to;
+    }
+  }
   if (node->names.empty()) {
     node->removedName = from;
     node->held = file;

@@ -99,5 +99,16 @@ TEST_P(Swaps, NeverLetAnInfectedReadThrough) {
 
 INSTANTIATE_TEST_SUITE_P(Ostrel, Swaps, EachInBothOperations(SWAPS), CaseAndOperationName());
 
+// A program that renames its own file through the mount and opens it again by a descriptor, which looks up no
+// name, has it judged by the name that it has now.
+TEST_F(OstrelTest, AFileRenamedThroughTheMountIsOpenedAgainByItsNewName) {
+  machine.Put("C:\\GAME.EXE", clean);
+  Start(SILENT_DENY);
+  const Descriptor place(open((driveC / "GAME.EXE").c_str(), O_PATH | O_CLOEXEC));
+  ASSERT_TRUE(place);
+  ASSERT_EQ(rename((driveC / "GAME.EXE").c_str(), (driveC / "GAME.BIN").c_str()), 0);
+  EXPECT_EQ(OpenAndRead(place.ProcPath()), clean);
+}
+
 }  // namespace
 }  // namespace kavalon
