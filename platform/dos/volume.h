@@ -33,7 +33,7 @@ class VolumeFile {
   virtual DosError ReadPastEnd(ByteSpan buffer) = 0;
   virtual Result<DosTimestamp> Time() = 0;
   virtual DosError SetTime(DosTimestamp time) = 0;
-  // Puts what was written on the disk.
+  // Puts what was written on the disk, with the file's time and attributes.
   virtual DosError Flush() = 0;
   // Keeps every other program's change to the file waiting until this is closed, first waiting for one that
   // is under way. The hold ends with the process however it ends. An image's files need none, since a

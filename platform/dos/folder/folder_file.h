@@ -20,7 +20,8 @@ class FolderFile : public VolumeFile {
   DosError ReadPastEnd(ByteSpan /*buffer*/) override { return DosError::ACCESS_DENIED; }
   Result<DosTimestamp> Time() override;
   DosError SetTime(DosTimestamp time) override;
-  DosError Flush() override { return OutcomeOfChange(fdatasync(descriptor_.Get())); }
+  // With its time and attributes, which a cure sets again at its end.
+  DosError Flush() override { return OutcomeOfChange(fsync(descriptor_.Get())); }
   // A lock on the host file that every program of the package takes, also through the monitor's mount,
   // which passes it on to the file beneath.
   void HoldAgainstOtherChanges() override;

@@ -98,10 +98,23 @@ bool IsThere(Volume& volume, const UndoEntry& entry) {
 
 DosError FlushFiles(Volume& volume, std::span<const UndoEntry> entries) {
   std::set<std::pair<std::string, NameStyle>> paths;
+  std::set<std::pair<std::string, NameStyle>> renamed;  // whose directories' names changed
   for (const UndoEntry& entry : entries) {
     if (!entry.IsLogical()) continue;
     paths.emplace(entry.path, entry.style);
     if (!entry.newPath.empty()) paths.emplace(entry.newPath, entry.style);
+    if (entry.kind == UndoKind::MOVED || entry.kind == UndoKind::REMOVED) {
+      renamed.emplace(entry.path, entry.style);
+      if (!entry.newPath.empty()) renamed.emplace(entry.newPath, entry.style);
+    }
+  }
+  for (const auto& [path, style] : renamed) {
+    const Result<Place> place = Locate(volume, PathOf(path), style);
+    if (!place) {
+      if (IsGone(place.Error())) continue;
+      return place.Error();
+    }
+    if (const DosError error = place->directory->Commit(); Failed(error)) return error;
   }
   for (const auto& [path, style] : paths) {
     const Result<Place> place = LocateEntry(volume, PathOf(path), style);

@@ -20,7 +20,8 @@ bool IsGone(DosError error);
 DosError PutBackFiles(Volume& volume, std::span<const UndoEntry> entries);
 // Whether the file that the entry names is there.
 bool IsThere(Volume& volume, const UndoEntry& entry);
-// Puts on the disk what was written to those files that the entries name and that are there.
+// Puts on the disk what was written to those files that the entries name and that are there, with their
+// times and attributes, and the names of the directories where one was renamed or deleted.
 DosError FlushFiles(Volume& volume, std::span<const UndoEntry> entries);
 
 }  // namespace kavalon
