@@ -1,6 +1,7 @@
 #include "dos_scanner/report/scan_summary.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "base/dos_path.h"
 #include "base/format.h"
@@ -11,10 +12,12 @@ namespace {
 
 constexpr size_t STATISTICS_RULE = 24;
 
-std::string ScannedItems(const ScanHeading& heading) {
+// None for a drive that is not there, whose partition table and boot sector nobody scanned.
+std::optional<std::string> ScannedItems(const ScanHeading& heading) {
   if (!IsRoot(heading.path) || heading.driveKind == DriveKind::REMOTE) {
     return std::string("All files in ").append(heading.path);
   }
+  if (heading.driveKind == DriveKind::ABSENT) return std::nullopt;
   const std::string items = heading.driveKind == DriveKind::DISKETTE
                                 ? "Boot sector and files in drive "
                                 : "Partition table, boot sector and all files in ";
@@ -49,7 +52,8 @@ void WriteScanHeading(ReportFile& report, const ScanHeading& heading) {
   report.ReportPrintf(Format("Scanning type : %s", heading.scheduled ? "Scheduled" : "Manual"));
   report.ReportPrintf(Format("Scanning mode : %s", heading.enhanced ? "Enhanced" : "Normal"));
   report.ReportPrintf("Starting time : " + ClockText(heading.start));
-  report.ReportPrintf("Scanned items : " + ScannedItems(heading));
+  if (const std::optional<std::string> items = ScannedItems(heading))
+    report.ReportPrintf("Scanned items : " + *items);
   report.ReportRule();
   report.ReportPrintf("Results of scanning :-");
 }

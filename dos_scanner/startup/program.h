@@ -31,7 +31,6 @@ class Program {
   bool ReserveChecksumStack();
   bool ScanMemory();
   bool LoadVirusData(std::string_view statusText);
-  // The scheduled scan, or the command line's, instead of the menus.
   // False when an error ended a scan of the command line or the schedule early.
   bool Work();
   void SaveScreen();

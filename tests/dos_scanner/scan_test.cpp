@@ -328,6 +328,8 @@ TEST_F(Scan, APathThatIsNoDirectoryScansNothingAndTheReportNamesIt) {
   const std::string report = Report();
   EXPECT_LT(report.find("Not scanned   : E:\\ - Directory or file does not exist! "),
             report.find("Scanning completed."));
+  // Nor does its heading claim a partition table or a boot sector of the drive that is not there.
+  EXPECT_THAT(report, Not(HasSubstr("all files in E")));
 }
 
 TEST_F(Scan, AFileSpecificationIsScannedOnOkAloneAndWithoutDescending) {
