@@ -6,15 +6,24 @@
 #include <array>
 #include <vector>
 
+#include "platform/posix/change_stamp.h"
 #include "platform/vmm/mounts/folder_file_system.h"
 
 namespace kavalon::vmm {
 namespace {
 
-int GetAttributes(const Descriptor& file, fuse_req_t request, fuse_file_info*) {
+int ReplyWithStatus(const Descriptor& file, fuse_req_t request) {
   struct stat status {};
   if (fstat(file.Get(), &status) != 0) return errno;
   return Answered(fuse_reply_attr(request, &status, 0));
+}
+
+int GetAttributes(Folder& folder, fuse_req_t request, fuse_ino_t id, fuse_file_info*) {
+  const Place file = folder.nodes.Reach(id);
+  if (!file) return ESTALE;
+  struct stat status {};
+  if (fstat(file->Get(), &status) != 0) return errno;
+  return Answered(fuse_reply_attr(request, &status, SecondsToKeepStatus(folder, id, status)));
 }
 
 int SetOwner(const Descriptor& file, const struct stat& wanted, int fields) {
@@ -48,7 +57,7 @@ int SetAttributes(const Descriptor& file, fuse_req_t request, struct stat* wante
       (asked(FUSE_SET_ATTR_ATIME | FUSE_SET_ATTR_MTIME) && SetTimes(file, *wanted, fields) != 0)) {
     return errno;
   }
-  return GetAttributes(file, request, info);
+  return ReplyWithStatus(file, request);
 }
 
 int CheckAccess(const Descriptor& file, fuse_req_t, int rights) {
@@ -89,8 +98,17 @@ int RemoveExtended(const Descriptor& file, fuse_req_t, const char* name) {
 
 }  // namespace
 
+// Cures and the log change files beneath the mount, and a link may point elsewhere at any time. A file of
+// several names must be looked up each time, so that the hook learns which of them a program means.
+double SecondsToKeepStatus(Folder& folder, fuse_ino_t id, const struct stat& status) {
+  constexpr double SETTLED_FILE_SECONDS = 1.0;
+  const bool keeps = S_ISREG(status.st_mode) && status.st_nlink == 1 && ChangeStamp(status).IsSettled() &&
+                     !folder.nodes.IsBeyondLink(id);
+  return keeps ? SETTLED_FILE_SECONDS : 0;
+}
+
 void AddAttributeOperations(fuse_lowlevel_ops& operations) {
-  operations.getattr = ServeAtPlace<GetAttributes>;
+  operations.getattr = Serve<GetAttributes>;
   operations.setattr = ServeAtPlace<SetAttributes>;
   operations.access = ServeAtPlace<CheckAccess>;
   operations.statfs = ServeAtPlace<GetVolumeStatus>;

@@ -44,6 +44,10 @@ void AddNameOperations(fuse_lowlevel_ops& operations);
 void AddAttributeOperations(fuse_lowlevel_ops& operations);
 void AddFileOperations(fuse_lowlevel_ops& operations);
 
+// How long the kernel may keep what it knows of a file's status, and of its name: a moment for a file that
+// is not likely to change, else not at all.
+double SecondsToKeepStatus(Folder& folder, fuse_ino_t id, const struct stat& status);
+
 // An operation returns 0, an errno value, or this when it has sent an answer of its own.
 constexpr int ANSWERED = -1;
 

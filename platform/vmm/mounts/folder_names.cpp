@@ -5,27 +5,23 @@
 #include <climits>
 #include <vector>
 
-#include "platform/posix/change_stamp.h"
 #include "platform/vmm/mounts/folder_file_system.h"
 
 namespace kavalon::vmm {
 namespace {
 
 // The kernel may keep a directory's name for a moment, which spares a request for each step of a path. It
-// may keep a file's name and status too, which spares a request for each read that reaches the end of the
-// file, while they are not likely to change: cures and the log change files beneath the mount, and a link
-// may point elsewhere at any time. A file of several names must be looked up each time, so that the hook
-// learns which of them a program means.
+// may keep a file's name and status too, which spares a request for each stat and for each read that
+// reaches the end of the file.
 constexpr double DIRECTORY_NAME_SECONDS = 1.0;
-constexpr double SETTLED_FILE_SECONDS = 1.0;
 
 int Lookup(Folder& folder, fuse_req_t request, fuse_ino_t parent, const char* name) {
   fuse_entry_param entry{};
   if (const int error = folder.nodes.Lookup(parent, name, ThreadOf(request), entry)) return error;
-  if (S_ISDIR(entry.attr.st_mode)) entry.entry_timeout = DIRECTORY_NAME_SECONDS;
-  if (S_ISREG(entry.attr.st_mode) && entry.attr.st_nlink == 1 && ChangeStamp(entry.attr).IsSettled() &&
-      !folder.nodes.IsBeyondLink(entry.ino)) {
-    entry.entry_timeout = entry.attr_timeout = SETTLED_FILE_SECONDS;
+  if (S_ISDIR(entry.attr.st_mode)) {
+    entry.entry_timeout = DIRECTORY_NAME_SECONDS;
+  } else {
+    entry.entry_timeout = entry.attr_timeout = SecondsToKeepStatus(folder, entry.ino, entry.attr);
   }
   return Answered(fuse_reply_entry(request, &entry));
 }
