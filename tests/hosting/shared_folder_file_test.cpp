@@ -1,6 +1,9 @@
 // Two programs that cure one file at once. The second waits for the first, finds the file changed since its
 // scan and scans it again; on a folder drive, whichever of them ends at any of its writes, the file is then
 // as it was or cured, never a mix of the two.
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -27,6 +30,12 @@ const std::string PATH = "D:\\GAME.COM";
 const Bytes ORIGINAL = SampleProgram(ProgramKind::COM, 30000, 2);
 const Bytes INFECTED = CurableSpecimen(ORIGINAL);
 const std::string CHANGED = "  The file has changed since it was scanned.";
+
+// Whether a byte comes down the pipe within the time.
+bool Arrives(int pipe, std::chrono::milliseconds within) {
+  pollfd waiting = {.fd = pipe, .events = POLLIN};
+  return poll(&waiting, 1, static_cast<int>(within.count())) == 1;
+}
 
 // The file, on the drive D: of a machine whose programs have yet to start.
 class SharedFile {
@@ -73,6 +82,40 @@ TEST(TwoProgramsOnOneFile, TheSecondFindsTheFileCuredByTheFirstAndChangesNothing
     shared.machine.Restart();
     EXPECT_TRUE(shared.machine.Get(PATH) == ORIGINAL);
   }
+}
+
+// Another program may not even look at the image between the begin of a cure's change, nested in that of
+// the passes over the file, and its first write: in between the cure finds out whether the file is still
+// the one that it scanned.
+TEST(TwoProgramsOnOneImageFile, AChangeHoldsTheImageFromItsBegin) {
+  SharedFile shared(true);
+  int toChild[2];
+  int toParent[2];
+  ASSERT_EQ(pipe(toChild), 0);
+  ASSERT_EQ(pipe(toParent), 0);
+  const pid_t other = fork();
+  if (other == 0) {
+    shared.machine.Restart();
+    bool isRead = false;
+    if (write(toParent[1], &isRead, 1) != 1 || read(toChild[0], &isRead, 1) != 1) _exit(EXIT_FAILURE);
+    isRead = ReadWholeFile(shared.machine.TheDos(), PATH).has_value();
+    _exit(write(toParent[1], &isRead, 1) == 1 ? EXIT_SUCCESS : EXIT_FAILURE);
+  }
+  bool isRead = false;
+  ASSERT_EQ(read(toParent[0], &isRead, 1), 1);
+  Dos& dos = shared.machine.TheDos();
+  dos.BeginChange(PATH);
+  dos.BeginChange(PATH);
+  ASSERT_EQ(write(toChild[1], &isRead, 1), 1);
+  EXPECT_FALSE(Arrives(toParent[0], std::chrono::milliseconds(300)));
+  EXPECT_TRUE(dos.EndChange(ChangeEnd::KEEP));
+  EXPECT_TRUE(dos.EndChange(ChangeEnd::KEEP));
+  ASSERT_EQ(read(toParent[0], &isRead, 1), 1);
+  EXPECT_TRUE(isRead);
+  int status = 0;
+  EXPECT_EQ(waitpid(other, &status, 0), other);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == EXIT_SUCCESS);
+  for (const int end : {toChild[0], toChild[1], toParent[0], toParent[1]}) close(end);
 }
 
 class TwoProgramsOnOneFolderFile : public testing::Test, public SharedFile {
@@ -149,6 +192,29 @@ TEST_F(TwoProgramsOnOneFolderFile, AChangeWaitsForAnotherProgramsAndFindsWhatTha
   EXPECT_TRUE(dos.EndChange(ChangeEnd::KEEP));
   close(ready[0]);
   close(ready[1]);
+}
+
+// While it waited, the name came to lead to another file, as when a delete or a rename is put back: the
+// change holds that one too before it goes on.
+TEST_F(TwoProgramsOnOneFolderFile, AChangeHoldsTheFileThatTheNameLeadsToOnceItsWaitIsOver) {
+  Dos& dos = machine.TheDos();
+  ASSERT_TRUE(dos.Status(PATH));
+  const std::filesystem::path host = machine.HostPath(PATH);
+  const int first = open(host.c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_EQ(flock(first, LOCK_EX), 0);
+
+  std::future<void> begun = std::async(std::launch::async, [&] { dos.BeginChange(PATH); });
+  EXPECT_EQ(begun.wait_for(std::chrono::milliseconds(200)), std::future_status::timeout);
+  const std::filesystem::path other = host.string() + ".new";
+  std::ofstream(other, std::ios::binary) << ByteView(ORIGINAL).AsText();
+  std::filesystem::rename(other, host);
+  const int second = open(host.c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_EQ(flock(second, LOCK_EX), 0);
+  close(first);
+  EXPECT_EQ(begun.wait_for(std::chrono::milliseconds(300)), std::future_status::timeout);
+  close(second);
+  begun.get();
+  EXPECT_TRUE(dos.EndChange(ChangeEnd::KEEP));
 }
 
 }  // namespace

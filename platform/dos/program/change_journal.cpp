@@ -1,11 +1,15 @@
 #include "platform/dos/program/change_journal.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/dos/undo/put_back.h"
 
 namespace kavalon {
 namespace {
+
+// A name that still leads to a file not held after this many holds is left to the last of them.
+constexpr int MOST_HOLDS_OF_ONE_NAME = 8;
 
 std::string TextOnDrive(const AbsolutePath& path) { return path.Text().substr(2); }
 
@@ -17,8 +21,10 @@ ChangeJournal::~ChangeJournal() {
 
 void ChangeJournal::Begin(const Result<AbsolutePath>& path) {
   if (levels_.empty()) fullMachineFolder_.reset();
-  if (!levels_.empty()) {
+  const bool isNested = !levels_.empty();
+  if (isNested) {
     if (levels_.back().keeper) GiveUpTurn(levels_.back());
+    ReleaseImage(levels_.back());
     levels_.back().hasHadInner = true;
   }
   Level& level = levels_.emplace_back();
@@ -26,7 +32,14 @@ void ChangeJournal::Begin(const Result<AbsolutePath>& path) {
   if (!drive || !drive->undo) return;
   level.drive = path->drive;
   level.path = *path;
-  if (!drive->undo->Image()) HoldFile(level.drive, level.path);
+  // What a cure looks at before its first write, such as whether another program has cured the file
+  // meanwhile, must still be so when it writes: it holds the image from here, or the file on a folder.
+  if (DiskImage* image = drive->undo->Image()) {
+    level.holdsImage = isNested && !image->IsWriteProtected();
+    if (level.holdsImage) image->BeginTurn(true);
+  } else {
+    HoldFile(level.drive, level.path);
+  }
   const auto record = records_.find(level.drive);
   level.logicalAtBegin = record == records_.end() ? 0 : record->second.logical.size();
 }
@@ -68,6 +81,7 @@ ChangeJournal::Ending ChangeJournal::EndLevel(Level& level, bool isKept) {
     if (ending.isWhole) records_[level.drive].logical.resize(level.logicalAtBegin);
     if (!ending.isWhole) records_[level.drive].broken = DosError::WRITE_FAULT;
   }
+  ReleaseImage(level);
   return ending;
 }
 
@@ -190,6 +204,14 @@ DiskImage* ChangeJournal::ImageOf(int drive) const {
 }
 
 void ChangeJournal::HoldFile(int drive, const AbsolutePath& path) {
+  // The program that held it last may have ended in the middle of its change, and the putting back of a
+  // delete or a rename leaves the name leading to another file, which is held in turn.
+  for (int held = 0; held < MOST_HOLDS_OF_ONE_NAME && HoldNamedFile(drive, path); ++held) {
+    drives_.Drives()[drive].undo->Recover();
+  }
+}
+
+bool ChangeJournal::HoldNamedFile(int drive, const AbsolutePath& path) {
   bool isHeld = false;
   // Nothing here is worth a question to the user: a file that cannot be held cannot be changed either.
   drives_.Run(drive, Intent::LOOK, [&](Volume& volume) {
@@ -210,8 +232,7 @@ void ChangeJournal::HoldFile(int drive, const AbsolutePath& path) {
     isHeld = true;
     return DosError::NONE;
   });
-  // The program that held it last may have ended in the middle of its change.
-  if (isHeld) drives_.Drives()[drive].undo->Recover();
+  return isHeld;
 }
 
 Result<UndoRecord*> ChangeJournal::RecordFor(const JournaledFile& named) {
@@ -285,6 +306,10 @@ void ChangeJournal::TakeTurn(Level& level) {
         return RecordFor(named);
       });
   image.KeepSectorsWith(level.keeper.get());
+}
+
+void ChangeJournal::ReleaseImage(Level& level) {
+  if (std::exchange(level.holdsImage, false)) ImageOf(level.drive)->EndTurn();
 }
 
 void ChangeJournal::GiveUpTurn(Level& level) {

@@ -4,9 +4,12 @@
 // change, in the record of the outermost change for the file's drive: the length and bytes that it
 // overwrites (logical entries, which any file system can put back). On an image, the innermost change also
 // holds the image's write turn and keeps every sector before its first write, so that an end in the middle
-// of a write to the table, a directory or the data can be put back exactly: it takes the turn at the first
-// write to its file. An outer change gives up its turn to the first change nested in it, and takes none
-// after, so that questions may wait between them.
+// of a write to the table, a directory or the data can be put back exactly. An outermost change, in which a
+// question may wait, takes the turn at the first write to its file; one nested in another, such as a cure
+// within the passes of a scan, takes it at its begin, so that what it finds before its first write (that no
+// other program has changed the file since it was scanned) still holds when it writes. An outer change
+// gives up its turn to the first change nested in it, and takes none after, so that questions may wait
+// between them.
 //
 // On a folder drive, which has no write turn, a change holds its file against the changes of every other
 // program from its begin until the outermost change ends and its record is gone: one that another program
@@ -76,6 +79,7 @@ class ChangeJournal {
     size_t logicalAtBegin = 0;
     std::unique_ptr<RecordSectorKeeper> keeper;  // while it holds its image's write turn
     bool hasHadInner = false;                    // then it holds no turn any more
+    bool holdsImage = false;                     // the turn taken at its begin, when nested
   };
   struct DriveRecord {
     std::optional<UndoRecord> record;
@@ -101,6 +105,8 @@ class ChangeJournal {
   DiskImage* ImageOf(int drive) const;
   // On a folder drive: waits until no other program holds the file, and holds it.
   void HoldFile(int drive, const AbsolutePath& path);
+  // True when it waited for and took a hold of a file that the name leads to, which was not held before.
+  bool HoldNamedFile(int drive, const AbsolutePath& path);
   Result<UndoRecord*> RecordFor(const JournaledFile& named);
   // The file's length and time, and its bytes between the offsets as far as it goes; with the length that
   // the change leaves, and the bytes that it writes from the first offset.
@@ -110,6 +116,8 @@ class ChangeJournal {
   // Notes an error of the undo folder that says that the machine folder is full.
   DosError NoteNoRoom(const DriveUndo& undo, DosError error);
   void TakeTurn(Level& level);
+  // Ends the write turn that the change took at its begin, if it holds one.
+  void ReleaseImage(Level& level);
   void GiveUpTurn(Level& level);
   DosError PutBackLogical(int drive, std::span<const UndoEntry> entries);
   bool KeepOutermost();
