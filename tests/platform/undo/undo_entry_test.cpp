@@ -57,5 +57,33 @@ TEST(UndoEntries, ADamagedEntryBeforeOthersSpoilsTheRecord) {
   }
 }
 
+// A program of the version before left its record in the shorter form, without sums of what it wrote: it is
+// still put back, as it was then.
+TEST(UndoEntries, ThoseOfTheShorterFormStillComeBack) {
+  const std::string path = "\\GAME.EXE";
+  Bytes head;
+  AppendU32(head, 0x4E55564B);
+  head.push_back(static_cast<uint8_t>(UndoKind::BYTES));
+  head.push_back(0);
+  AppendU16(head, static_cast<uint16_t>(path.size()));
+  AppendU16(head, 0);
+  AppendU16(head, 0);
+  AppendU32(head, 4);
+  for (const uint32_t word : {5000u, 0u, 10u, 0u, 0u}) AppendU32(head, word);
+  Bytes rest = AsBytes(path).ToBytes();
+  Append(rest, AsBytes("KEPT"));
+  Bytes summed = ByteView(head).Sub(0, 36).ToBytes();
+  Append(summed, rest);
+  AppendU32(head, SumOfWritten(summed));
+  Append(head, rest);
+  const std::optional<std::vector<UndoEntry>> entries = DecodeUndoEntries(head);
+  ASSERT_TRUE(entries && entries->size() == 1);
+  EXPECT_EQ((*entries)[0].path, path);
+  EXPECT_EQ((*entries)[0].length, 5000);
+  EXPECT_EQ((*entries)[0].offset, 10);
+  EXPECT_EQ((*entries)[0].bytes, AsBytes("KEPT").ToBytes());
+  EXPECT_FALSE((*entries)[0].written);
+}
+
 }  // namespace
 }  // namespace kavalon
