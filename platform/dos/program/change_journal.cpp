@@ -327,9 +327,10 @@ void ChangeJournal::GiveUpTurn(Level& level) {
 DosError ChangeJournal::PutBackLogical(int drive, std::span<const UndoEntry> entries) {
   if (entries.empty()) return DosError::NONE;
   // From here on, the file may be part put back, which the next program must not take for another's change.
-  if (std::optional<UndoRecord>& record = records_[drive].record) {
-    if (const DosError error = record->Append({.kind = UndoKind::PUTTING_BACK}); Failed(error)) return error;
-  }
+  // With no room for the mark, as when the machine folder filled up in the middle of the change, the file is
+  // put back all the same: a second event before the end of that would leave its record kept aside.
+  if (std::optional<UndoRecord>& record = records_[drive].record)
+    record->Append({.kind = UndoKind::PUTTING_BACK});
   DiskImage* image = ImageOf(drive);
   std::optional<RecordSectorKeeper> keeper;
   if (image) {

@@ -169,7 +169,8 @@ DosError DriveUndo::PutBackNamed(UndoRecord& record, const std::vector<UndoEntry
   }
   // A file that is no longer there was renamed or deleted at the end of its change, which was then whole.
   if (IsThere(*volume, *begins.front()) && !logical.empty()) {
-    if (const DosError error = record.Append({.kind = UndoKind::PUTTING_BACK}); Failed(error)) return error;
+    // Without room for the mark the file is put back all the same, as in the program that made the record.
+    record.Append({.kind = UndoKind::PUTTING_BACK});
     std::optional<RecordSectorKeeper> keeper;
     if (image_) {
       image_->KeepSectorsWith(
