@@ -126,8 +126,8 @@ class HostMachine : public Machine {
     drive.newVolume = [&folder, readOnly = mapping.readOnly] {
       return std::make_unique<FolderVolume>(folder.root, readOnly, folder.links);
     };
-    drive.undo = std::make_unique<DriveUndo>(undoFolder_, IdentityOf(status), nullptr, drive.newVolume,
-                                             drive.writeCount);
+    drive.undo = std::make_unique<DriveUndo>(undoFolder_, IdentityOf(status), nullptr, fs::path(),
+                                             drive.newVolume, drive.writeCount);
     drive.hold = HoldOn(IdentityOf(status));
     return true;
   }
@@ -139,8 +139,9 @@ class HostMachine : public Machine {
     if (!image || stat(mapping.hostPath.c_str(), &status) != 0) return false;
     FatFileSystem& fileSystem = fileSystems_.try_emplace(mapping.drive, *image).first->second;
     drive.newVolume = [&fileSystem] { return std::make_unique<FatVolume>(fileSystem); };
-    drive.undo = std::make_unique<DriveUndo>(undoFolder_, IdentityOf(status), image.get(), drive.newVolume,
-                                             drive.writeCount);
+    drive.undo =
+        std::make_unique<DriveUndo>(undoFolder_, IdentityOf(status), image.get(),
+                                    fs::absolute(mapping.hostPath), drive.newVolume, drive.writeCount);
     drive.hold = HoldOn(IdentityOf(status));
     drive.disk = std::move(image);
     return true;

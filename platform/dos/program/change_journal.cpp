@@ -245,6 +245,12 @@ Result<UndoRecord*> ChangeJournal::RecordFor(const JournaledFile& named) {
     Result<UndoRecord> made = undo.Folder().NewRecord(undo.Identity());
     if (!made) return NoteNoRoom(undo, made.Error());
     record.record.emplace(std::move(*made));
+    // So that an image put in its place, which is another disk, is never given it.
+    if (undo.Image()) {
+      const DosError error = record.record->Append(
+          {.kind = UndoKind::IMAGE, .path = undo.ImagePath().string()}, UndoRecord::Wait::FOR_NEXT);
+      if (Failed(error)) return NoteNoRoom(undo, error);
+    }
   }
   if (!record.begun.contains(path)) {
     // It is never asked for but to write the entry that follows it, which puts both on the disk.

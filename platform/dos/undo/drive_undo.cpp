@@ -37,10 +37,12 @@ class VolumeInUse {
 }  // namespace
 
 DriveUndo::DriveUndo(UndoFolder& folder, std::string identity, DiskImage* image,
-                     std::function<std::unique_ptr<Volume>()> newVolume, std::atomic<uint64_t>& writeCount)
+                     std::filesystem::path imagePath, std::function<std::unique_ptr<Volume>()> newVolume,
+                     std::atomic<uint64_t>& writeCount)
     : folder_(folder),
       identity_(std::move(identity)),
       image_(image),
+      imagePath_(std::move(imagePath)),
       newVolume_(std::move(newVolume)),
       writeCount_(writeCount) {
   if (image_) image_->SetBeforeWriting([this] { RecoverHere(); });
@@ -78,8 +80,22 @@ void DriveUndo::RecoverHere() {
     if (record && !isSound) Complain(name, "is damaged");
     leftSome |= !record || !isSound || !PutBack(*record, *entries);
   }
+  if (image_) SetAsideThoseOfAnEarlierImage();
   lookedAt_ = stamp;
   leftSome_ = leftSome;
+}
+
+void DriveUndo::SetAsideThoseOfAnEarlierImage() {
+  for (const std::string& name : folder_.RecordsNotOf(identity_)) {
+    std::optional<UndoRecord> record = folder_.Adopt(name);
+    const std::optional<std::vector<UndoEntry>> entries =
+        record ? record->Entries() : std::optional<std::vector<UndoEntry>>();
+    const bool isOfThisPath =
+        entries && std::any_of(entries->begin(), entries->end(), [this](const UndoEntry& entry) {
+          return entry.kind == UndoKind::IMAGE && entry.path == imagePath_.string();
+        });
+    if (isOfThisPath) SetAside(*record, *entries);
+  }
 }
 
 // Checked whole before any of it is put back, so that a record that cannot be is never put back in part.

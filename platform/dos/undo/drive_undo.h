@@ -3,6 +3,7 @@
 #pragma once
 
 #include <atomic>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -23,7 +24,7 @@ class DriveUndo {
   // The identity is the host's for the folder or the image, and the image is null for a folder. Volumes
   // made by the function serve the putting back, which counts as a write of this process to the drive. On an
   // image, every write turn first puts back.
-  DriveUndo(UndoFolder& folder, std::string identity, DiskImage* image,
+  DriveUndo(UndoFolder& folder, std::string identity, DiskImage* image, std::filesystem::path imagePath,
             std::function<std::unique_ptr<Volume>()> newVolume, std::atomic<uint64_t>& writeCount);
   DriveUndo(const DriveUndo&) = delete;
   DriveUndo& operator=(const DriveUndo&) = delete;
@@ -32,6 +33,8 @@ class DriveUndo {
   UndoFolder& Folder() const { return folder_; }
   const std::string& Identity() const { return identity_; }
   DiskImage* Image() const { return image_; }
+  // Where the image is on the host; empty for a folder.
+  const std::filesystem::path& ImagePath() const { return imagePath_; }
 
   // Puts back every record of the drive whose program has ended, unless the undo folder has not changed
   // since the last look found none left.
@@ -44,6 +47,9 @@ class DriveUndo {
   // On an image, within a write turn.
   void RecoverHere();
   bool NeedsLook();
+  // The records of an image that was at the image's path before another file took its place there: another
+  // disk, which they are never put back on.
+  void SetAsideThoseOfAnEarlierImage();
   // Whether its sectors lie on the drive's disk.
   bool FitsDrive(const std::vector<UndoEntry>& entries) const;
   // False when the record stays.
@@ -62,6 +68,7 @@ class DriveUndo {
   UndoFolder& folder_;
   std::string identity_;
   DiskImage* image_;
+  std::filesystem::path imagePath_;
   std::function<std::unique_ptr<Volume>()> newVolume_;
   std::atomic<uint64_t>& writeCount_;
 

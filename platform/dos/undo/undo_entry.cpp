@@ -67,8 +67,7 @@ int64_t S64(ByteView bytes, size_t offset) {
 }
 
 bool IsKnownKind(uint8_t kind) {
-  return kind >= static_cast<uint8_t>(UndoKind::BEGIN) &&
-         kind <= static_cast<uint8_t>(UndoKind::PUTTING_BACK);
+  return kind >= static_cast<uint8_t>(UndoKind::BEGIN) && kind <= static_cast<uint8_t>(UndoKind::IMAGE);
 }
 
 // A file's length and places in it are those that DOS can have; a change names the file that it is of.
@@ -76,7 +75,8 @@ bool IsSound(const UndoEntry& entry) {
   const auto fits = [](int64_t value) { return value >= 0 && value <= int64_t{UINT32_MAX}; };
   switch (entry.kind) {
     case UndoKind::BEGIN:
-    case UndoKind::REMOVED: return !entry.path.empty();
+    case UndoKind::REMOVED:
+    case UndoKind::IMAGE: return !entry.path.empty();
     case UndoKind::MOVED: return !entry.path.empty() && !entry.newPath.empty();
     case UndoKind::BYTES:
       return !entry.path.empty() && fits(entry.length) && fits(entry.offset) &&

@@ -22,6 +22,7 @@ enum class UndoKind : uint8_t {
   ATTRIBUTES = 7,    // before the file's attributes were changed
   SECTORS_WRITTEN = 8,  // what a later write left in the sectors that an entry above keeps from the offset
   PUTTING_BACK = 9,     // the change began to be put back: what is there may be part put back
+  IMAGE = 10,           // the path on the host of the image that the record is of
 };
 
 // The host file that holds a file of a drive: the file itself on a folder, the image on an image. A file

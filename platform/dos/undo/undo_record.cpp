@@ -118,6 +118,16 @@ std::optional<timespec> UndoFolder::Stamp() {
 }
 
 std::vector<std::string> UndoFolder::RecordsOf(const std::string& driveIdentity) {
+  return Names([&driveIdentity](std::string_view name) { return Belongs(name, driveIdentity); });
+}
+
+std::vector<std::string> UndoFolder::RecordsNotOf(const std::string& driveIdentity) {
+  return Names([&driveIdentity](std::string_view name) {
+    return name != "." && name != ".." && !name.starts_with(ASIDE_PREFIX) && !Belongs(name, driveIdentity);
+  });
+}
+
+std::vector<std::string> UndoFolder::Names(const std::function<bool(std::string_view)>& isWanted) {
   std::vector<std::string> names;
   const Descriptor* folder = OpenFolder(false);
   if (!folder) return names;
@@ -127,7 +137,7 @@ std::vector<std::string> UndoFolder::RecordsOf(const std::string& driveIdentity)
   if (!listing) return names;
   own.Release();
   while (const dirent* entry = readdir(listing)) {
-    if (Belongs(entry->d_name, driveIdentity)) names.emplace_back(entry->d_name);
+    if (isWanted(entry->d_name)) names.emplace_back(entry->d_name);
   }
   closedir(listing);
   return names;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <list>
 #include <mutex>
 #include <optional>
@@ -56,11 +57,14 @@ class UndoFolder {
   std::optional<timespec> Stamp();
   // The names of the drive's records, by one read of the folder's entries.
   std::vector<std::string> RecordsOf(const std::string& driveIdentity);
+  // Those of every other drive, but for those kept aside.
+  std::vector<std::string> RecordsNotOf(const std::string& driveIdentity);
   // The record for its owner has ended, locked. None while its owner is at work, or once it has gone.
   std::optional<UndoRecord> Adopt(const std::string& name);
 
  private:
   const Descriptor* OpenFolder(bool toMake);
+  std::vector<std::string> Names(const std::function<bool(std::string_view)>& isWanted);
 
   std::filesystem::path path_;
   std::mutex mutex_;

@@ -506,6 +506,12 @@ TEST_P(WholeChange, AFileOrImageReplacedSinceAKillIsLeftAsTheUserPutIt) {
          WriteHostFile(machine.HostPath(program), copy);
        }},
       {"image copied over in place", true, [&] { WriteHostFile(image->Path(), backup); }},
+      // Another inode, made while the first was still there.
+      {"image replaced by a copy moved over it", true,
+       [&] {
+         WriteHostFile(image->Path().string() + ".new", backup);
+         fs::rename(image->Path().string() + ".new", image->Path());
+       }},
   };
   for (const Replacement& replacement : replacements) {
     if (replacement.isOfImage != image.has_value()) continue;
