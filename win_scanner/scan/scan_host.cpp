@@ -71,7 +71,8 @@ ScanVerdict ScanHost::ScanFoundFile(std::string_view name) {
   ++context_.run.infected;
   if (lastPass != ScanVerdict::CLEAN)
     return lastPass == ScanVerdict::REMOVED ? lastPass : ScanVerdict::INFECTED;
-  ++context_.run.cured;
+  // Another program may have cleaned it, before this one's cure.
+  if (curesHeld_) ++context_.run.cured;
   return ScanVerdict::CURED;
 }
 
@@ -94,7 +95,7 @@ void ScanHost::TellAbout(const std::string& path, const std::string& line) {
 
 ScanVerdict ScanHost::ScanFileWithRescan(std::string_view name) {
   context_.run.alertAnswer = context_.settings.vaccinate ? AlertAnswer::CURE : AlertAnswer::IGNORE;
-  infected_ = false;
+  infected_ = curesHeld_ = false;
   scan_.fileInfected = scan_.fileCured = scan_.fileRenamed = scan_.fileDeleted = false;
   scan_.lastCuredVirus.reset();
   scan_.cureRepeatCount = 0;
@@ -112,6 +113,7 @@ ScanVerdict ScanHost::ScanFileWithRescan(std::string_view name) {
       if (passes.Keep()) {
         for (const std::string_view result : std::exchange(heldResults_, {}))
           context_.report.WriteResult(result);
+        curesHeld_ = cured;
         return verdict;
       }
       if (!cured) return verdict;

@@ -78,6 +78,7 @@ class ScanHost : private FindingOperations, private OutputOperations {
   ScanVerdict signatureVerdict_ = ScanVerdict::INFECTED;
   std::vector<std::string_view> heldResults_;  // constant texts, for the report once the cures hold
   bool scanAgain_ = false;                     // the file changed before its cure could be made
+  bool curesHeld_ = false;                     // the file's passes ended with a cure of this program's
 };
 
 }  // namespace kavalon::mirrow

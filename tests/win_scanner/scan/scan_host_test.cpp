@@ -137,6 +137,8 @@ TEST_F(FileScan, AFileCuredByAnotherProgramBeforeItsCureIsScannedAgain) {
   Scan();
   EXPECT_THAT(rows, ElementsAre("D:\\A.COM|Test.Append|The file has changed since it was scanned."));
   EXPECT_THAT(LastReport(), Not(HasSubstr("Vaccination")));
+  // Infected when it was scanned, and cleaned by another program, not by this one.
+  EXPECT_THAT(Counts(), ElementsAre(1, 1, 0, 0, 0));
   EXPECT_EQ(machine.Get("D:\\A.COM"), program);
 }
 
