@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,17 +27,25 @@ struct EngineSettings {
   bool volumeLockingEnabled = false;
 };
 
+class OutputOperations;
+
 // A line that says what a cure did, held back until its change holds. The text is a constant.
 struct CureLine {
   std::string_view text;
   bool isOwnLine = true;  // in the window, after a line break
 };
 
+// What the passes over a file say from the first cure line held back on, in the order said.
+struct HeldOutput {
+  std::function<void(OutputOperations&)> say;
+  bool isCure = false;  // said only if the change holds
+};
+
 // The change that holds all the passes over one file (engine/cures/file_change.h).
 struct PassesChange {
   std::string path;  // empty outside such passes
   bool isBegun = false;
-  std::vector<CureLine> heldLines;
+  std::vector<HeldOutput> held;
 };
 
 // The scan of one file. Only the counters outlast it.

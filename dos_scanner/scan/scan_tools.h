@@ -5,6 +5,7 @@
 #include "dos_scanner/scan/cure_prompts.h"
 #include "dos_scanner/scan/scan_output.h"
 #include "dos_scanner/scan/scan_statistics.h"
+#include "engine/cures/file_change.h"
 #include "engine/engine.h"
 #include "engine/profiles.h"
 #include "hosting/bios_disk_operations.h"
@@ -22,18 +23,10 @@ struct ScanTools {
         disks(machine.TheBios(), theDos),
         data(DOS_SCANNER_PROFILE, files, memory, machine.ProgramPath(NameStyle::SHORT)),
         output(ui, theDos, report, scan, statistics),
+        orderedOutput(output, scan.passesChange),
         prompts(ui, theDos, engine),
-        engine{DOS_SCANNER_PROFILE,
-               engineSettings,
-               files,
-               memory,
-               prompts,
-               data,
-               scan,
-               trace,
-               macro,
-               output,
-               guard} {}
+        engine{DOS_SCANNER_PROFILE, engineSettings, files, memory, prompts, data, scan, trace, macro,
+               orderedOutput,       guard} {}
   ScanTools(const ScanTools&) = delete;
   ScanTools& operator=(const ScanTools&) = delete;
 
@@ -49,6 +42,7 @@ struct ScanTools {
   BiosDiskOperations disks;
   VirusData data;
   ScanOutput output;
+  OrderedOutput orderedOutput;  // what the engine says goes through it
   FilePrompts prompts;
   Engine engine;
 };

@@ -1,5 +1,7 @@
 #include "engine/cures/file_change.h"
 
+#include <functional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -8,10 +10,9 @@
 namespace kavalon {
 namespace {
 
-void Tell(Engine& engine, const CureLine& line) {
-  if (line.isOwnLine) return PrintAndReport(engine, line.text);
-  engine.output.WindowPrintf(line.text);
-  engine.output.ReportPrintf(line.text);
+void Tell(OutputOperations& output, const CureLine& line) {
+  output.WindowPrintf(line.isOwnLine ? "\n" + std::string(line.text) : std::string(line.text));
+  output.ReportPrintf(line.text);
 }
 
 }  // namespace
@@ -25,12 +26,35 @@ PassesOverFile::PassesOverFile(Engine& engine, std::string_view path) : engine_(
 bool PassesOverFile::End(bool keep) {
   PassesChange& change = engine_.scan.passesChange;
   change.path.clear();
-  const std::vector<CureLine> held = std::exchange(change.heldLines, {});
+  const std::vector<HeldOutput> held = std::exchange(change.held, {});
   const bool isEnded = !std::exchange(change.isBegun, false) || engine_.files.HostEndChange(keep);
-  if (keep && isEnded) {
-    for (const CureLine& line : held) Tell(engine_, line);
+  for (const HeldOutput& output : held) {
+    if (!output.isCure || (keep && isEnded)) output.say(engine_.output);
   }
   return isEnded;
+}
+
+void OrderedOutput::Say(std::function<void(OutputOperations&)> say) {
+  if (change_.held.empty()) return say(output_);
+  change_.held.push_back({.say = std::move(say)});
+}
+
+void OrderedOutput::WindowPrintf(std::string_view text, TextStyle style) {
+  Say([text = std::string(text), style](OutputOperations& output) { output.WindowPrintf(text, style); });
+}
+
+void OrderedOutput::WindowPrintPath(std::string_view path) {
+  Say([path = std::string(path)](OutputOperations& output) { output.WindowPrintPath(path); });
+}
+
+void OrderedOutput::ReportPrintf(std::string_view line) {
+  Say([line = std::string(line)](OutputOperations& output) { output.ReportPrintf(line); });
+}
+
+void OrderedOutput::ReportPrintfWithPath(std::string_view path, std::string_view line) {
+  Say([path = std::string(path), line = std::string(line)](OutputOperations& output) {
+    output.ReportPrintfWithPath(path, line);
+  });
 }
 
 void BeginPassesChange(Engine& engine) {
@@ -42,9 +66,9 @@ void BeginPassesChange(Engine& engine) {
 void TellCured(Engine& engine, const CureLine& line) {
   PassesChange& change = engine.scan.passesChange;
   if (change.isBegun) {
-    change.heldLines.push_back(line);
+    change.held.push_back({.say = [line](OutputOperations& output) { Tell(output, line); }, .isCure = true});
   } else {
-    Tell(engine, line);
+    Tell(engine.output, line);
   }
 }
 

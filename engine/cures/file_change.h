@@ -3,9 +3,12 @@
 // cure has only damaged the file further, so the host puts it back as before the first.
 //
 // The change begins only with the first cure's (BeginPassesChange), so that a clean file costs nothing and
-// no question waits inside it before then. A cure made within it is said only once it holds (TellCured).
+// no question waits inside it before then. A cure made within it is said only once it holds (TellCured), and
+// through an OrderedOutput all that the passes say after it waits with it, so that what is said keeps its
+// order: each cure after its finding.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -35,6 +38,27 @@ class PassesOverFile {
   bool End(bool keep);
 
   Engine& engine_;
+};
+
+// The output of a host whose scans say more than their cures between passes: from the first cure held back
+// by TellCured until the passes' change ends, every line waits behind it.
+class OrderedOutput : public OutputOperations {
+ public:
+  OrderedOutput(OutputOperations& output, PassesChange& change) : output_(output), change_(change) {}
+
+  void WindowPrintf(std::string_view text, TextStyle style) override;
+  void WindowPrintPath(std::string_view path) override;
+  void ShowScanHeading(int row, std::string_view text) override { output_.ShowScanHeading(row, text); }
+  void ShowScanStatistics() override { output_.ShowScanStatistics(); }
+  void TextMessageBox(std::string_view text) override { output_.TextMessageBox(text); }
+  void ReportPrintf(std::string_view line) override;
+  void ReportPrintfWithPath(std::string_view path, std::string_view line) override;
+
+ private:
+  void Say(std::function<void(OutputOperations&)> say);
+
+  OutputOperations& output_;
+  PassesChange& change_;
 };
 
 // Before a cure's own change: begins that of the passes over the file, if they have one and it has not begun.

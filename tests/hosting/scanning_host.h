@@ -52,7 +52,7 @@ class ScanningHost : public FindingOperations {
   TestEngine data_;
   DosFileOperations files_;
   Engine engine_{data_.profile, data_.settings, files_,      data_.memory, *this,
-                 data_.data,    data_.scan,     data_.trace, data_.macro,  data_.output};
+                 data_.data,    data_.scan,     data_.trace, data_.macro,  data_.orderedOutput};
 };
 
 }  // namespace kavalon

@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 
 #include <algorithm>
+#include <optional>
 
 #include "tests/hosting/scanning_host.h"
 #include "tests/support/machine/failing_calls.h"
@@ -78,8 +79,32 @@ TEST_P(ToldCures, ARecordThatCannotBeTakenAwayIsToldAsNoCure) {
     EXPECT_FALSE(host.Scan(PATH));
     EXPECT_GT(failing.Calls(), 0);
   }
-  EXPECT_THAT(host.Report(), testing::Contains("  Error: Unable to write to the file."));
+  EXPECT_THAT(host.Report(), testing::ElementsAre(PATH, "  Infected by Test.Append virus.",
+                                                  "  Error: Unable to write to the file.", NOT_REMOVED));
   ExpectReportTellsWhatBecameOfTheFile(host.Report());
+}
+
+// Two cures of one file, held back until the passes' change holds: said each after its finding, or not at
+// all.
+TEST_P(ToldCures, CuresHeldBackKeepTheirPlaceOrAreNotSaid) {
+  const std::string found = "  Infected by Test.Append virus.";
+  const std::string again = "  Multiple infections...";
+  for (const bool holds : {true, false}) {
+    SCOPED_TRACE(holds ? "held" : "not held");
+    machine.Put(PATH, CurableSpecimen(INFECTED));
+    machine.Restart();
+    ScanningHost host(machine.TheDos());
+    std::optional<FailingRemovals> failing;
+    if (!holds) failing.emplace(EIO);
+    host.Scan(PATH);
+    failing.reset();
+    if (holds) {
+      EXPECT_THAT(host.Report(), testing::ElementsAre(PATH, found, REMOVED, found, again, REMOVED));
+    } else {
+      EXPECT_THAT(host.Report(), testing::ElementsAre(PATH, found, found, again,
+                                                      "  Error: Unable to write to the file.", NOT_REMOVED));
+    }
+  }
 }
 
 std::string DriveName(const testing::TestParamInfo<bool>& drive) {

@@ -102,7 +102,7 @@ ScanVerdict ScanHost::ScanFileWithRescan(std::string_view name) {
 
   PassesOverFile passes(engine_, name);
   passes_ = &passes;
-  heldResults_.clear();
+  heldReport_.clear();
   bool cured = false;
   for (int pass = 0; pass < MAX_SCAN_PASSES; ++pass) {
     const ScanVerdict verdict = ScanPass(name);
@@ -110,20 +110,16 @@ ScanVerdict ScanHost::ScanFileWithRescan(std::string_view name) {
     // Another program changed the file before this one could cure it: what it holds now is scanned.
     if (std::exchange(scanAgain_, false)) continue;
     if (verdict != ScanVerdict::CURED) {
-      if (passes.Keep()) {
-        for (const std::string_view result : std::exchange(heldResults_, {}))
-          context_.report.WriteResult(result);
-        curesHeld_ = cured;
-        return verdict;
-      }
-      if (!cured) return verdict;
-      heldResults_.clear();
+      const bool kept = passes.Keep();
+      WriteHeldReport(kept);
+      curesHeld_ = kept && cured;
+      if (kept || !cured) return verdict;
       scan_.cureErrorText = WRITE_FAILED_TEXT;
       return TellCureError();
     }
     cured = true;
   }
-  heldResults_.clear();
+  WriteHeldReport(false);
   scan_.cureErrorText = TrimLeft(MULTIPLE_INFECTION_TEXT);
   const ScanVerdict verdict = TellCureError();
   ReportPrintf(passes.PutBack());
@@ -148,7 +144,7 @@ ScanVerdict ScanHost::ScanPass(std::string_view name) {
 }
 
 ScanVerdict ScanHost::ReportUnscanned(const std::string& message) {
-  context_.report.WriteMessageRecord(message);
+  Report([this, message] { context_.report.WriteMessageRecord(message); });
   return ScanVerdict::NOT_SCANNED;
 }
 
@@ -186,7 +182,8 @@ void ScanHost::RecordInfection(std::string_view virusName) {
   removalError_ = {};
   run.eventFile = run.progressPath;
   run.eventVirus = virusName;
-  context_.report.WriteScanRecord(run.eventFile, run.eventVirus);
+  Report(
+      [this, file = run.eventFile, virus = run.eventVirus] { context_.report.WriteScanRecord(file, virus); });
 }
 
 bool ScanHost::AskWhetherToCure() {
@@ -225,7 +222,7 @@ ScanVerdict ScanHost::CureFileByVirusNumber(std::string_view name, uint16_t viru
 // Its cures have only changed a file that still has the virus, and it goes as a dropper as it was found.
 ScanVerdict ScanHost::HandleRepeatedVirus(std::string_view name) {
   const std::string_view putBack = passes_->PutBack();
-  heldResults_.clear();
+  WriteHeldReport(false);
   const bool removed = HandleOverwrittenFile(name);
   if (removed) {
     const std::string_view text = scan_.fileDeleted ? DROPPER_DELETED_TEXT : DROPPER_RENAMED_TEXT;
@@ -254,7 +251,9 @@ bool ScanHost::HandleOverwrittenFile(std::string_view path) {
 }
 
 void ScanHost::ReportPrintf(std::string_view line) {
-  context_.report.ReportPrintf("\r\n\t    %s", std::string(TrimLeft(line)).c_str());
+  Report([this, text = std::string(TrimLeft(line))] {
+    context_.report.ReportPrintf("\r\n\t    %s", text.c_str());
+  });
 }
 
 // The record has named the file already.
@@ -262,13 +261,25 @@ void ScanHost::ReportPrintfWithPath(std::string_view /*path*/, std::string_view 
 
 void ScanHost::SetResult(std::string_view actionText, std::string_view reported) {
   context_.run.actionText = actionText;
-  context_.report.WriteResult(reported);
+  Report([this, result = std::string(reported)] { context_.report.WriteResult(result); });
 }
 
 // Within the passes' change, whose end may yet put the cure back.
 void ScanHost::SetCuredResult(std::string_view actionText, std::string_view reported) {
   context_.run.actionText = actionText;
-  heldResults_.push_back(reported);
+  heldReport_.push_back(
+      {[this, result = std::string(reported)] { context_.report.WriteResult(result); }, true});
+}
+
+void ScanHost::Report(std::function<void()> write) {
+  if (heldReport_.empty()) return write();
+  heldReport_.push_back({std::move(write), false});
+}
+
+void ScanHost::WriteHeldReport(bool curesHold) {
+  for (const HeldReport& held : std::exchange(heldReport_, {})) {
+    if (curesHold || !held.isCure) held.write();
+  }
 }
 
 ScanVerdict ScanHost::TellChangedSinceScan() {

@@ -1,6 +1,7 @@
 // The scan of one file: runs the engine over it, asks the user, cures, counts and reports.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -49,8 +50,11 @@ class ScanHost : private FindingOperations, private OutputOperations {
   void RecordInfection(std::string_view virusName);
   bool AskWhetherToCure();
   void SetResult(std::string_view actionText, std::string_view reported);
-  // The report hears of a cure only once the passes' change has held.
+  // The report hears of a cure only once the passes' change has held, and of all that follows it after it.
   void SetCuredResult(std::string_view actionText, std::string_view reported);
+  void Report(std::function<void()> write);
+  // What was held back, in its order; the cures only when they hold.
+  void WriteHeldReport(bool curesHold);
   ScanVerdict TellChangedSinceScan();
   ScanVerdict TellNoVaccine();
   ScanVerdict TellCureError();
@@ -76,9 +80,14 @@ class ScanHost : private FindingOperations, private OutputOperations {
   bool namedCureWanted_ = false;
   std::string_view removalError_;  // says more than the engine can about a dropper that stayed
   ScanVerdict signatureVerdict_ = ScanVerdict::INFECTED;
-  std::vector<std::string_view> heldResults_;  // constant texts, for the report once the cures hold
-  bool scanAgain_ = false;                     // the file changed before its cure could be made
-  bool curesHeld_ = false;                     // the file's passes ended with a cure of this program's
+  // A write to the report, from the first cure on, until the passes' change ends.
+  struct HeldReport {
+    std::function<void()> write;
+    bool isCure = false;
+  };
+  std::vector<HeldReport> heldReport_;
+  bool scanAgain_ = false;  // the file changed before its cure could be made
+  bool curesHeld_ = false;  // the file's passes ended with a cure of this program's
 };
 
 }  // namespace kavalon::mirrow

@@ -71,14 +71,14 @@ TEST_F(FileScan, GivesBackTheOriginalProgramWithItsAttributesAndTime) {
   EXPECT_EQ(Counts(), std::pair(8, 8));
 }
 
-// Each cure is told once the passes' change that holds it has held.
-TEST_F(FileScan, TellsEachPassAndThenItsCuresAndCountsTheFileOnce) {
+// Each cure is told once the passes' change that holds it has held, and in its place, after its finding.
+TEST_F(FileScan, TellsEachPassByItsOwnOutcomeAndCountsTheFileOnce) {
   host.answers = {true, true, false};
   Scan(CurableSpecimen(CurableSpecimen(CurableSpecimen(program))));
   EXPECT_THAT(host.output.report,
-              ElementsAre(PATH, FOUND, FOUND, "  Multiple infections...", FOUND, REMOVED, REMOVED));
-  EXPECT_THAT(host.output.window, testing::StartsWith("\n" + PATH + "\n" + FOUND + "\n" + PATH));
-  EXPECT_THAT(host.output.window, testing::EndsWith(FOUND + "\n" + REMOVED + "\n" + REMOVED));
+              ElementsAre(PATH, FOUND, REMOVED, FOUND, "  Multiple infections...", REMOVED, FOUND));
+  EXPECT_THAT(host.output.window,
+              testing::StartsWith("\n" + PATH + "\n" + FOUND + "\n" + REMOVED + "\n" + PATH));
   EXPECT_EQ(Counts(), std::pair(1, 0));
   EXPECT_TRUE(host.scan.stillInfected && host.scan.cureDeclined && !host.scan.fileCured);
   EXPECT_EQ(host.files.Get(PATH), CurableSpecimen(program));

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/cures/file_change.h"
 #include "engine/engine.h"
 #include "engine/profiles.h"
 #include "tests/support/engine/memory_files.h"
@@ -78,7 +79,8 @@ class TestEngine : public FindingOperations {
   TraceState trace;
   MacroState macro;
   RecordedOutput output{scan};
-  Engine engine{profile, settings, files, memory, *this, data, scan, trace, macro, output};
+  OrderedOutput orderedOutput{output, scan.passesChange};
+  Engine engine{profile, settings, files, memory, *this, data, scan, trace, macro, orderedOutput};
 
   bool ReportVirusFound(std::string_view path, uint16_t virusNumber) override;
   bool ConfirmNamedCure(std::string_view virusName) override;

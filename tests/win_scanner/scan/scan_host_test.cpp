@@ -86,6 +86,13 @@ TEST_F(FileScan, AFileCountsOnceAndAsCleanedOnlyWhenItEndsClean) {
                                 "D:\\C.COM|Test.Append|Vaccination Error"));
   EXPECT_THAT(Counts(), ElementsAre(3, 3, 1, 0, 0));
   EXPECT_THAT(LastReport(), HasSubstr("Vaccination error.\r\n\t    Unable to write to the file."));
+  // Each cure of A.COM, told once the passes' change has held, follows its own finding.
+  const std::string cured =
+      "File\t  : D:\\A.COM\r\nVirus\t  : Test.Append\r\nStatus\t  : Infection\r\nResult\t  : "
+      "File is cleaned\r\n";
+  const size_t first = LastReport().find(cured);
+  EXPECT_NE(first, std::string::npos);
+  EXPECT_NE(LastReport().find(cured, first + 1), std::string::npos);
 }
 
 // A cure whose undo record cannot be taken away is put back, and the report never calls the file cleaned.
