@@ -13,10 +13,18 @@ std::unique_ptr<Dos> NewDosInOwnDirectory(Machine& machine) {
   return dos;
 }
 
+// A program's open of a file waits for the monitor's scan of it, and that program may hold the file for a
+// change of its own: the monitor's cure never waits for that hold, and is then not made.
+std::unique_ptr<Dos> NewCuringDos(Machine& machine) {
+  std::unique_ptr<Dos> dos = NewDosInOwnDirectory(machine);
+  dos->SetWaitsForOtherChanges(false);
+  return dos;
+}
+
 }  // namespace
 
 Monitor::Monitor(Machine& machine, const Clock& clock, MessageScreen& screen, std::ostream& notes)
-    : dos_(NewDosInOwnDirectory(machine)),
+    : dos_(NewCuringDos(machine)),
       installDirectory_(FindInstallDirectory(*dos_)),
       settings_(NewDosInOwnDirectory(machine), installDirectory_),
       interfaces_(settings_, queue_),

@@ -181,10 +181,15 @@ class Dos {
   // its first change. Only the file that it names is kept so. A change that writes nothing costs nothing.
   //
   // Changes nest. An inner one ends into the outer one, whose record then covers both; only the outermost
-  // drops it. On an image, the innermost change holds the image from the first write to its file to its end,
-  // and the drive is then this process's alone; an outer one gives the image up when the first change nested
-  // in it begins, and holds only its record from then on, so that a question may wait between its inner ones.
+  // drops it. On an image, the innermost change holds the image to its end, from its begin when it is nested
+  // in another and else from the first write to its file, and the drive is then this process's alone; an
+  // outer one gives the image up when the first change nested in it begins, and holds only its record from
+  // then on, so that a question may wait between its inner ones. On a folder drive a change holds its file
+  // against every other program's changes until the outermost ends, first waiting for one that holds it.
   virtual void BeginChange(std::string_view path) = 0;
+  // A Dos that must never wait for another program's hold of a file, since that program may be waiting for
+  // it, makes no write, cut, rename or delete in a change to a file that another program holds.
+  virtual void SetWaitsForOtherChanges(bool /*waits*/) {}
   // KEEP puts what was written on the disk and, for the outermost change, then drops the record. UNDO puts
   // back all that this change wrote. False when that could not be done; a KEEP whose bytes could not be put
   // on the disk is undone.

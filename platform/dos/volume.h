@@ -36,9 +36,10 @@ class VolumeFile {
   // Puts what was written on the disk, with the file's time and attributes.
   virtual DosError Flush() = 0;
   // Keeps every other program's change to the file waiting until this is closed, first waiting for one that
-  // is under way. The hold ends with the process however it ends. An image's files need none, since a
-  // change holds the image's write turn, and a host without locks gives none.
-  virtual void HoldAgainstOtherChanges() {}
+  // is under way, or, when it may not wait, false when there is one. The hold ends with the process however
+  // it ends. An image's files need none, since a change holds the image's write turn, and a host without
+  // locks gives none.
+  virtual bool HoldAgainstOtherChanges(bool /*mayWait*/) { return true; }
   // None for a file in a disk image.
   virtual std::optional<FileIdentity> HostFile() const { return std::nullopt; }
 };

@@ -217,5 +217,22 @@ TEST_F(TwoProgramsOnOneFolderFile, AChangeHoldsTheFileThatTheNameLeadsToOnceItsW
   EXPECT_TRUE(dos.EndChange(ChangeEnd::KEEP));
 }
 
+// A program's open waits for the monitor's scan, and that program may hold the file for its change: a Dos
+// that may not wait for such a hold makes no change to the file.
+TEST_F(TwoProgramsOnOneFolderFile, AChangeThatMayNotWaitForAnotherProgramsHoldChangesNothing) {
+  Dos& dos = machine.TheDos();
+  dos.SetWaitsForOtherChanges(false);
+  const int held = open(machine.HostPath(PATH).c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_EQ(flock(held, LOCK_EX), 0);
+  std::future<void> begun = std::async(std::launch::async, [&] { dos.BeginChange(PATH); });
+  const bool waited = begun.wait_for(std::chrono::seconds(10)) != std::future_status::ready;
+  close(held);
+  begun.get();
+  EXPECT_FALSE(waited);
+  EXPECT_FALSE(DosFile(dos, PATH, FileAccess::READ_WRITE).WriteAt(0, Bytes(100, 0xCC)));
+  dos.EndChange(ChangeEnd::KEEP);
+  EXPECT_EQ(ReadWholeFile(dos, PATH), std::string(ByteView(INFECTED).AsText()));
+}
+
 }  // namespace
 }  // namespace kavalon

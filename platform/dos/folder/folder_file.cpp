@@ -35,9 +35,12 @@ DosError FolderFile::WriteAt(int64_t position, ByteView bytes) {
   return WriteFully(descriptor_, position, inside) ? DosError::NONE : LastHostError(DosError::WRITE_FAULT);
 }
 
-void FolderFile::HoldAgainstOtherChanges() {
-  while (flock(descriptor_.Get(), LOCK_EX) != 0 && errno == EINTR) {
+// A host file system without locks holds nothing, and keeps nothing waiting.
+bool FolderFile::HoldAgainstOtherChanges(bool mayWait) {
+  while (flock(descriptor_.Get(), LOCK_EX | (mayWait ? 0 : LOCK_NB)) != 0) {
+    if (errno != EINTR) return errno != EWOULDBLOCK;
   }
+  return true;
 }
 
 std::optional<FileIdentity> FolderFile::HostFile() const {

@@ -24,7 +24,7 @@ class FolderFile : public VolumeFile {
   DosError Flush() override { return OutcomeOfChange(fsync(descriptor_.Get())); }
   // A lock on the host file that every program of the package takes, also through the monitor's mount,
   // which passes it on to the file beneath.
-  void HoldAgainstOtherChanges() override;
+  bool HoldAgainstOtherChanges(bool mayWait) override;
   std::optional<FileIdentity> HostFile() const override;
 
  private:

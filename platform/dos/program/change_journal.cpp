@@ -52,6 +52,7 @@ bool ChangeJournal::End(ChangeEnd end) {
   if (levels_.empty()) {
     EndOutermost(ending);
     holds_.clear();
+    isHeldElsewhere_ = false;
   }
   return ending.isWhole && (end == ChangeEnd::UNDO || ending.isKept);
 }
@@ -227,7 +228,10 @@ bool ChangeJournal::HoldNamedFile(int drive, const AbsolutePath& path) {
         })) {
       return DosError::NONE;
     }
-    opened->file->HoldAgainstOtherChanges();
+    if (!opened->file->HoldAgainstOtherChanges(waitsForOthers_)) {
+      isHeldElsewhere_ = true;
+      return DosError::NONE;
+    }
     holds_.push_back({.drive = drive, .identity = identity, .file = std::move(opened->file)});
     isHeld = true;
     return DosError::NONE;
@@ -290,6 +294,7 @@ DosError ChangeJournal::KeepBytes(const JournaledFile& named, VolumeFile& file, 
 }
 
 DosError ChangeJournal::Keep(const JournaledFile& named, UndoEntry entry) {
+  if (isHeldElsewhere_) return DosError::ACCESS_DENIED;
   // The innermost change holds the image from the first write to its file until its end.
   Level& innermost = levels_.back();
   if (innermost.drive == named.drive && !innermost.keeper && !innermost.hasHadInner && ImageOf(named.drive))

@@ -50,6 +50,9 @@ class ChangeJournal {
 
   // A path that names no file of a drive begins a change that keeps nothing.
   void Begin(const Result<AbsolutePath>& path);
+  // When it may not wait for another program's hold of a file, a change to a file that is held makes no
+  // change to any file.
+  void SetWaitsForOtherChanges(bool waits) { waitsForOthers_ = waits; }
   bool End(ChangeEnd end);
   // The machine folder, when the last outermost change found no room there for its undo record.
   std::optional<std::filesystem::path> FullMachineFolder() const { return fullMachineFolder_; }
@@ -130,6 +133,8 @@ class ChangeJournal {
   std::map<int, DriveRecord> records_;
   std::optional<std::filesystem::path> fullMachineFolder_;
   std::vector<Hold> holds_;
+  bool waitsForOthers_ = true;
+  bool isHeldElsewhere_ = false;  // a file of the outermost change could not be held without waiting
 };
 
 }  // namespace kavalon

@@ -62,6 +62,7 @@ class ProgramDos : public Dos {
 
   void BeginChange(std::string_view path) override;
   bool EndChange(ChangeEnd end) override;
+  void SetWaitsForOtherChanges(bool waits) override { journal_.SetWaitsForOtherChanges(waits); }
   std::vector<UnfinishedChange> TakeUnfinishedChanges() override;
   std::optional<std::filesystem::path> FullMachineFolder() const override {
     return journal_.FullMachineFolder();
