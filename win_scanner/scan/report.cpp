@@ -60,15 +60,16 @@ void ReportWriter::ReportPrintf(const char* format, ...) {
   if (!dos_.IsSameFile(path, lastScan)) OpenToAppend(dos_, lastScan).Append(AsBytes(line));
 }
 
-void ReportWriter::WriteScanRecord(const std::string& path, const std::optional<std::string>& virusName) {
-  ReportPrintf("\r\n\r\nTime\t  : %s", Now().c_str());
+void ReportWriter::WriteScanRecord(const std::string& path, const std::optional<std::string>& virusName,
+                                   const std::string& time) {
+  ReportPrintf("\r\n\r\nTime\t  : %s", time.c_str());
   ReportPrintf("\r\nFile\t  : %s", path.c_str());
   ReportPrintf("\r\nVirus\t  : %s", virusName ? virusName->c_str() : "Unknown");
   ReportPrintf("\r\nStatus\t  : %s", virusName ? "Infection" : "Modification");
 }
 
-void ReportWriter::WriteMessageRecord(const std::string& text) {
-  ReportPrintf("\r\n\r\nTime\t  : %s", Now().c_str());
+void ReportWriter::WriteMessageRecord(const std::string& text, const std::string& time) {
+  ReportPrintf("\r\n\r\nTime\t  : %s", time.c_str());
   ReportPrintf("\r\nUser\t  : %s", text.c_str());
 }
 

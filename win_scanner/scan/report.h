@@ -27,9 +27,16 @@ class ReportWriter {
   // A line begins with its line break.
   [[gnu::format(printf, 2, 3)]] void ReportPrintf(const char* format, ...);
 
-  // Without a virus name it is the record of a modification.
-  void WriteScanRecord(const std::string& path, const std::optional<std::string>& virusName);
-  void WriteMessageRecord(const std::string& text);
+  // Without a virus name it is the record of a modification. Each record says the time, now or as given
+  // by Now() when it was found.
+  void WriteScanRecord(const std::string& path, const std::optional<std::string>& virusName) {
+    WriteScanRecord(path, virusName, Now());
+  }
+  void WriteScanRecord(const std::string& path, const std::optional<std::string>& virusName,
+                       const std::string& time);
+  void WriteMessageRecord(const std::string& text) { WriteMessageRecord(text, Now()); }
+  void WriteMessageRecord(const std::string& text, const std::string& time);
+  std::string Now() const;
   void WriteResult(std::string_view text);
 
   void WriteScanReportHeader(std::string_view startDirectory);
@@ -40,7 +47,6 @@ class ReportWriter {
 
  private:
   void WriteSeparator();
-  std::string Now() const;
   std::string ReportPath() const { return paths_.ReportPath(settings_.reportFileName); }
 
   Dos& dos_;

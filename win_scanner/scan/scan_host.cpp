@@ -144,7 +144,8 @@ ScanVerdict ScanHost::ScanPass(std::string_view name) {
 }
 
 ScanVerdict ScanHost::ReportUnscanned(const std::string& message) {
-  Report([this, message] { context_.report.WriteMessageRecord(message); });
+  Report(
+      [this, message, time = context_.report.Now()] { context_.report.WriteMessageRecord(message, time); });
   return ScanVerdict::NOT_SCANNED;
 }
 
@@ -182,8 +183,10 @@ void ScanHost::RecordInfection(std::string_view virusName) {
   removalError_ = {};
   run.eventFile = run.progressPath;
   run.eventVirus = virusName;
-  Report(
-      [this, file = run.eventFile, virus = run.eventVirus] { context_.report.WriteScanRecord(file, virus); });
+  // A record held back behind a cure still gives the time when the virus was found.
+  Report([this, file = run.eventFile, virus = run.eventVirus, time = context_.report.Now()] {
+    context_.report.WriteScanRecord(file, virus, time);
+  });
 }
 
 bool ScanHost::AskWhetherToCure() {

@@ -95,6 +95,20 @@ TEST_F(FileScan, AFileCountsOnceAndAsCleanedOnlyWhenItEndsClean) {
   EXPECT_NE(LastReport().find(cured, first + 1), std::string::npos);
 }
 
+// The second finding's record waits in the report behind the first cure, and still gives its own time.
+TEST_F(FileScan, ARecordHeldBackBehindACureGivesTheTimeOfItsFinding) {
+  machine.Put("D:\\A.COM", CurableSpecimen(CurableSpecimen(program)));
+  settings.scanWithPause = true;
+  int asked = 0;
+  answer = [&] {
+    if (++asked == 2) machine.UseFakeClock().Set({{1997, 3, 10}, {4, 7, 0}});
+  };
+  Scan();
+  EXPECT_EQ(asked, 2);
+  EXPECT_THAT(LastReport(), HasSubstr("Time\t  : 04:05:06 \r\nFile\t  : D:\\A.COM"));
+  EXPECT_THAT(LastReport(), Not(HasSubstr("Time\t  : 04:07:00 \r\nFile")));
+}
+
 // A cure whose undo record cannot be taken away is put back, and the report never calls the file cleaned.
 TEST_F(FileScan, ACureThatDoesNotHoldIsNeverReportedCleaned) {
   machine.Put("D:\\A.COM", CurableSpecimen(program));
