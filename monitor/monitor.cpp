@@ -1,5 +1,8 @@
 #include "monitor/monitor.h"
 
+#include <algorithm>
+#include <thread>
+
 #include "base/dos_path.h"
 #include "platform/dos/files.h"
 
@@ -21,6 +24,21 @@ std::unique_ptr<Dos> NewCuringDos(Machine& machine) {
   return dos;
 }
 
+// Scans of different files run side by side, as far as the processor allows.
+std::vector<std::unique_ptr<ScanLane>> NewScanLanes(Machine& machine, const std::string& installDirectory,
+                                                    SettingsStore& settings, EngineStart& start,
+                                                    Alerts& alerts, const OpenFileTable& openFiles,
+                                                    CurePrompt& prompt, EventRecorder& events) {
+  constexpr unsigned MOST_LANES = 16;
+  const unsigned count = std::clamp(std::thread::hardware_concurrency(), 1U, MOST_LANES);
+  std::vector<std::unique_ptr<ScanLane>> lanes;
+  for (unsigned lane = 0; lane < count; ++lane) {
+    lanes.push_back(std::make_unique<ScanLane>(machine, NewCuringDos(machine), installDirectory, settings,
+                                               start, alerts, openFiles, prompt, events));
+  }
+  return lanes;
+}
+
 }  // namespace
 
 Monitor::Monitor(Machine& machine, const Clock& clock, MessageScreen& screen, std::ostream& notes)
@@ -31,11 +49,10 @@ Monitor::Monitor(Machine& machine, const Clock& clock, MessageScreen& screen, st
       alerts_(screen),
       events_(*dos_, clock, settings_, queue_, alerts_, notes),
       prompt_(settings_, alerts_, clock),
-      files_(host_, *dos_, openFiles_, prompt_, events_),
-      host_(machine, *dos_, installDirectory_, settings_, alerts_, files_),
-      diskettes_(host_, settings_, alerts_, events_),
-      hook_(interfaces_.MonitoringSuspended(), settings_, clock, host_, openFiles_, files_, diskettes_) {
-  files_.TellRestoredFiles();
+      lanes_(
+          NewScanLanes(machine, installDirectory_, settings_, start_, alerts_, openFiles_, prompt_, events_)),
+      hook_(interfaces_.MonitoringSuspended(), settings_, clock, start_, openFiles_, lanes_, alerts_) {
+  TellRestoredFiles(*dos_, events_);
 }
 
 }  // namespace kavalon::ostrel

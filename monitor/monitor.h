@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "monitor/device/device_interfaces.h"
 #include "monitor/hook/monitor_hook.h"
@@ -28,7 +29,7 @@ class Monitor {
   DeviceInterfaces& Interfaces() { return interfaces_; }
 
  private:
-  // Scans, cures and the log share this one, under the scan semaphore.
+  // The log's, and the one of the start; each scan lane has its own.
   std::unique_ptr<Dos> dos_;
   std::string installDirectory_;
   SettingsStore settings_;
@@ -38,9 +39,8 @@ class Monitor {
   EventRecorder events_;
   CurePrompt prompt_;
   OpenFileTable openFiles_;
-  FileScanner files_;
-  EngineHost host_;
-  DisketteCheck diskettes_;
+  EngineStart start_;
+  std::vector<std::unique_ptr<ScanLane>> lanes_;
   MonitorHook hook_;
 };
 

@@ -61,7 +61,14 @@ Alerts::~Alerts() {
 
 AlertOutcome Alerts::ShowMonitorAlert(std::string_view text, AlertButtonMode mode,
                                       const std::function<bool()>& interrupted) {
-  const std::shared_ptr<Alert> alert = Raise(text, mode);
+  ++questions_;
+  const AlertOutcome outcome = AwaitAnswer(Raise(text, mode), interrupted);
+  --questions_;
+  return outcome;
+}
+
+AlertOutcome Alerts::AwaitAnswer(const std::shared_ptr<Alert>& alert,
+                                 const std::function<bool()>& interrupted) {
   std::unique_lock lock(mutex_);
   if (AwaitUnlessInterrupted(interrupted, lock, changed_, [&] { return alert->outcome.has_value(); })) {
     return *alert->outcome;
@@ -69,7 +76,7 @@ AlertOutcome Alerts::ShowMonitorAlert(std::string_view text, AlertButtonMode mod
   // One that is on the screen goes when the shower next looks.
   alert->withdrawn = true;
   if (alert != alerts_.front()) std::erase(alerts_, alert);
-  const StandingAnswer standing = AnswerWhenUnattended(mode);
+  const StandingAnswer standing = AnswerWhenUnattended(alert->mode);
   return {standing.answer, true, true};
 }
 

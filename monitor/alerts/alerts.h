@@ -45,6 +45,8 @@ class Alerts {
                                 const std::function<bool()>& interrupted = NeverInterrupted);
   // A notice asks for nothing, so nobody waits for it: it stays on the screen until a key.
   void ShowNotice(std::string_view text);
+  // A question has been asked, and not yet answered.
+  bool QuestionWaits() const { return questions_ > 0; }
   // Returns when every alert raised so far has been seen.
   void AwaitAllSeen();
   // The monitor has been told to stop, and will once the alert on screen is answered.
@@ -59,12 +61,14 @@ class Alerts {
   };
 
   std::shared_ptr<Alert> Raise(std::string_view text, AlertButtonMode mode);
+  AlertOutcome AwaitAnswer(const std::shared_ptr<Alert>& alert, const std::function<bool()>& interrupted);
   void ShowInTurn();
   AlertOutcome Show(const Alert& alert);
   std::optional<AlertAnswer> AskOnScreen(const Alert& alert);
 
   MessageScreen& screen_;
   std::atomic<bool> stopPending_ = false;
+  std::atomic<int> questions_ = 0;
 
   std::mutex mutex_;
   std::condition_variable changed_;

@@ -11,6 +11,7 @@ DateTime DecodeDosTime(const Clock& clock) { return DosTimestamp::From(clock.Loc
 }  // namespace
 
 void EventRecorder::Record(const std::string& name, const std::string& virus, MonitorEventStatus status) {
+  const std::lock_guard lock(mutex_);
   const MonitorEventRecord pendingEvent{++infectionCount_, name, virus, status, DecodeDosTime(clock_)};
   queue_.QueueMonitorEvent(pendingEvent);
 
@@ -24,7 +25,13 @@ void EventRecorder::Record(const std::string& name, const std::string& virus, Mo
   }
 }
 
+void EventRecorder::CountWithoutRecording() {
+  const std::lock_guard lock(mutex_);
+  ++infectionCount_;
+}
+
 void EventRecorder::Note(const std::string& line) {
+  const std::lock_guard lock(mutex_);
   notes_ << line << std::endl;
   const OnlineSettings settings = settings_.Current();
   if (settings.generateReport && !WriteMonitorLogNote(dos_, settings, line)) settings_.StopGeneratingReport();

@@ -1,7 +1,8 @@
-// Numbers the detections, and takes each to the queue and the log. Used under the scan semaphore.
+// Numbers the detections, and takes each to the queue and the log, in one order. Safe on any thread.
 #pragma once
 
 #include <cstdint>
+#include <mutex>
 #include <ostream>
 #include <string>
 
@@ -22,7 +23,7 @@ class EventRecorder {
   // The name is a file's path, or "A:" or "B:".
   void Record(const std::string& name, const std::string& virus, MonitorEventStatus status);
   // For a detection that only repeats the last one.
-  void CountWithoutRecording() { ++infectionCount_; }
+  void CountWithoutRecording();
   // One line about what the monitor did besides, for the terminal and the log.
   void Note(const std::string& line);
 
@@ -33,6 +34,8 @@ class EventRecorder {
   MonitorEventQueue& queue_;
   Alerts& alerts_;
   std::ostream& notes_;
+  // Numbers, queue and log go in step.
+  std::mutex mutex_;
   uint16_t infectionCount_ = 0;
 };
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "base/dos_path.h"
+#include "base/format.h"
 #include "base/text.h"
 #include "platform/dos/names/name_rules.h"
 #include "platform/dos/names/name_table.h"
@@ -74,9 +76,9 @@ HookResult MonitorHook::OnOpen(const FsdFunction& openFile, IoRequest& request) 
   }
   if (path->empty()) return HOOK_ACCESS_DENIED;
   // The turn lasts until a writer is in the table, where the scan after another's close looks for it.
-  const ScanSemaphore::Turn turn(scanSemaphore_, request.interrupted);
+  const ScanSemaphore::Turn turn(scanSemaphore_, *path, request.interrupted);
   const ScanVerdict verdict =
-      turn ? ScanFile(*path, ScanOccasion::BEFORE_OPEN, request.interrupted, request.servedFile)
+      turn ? ScanFile(turn, *path, ScanOccasion::BEFORE_OPEN, request.interrupted, request.servedFile)
            : ScanVerdict{};
   if (turn.Interrupted() || request.interrupted()) return HOOK_INTERRUPTED;
   if (!verdict.AllowsOpen()) return HOOK_ACCESS_DENIED;
@@ -96,15 +98,18 @@ void MonitorHook::OnClose(const FsdFunction& closeFile, const IoRequest& request
   closeFile();
   if (!path || !IsWatching()) return;
   // A cure under the hands of another writer could ruin the file. That writer's close will come.
-  const ScanSemaphore::Turn turn(scanSemaphore_, request.interrupted);
-  if (turn && !openFiles_.IsOpen(*path)) ScanFile(*path, ScanOccasion::AFTER_CLOSE, request.interrupted);
+  const ScanSemaphore::Turn turn(scanSemaphore_, *path, request.interrupted);
+  if (turn && !openFiles_.IsOpen(*path))
+    ScanFile(turn, *path, ScanOccasion::AFTER_CLOSE, request.interrupted);
 }
 
-ScanVerdict MonitorHook::ScanFile(const std::string& path, ScanOccasion occasion,
-                                  const std::function<bool()>& interrupted, int servedFile) {
-  fileScanActive_ = true;
-  const ScanVerdict verdict = files_.ScanFileOnAccess(path, occasion, interrupted, servedFile);
-  fileScanActive_ = false;
+ScanVerdict MonitorHook::ScanFile(const ScanSemaphore::Turn& turn, const std::string& path,
+                                  ScanOccasion occasion, const std::function<bool()>& interrupted,
+                                  int servedFile) {
+  ++fileScansActive_;
+  const ScanVerdict verdict =
+      lanes_[turn.Lane()]->files.ScanFileOnAccess(path, occasion, interrupted, servedFile);
+  --fileScansActive_;
   return verdict;
 }
 
@@ -112,14 +117,14 @@ void MonitorHook::CheckDisketteOnAccess(const IoRequest& request) {
   const int drive = request.drive;
   Diskette& diskette = disketteDrives_[drive];
   const auto isDue = [&] { return clock_.Milliseconds() > diskette.quietUntil; };
-  if (!IsWatching() || fileScanActive_ || diskette.beingChecked || !isDue() ||
+  if (!IsWatching() || fileScansActive_ > 0 || diskette.beingChecked || !isDue() ||
       settings_.Current().operation != OPERATION_CURE) {
     return;
   }
-  const ScanSemaphore::Turn turn(scanSemaphore_, request.interrupted);
+  const ScanSemaphore::Turn turn(scanSemaphore_, Format("%c:", DriveLetter(drive)), request.interrupted);
   if (!turn || !isDue()) return;
   diskette.beingChecked = true;
-  diskettes_.CheckDisketteBoot(drive);
+  lanes_[turn.Lane()]->diskettes.CheckDisketteBoot(drive);
   diskette.quietUntil = clock_.Milliseconds() + DISKETTE_QUIET_MILLISECONDS;
   diskette.beingChecked = false;
 }

@@ -1,9 +1,14 @@
-// Lets one scan run at a time, with its alerts, until the monitor shuts down.
+// Lets scans of different files run side by side, each in a lane of its own, until the monitor shuts down.
+// A file is always scanned in the same lane, so one file is scanned by one scan at a time, and by one Dos,
+// whose changes never wait for each other. No scan starts while a question waits for the user, so that
+// questions come one at a time.
 #pragma once
 
 #include <condition_variable>
 #include <functional>
 #include <mutex>
+#include <string>
+#include <vector>
 
 #include "platform/vmm/file_system_hook.h"
 
@@ -13,35 +18,44 @@ class ScanSemaphore {
  public:
   enum class Outcome { HELD, SHUTTING_DOWN, INTERRUPTED };
 
-  // Waits for the semaphore and holds it while it lives. It is not held when the monitor is shutting down, or
-  // when `interrupted` says that the caller has stopped waiting.
+  // `questionWaits` is asked often, on any thread, while the semaphore's own lock is held.
+  ScanSemaphore(int lanes, std::function<bool()> questionWaits);
+
+  // Waits for the lane of what the key names, and holds it while it lives. It is not held when the monitor
+  // is shutting down, or when `interrupted` says that the caller has stopped waiting.
   class Turn {
    public:
-    Turn(ScanSemaphore& semaphore, const std::function<bool()>& interrupted)
-        : semaphore_(semaphore), wait_(semaphore.Wait(interrupted)) {}
+    Turn(ScanSemaphore& semaphore, const std::string& key, const std::function<bool()>& interrupted)
+        : semaphore_(semaphore), lane_(semaphore.LaneOf(key)), wait_(semaphore.Wait(lane_, interrupted)) {}
     Turn(const Turn&) = delete;
     Turn& operator=(const Turn&) = delete;
     ~Turn() {
-      if (wait_ == Outcome::HELD) semaphore_.Signal();
+      if (wait_ == Outcome::HELD) semaphore_.Signal(lane_);
     }
     explicit operator bool() const { return wait_ == Outcome::HELD; }
     bool Interrupted() const { return wait_ == Outcome::INTERRUPTED; }
+    // Only while it is held.
+    int Lane() const { return lane_; }
 
    private:
     ScanSemaphore& semaphore_;
+    int lane_;
     Outcome wait_;
   };
 
-  // Refuses new turns, and returns when the running scan has ended and every waiter has left.
+  // Refuses new turns, and returns when the running scans have ended and every waiter has left.
   void ShutDown();
+  int LaneOf(const std::string& key) const;
 
  private:
-  Outcome Wait(const std::function<bool()>& interrupted);
-  void Signal();
+  Outcome Wait(int lane, const std::function<bool()>& interrupted);
+  void Signal(int lane);
+  bool IsFree(int lane) const;
 
+  const std::function<bool()> questionWaits_;
   std::mutex mutex_;
   std::condition_variable changed_;
-  bool taken_ = false;
+  std::vector<bool> busy_;
   bool shuttingDown_ = false;
   int scanWaiters_ = 0;
 };

@@ -11,11 +11,15 @@ Decision CurePrompt::AskVaccinate(const std::string& path, const std::string& vi
                                   const std::function<bool()>& interrupted) {
   const OnlineSettings settings = settings_.Current();
   const Question question{path, virus, settings.prompt, settings.operation};
-  if (last_ && last_->question == question && clock_.Milliseconds() - last_->time <= MEMORY_MILLISECONDS) {
-    return {last_->answer, true};
+  {
+    const std::lock_guard lock(mutex_);
+    if (last_ && last_->question == question && clock_.Milliseconds() - last_->time <= MEMORY_MILLISECONDS) {
+      return {last_->answer, true};
+    }
   }
 
   const AlertOutcome outcome = Decide(question, occasion, interrupted);
+  const std::lock_guard lock(mutex_);
   last_ = Memory{question, outcome.alertAnswer, clock_.Milliseconds()};
   // An Ignore that nobody chose must not let the next open through, and a program that has given up on its
   // open has not had its answer.

@@ -1,8 +1,9 @@
-// Decides what becomes of an infected file, by the settings or by asking. Used under the scan semaphore.
+// Decides what becomes of an infected file, by the settings or by asking. Safe on any thread.
 #pragma once
 
 #include <cstdint>
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <string>
 
@@ -52,6 +53,7 @@ class CurePrompt {
   const SettingsStore& settings_;
   Alerts& alerts_;
   const Clock& clock_;
+  std::mutex mutex_;  // for the memory, and not held while asking
   std::optional<Memory> last_;
 };
 

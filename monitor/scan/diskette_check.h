@@ -1,4 +1,4 @@
-// The check of a diskette's boot sector. Used under the scan semaphore.
+// The check of a diskette's boot sector. Used in a turn of the scan semaphore.
 #pragma once
 
 #include "engine/boot/boot_host.h"

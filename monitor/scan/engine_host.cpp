@@ -7,7 +7,8 @@
 namespace kavalon::ostrel {
 
 EngineHost::EngineHost(Machine& machine, Dos& dos, const std::string& installDirectory,
-                       SettingsStore& settings, Alerts& alerts, FindingOperations& findings)
+                       SettingsStore& settings, Alerts& alerts, FindingOperations& findings,
+                       EngineStart& start)
     : installDirectory_(installDirectory),
       settings_(settings),
       alerts_(alerts),
@@ -15,15 +16,14 @@ EngineHost::EngineHost(Machine& machine, Dos& dos, const std::string& installDir
       files_(machine, dos, disks_, alerts),
       memory_(machine),
       data_(MONITOR_PROFILE, files_, memory_, installDirectory),
-      engine_{MONITOR_PROFILE, engineSettings_, files_, memory_, findings, data_, scan_, trace_, macro_} {}
+      engine_{MONITOR_PROFILE, engineSettings_, files_, memory_, findings, data_, scan_, trace_, macro_},
+      start_(start) {}
 
 bool EngineHost::PrepareScan() {
-  if (!std::exchange(dataLoaded_, true)) {
-    settings_.ReadOnlineIni();
-    LoadData();
-  }
+  std::call_once(start_.settingsRead_, [this] { settings_.ReadOnlineIni(); });
+  if (!std::exchange(dataLoaded_, true)) LoadData();
   engineSettings_.promptBeforeAction = settings_.Current().prompt;
-  return engineUsable_;
+  return start_.engineUsable_;
 }
 
 void EngineHost::LoadData() {
@@ -35,8 +35,8 @@ void EngineHost::LoadData() {
   if (message.find("sufficient") == std::string::npos) {
     message += "\nCopy the original KAVALON.CTL file to  " + PathOnScreen(installDirectory_) + "  directory.";
   }
-  alerts_.ShowNotice(message + "\nKavalon Device driver not loaded.");
-  engineUsable_ = false;
+  if (start_.engineUsable_.exchange(false))
+    alerts_.ShowNotice(message + "\nKavalon Device driver not loaded.");
 }
 
 }  // namespace kavalon::ostrel

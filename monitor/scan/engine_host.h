@@ -1,8 +1,9 @@
 // The engine as the monitor builds it in: its state, its host operations, and the load of the virus data
-// file by the first scan. Used under the scan semaphore.
+// file by the first scan. Used in a turn of the scan semaphore.
 #pragma once
 
 #include <atomic>
+#include <mutex>
 #include <string>
 
 #include "engine/engine.h"
@@ -13,16 +14,26 @@
 
 namespace kavalon::ostrel {
 
+// What the engines of all scans share: the settings, which the first scan of all reads, and whether the data
+// file could be loaded. Safe on any thread.
+class EngineStart {
+ public:
+  bool EngineUsable() const { return engineUsable_; }
+
+ private:
+  friend class EngineHost;
+  std::once_flag settingsRead_;
+  std::atomic<bool> engineUsable_ = true;
+};
+
 class EngineHost {
  public:
   EngineHost(Machine& machine, Dos& dos, const std::string& installDirectory, SettingsStore& settings,
-             Alerts& alerts, FindingOperations& findings);
+             Alerts& alerts, FindingOperations& findings, EngineStart& start);
 
-  // Comes before every scan. The first call reads OSTREL.INI and the data file. False when that could not be
-  // loaded, which the user is told once.
+  // Comes before every scan. The first call of all reads OSTREL.INI, and the first of this engine the data
+  // file. False when that could not be loaded, which the user is told once.
   bool PrepareScan();
-  // Safe on any thread.
-  bool EngineUsable() const { return engineUsable_; }
 
   Engine& TheEngine() { return engine_; }
   DiskOperations& Disks() { return disks_; }
@@ -45,8 +56,8 @@ class EngineHost {
   MacroState macro_;
   Engine engine_;
 
+  EngineStart& start_;
   bool dataLoaded_ = false;
-  std::atomic<bool> engineUsable_ = true;
 };
 
 }  // namespace kavalon::ostrel

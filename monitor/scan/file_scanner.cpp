@@ -36,13 +36,13 @@ ScanVerdict FileScanner::ScanFileOnAccess(const std::string& path, ScanOccasion 
   // The first use of a drive puts back what a program left half changed there, and the scan sees it so.
   const ScanVerdict verdict = ScanInPasses(path, occasion, interrupted, served);
   host_.Files().Serve(nullptr);
-  TellRestoredFiles();
+  TellRestoredFiles(dos_, events_);
   return verdict;
 }
 
-void FileScanner::TellRestoredFiles() {
-  for (const UnfinishedChange& change : dos_.TakeUnfinishedChanges())
-    events_.Note(UnfinishedChangeLine(change.path, change.isPutBack, change.isChangedSince));
+void TellRestoredFiles(Dos& dos, EventRecorder& events) {
+  for (const UnfinishedChange& change : dos.TakeUnfinishedChanges())
+    events.Note(UnfinishedChangeLine(change.path, change.isPutBack, change.isChangedSince));
 }
 
 ScanVerdict FileScanner::ScanInPasses(const std::string& path, ScanOccasion occasion,

@@ -1,4 +1,4 @@
-// The scan of one file that a program opens or has closed. Used under the scan semaphore.
+// The scan of one file that a program opens or has closed. Used in a turn of the scan semaphore.
 #pragma once
 
 #include <string>
@@ -33,6 +33,9 @@ struct ScanVerdict {
   }
 };
 
+// Names each file that the drives of the Dos have put back since it was last asked.
+void TellRestoredFiles(Dos& dos, EventRecorder& events);
+
 class FileScanner : public FindingOperations {
  public:
   // It only keeps the references, so the host may be built afterwards, with this as its findings.
@@ -47,8 +50,6 @@ class FileScanner : public FindingOperations {
   ScanVerdict ScanFileOnAccess(const std::string& path, ScanOccasion occasion,
                                const std::function<bool()>& interrupted = NeverInterrupted,
                                int servedFile = -1);
-  // Names each file that the monitor's drives have put back since it last asked.
-  void TellRestoredFiles();
 
   bool ReportVirusFound(std::string_view path, uint16_t virusNumber) override;
   bool ConfirmNamedCure(std::string_view virusName) override;

@@ -60,10 +60,7 @@ bool IsEnding(pid_t thread) {
 }
 
 RequestPool::RequestPool(fuse_session& session, std::function<void()> onUnmounted)
-    : session_(session),
-      onUnmounted_(std::move(onUnmounted)),
-      events_(epoll_create1(EPOLL_CLOEXEC)),
-      stop_(eventfd(0, EFD_CLOEXEC)) {}
+    : session_(session), onUnmounted_(std::move(onUnmounted)), stop_(eventfd(0, EFD_CLOEXEC)) {}
 
 RequestPool::~RequestPool() {
   {
@@ -75,36 +72,39 @@ RequestPool::~RequestPool() {
 }
 
 bool RequestPool::Start() {
-  epoll_event stop{.events = EPOLLIN, .data = {.fd = stop_.Get()}};
-  if (epoll_ctl(events_.Get(), EPOLL_CTL_ADD, stop_.Get(), &stop) != 0 ||
-      fcntl(fuse_session_fd(&session_), F_SETFL, O_NONBLOCK) != 0 || !AwaitNextRequest(EPOLL_CTL_ADD)) {
-    return false;
-  }
+  if (!stop_ || fcntl(fuse_session_fd(&session_), F_SETFL, O_NONBLOCK) != 0) return false;
   const std::lock_guard lock(mutex_);
   AddThread();
   return !threads_.empty();
 }
 
-// One request wakes one thread, which asks for the next as soon as it has read its own.
-bool RequestPool::AwaitNextRequest(int operation) {
+// Each thread watches on its own, and a request wakes one thread that is waiting: a busy one would leave it
+// unread, and waking them all would cost every request as many wakes.
+Descriptor RequestPool::NewWatch() const {
+  Descriptor watch(epoll_create1(EPOLL_CLOEXEC));
   const int device = fuse_session_fd(&session_);
-  epoll_event request{.events = EPOLLIN | EPOLLONESHOT, .data = {.fd = device}};
-  return epoll_ctl(events_.Get(), operation, device, &request) == 0;
+  epoll_event stop{.events = EPOLLIN, .data = {.fd = stop_.Get()}};
+  epoll_event request{.events = EPOLLIN | EPOLLEXCLUSIVE, .data = {.fd = device}};
+  if (!watch || epoll_ctl(watch.Get(), EPOLL_CTL_ADD, stop_.Get(), &stop) != 0 ||
+      epoll_ctl(watch.Get(), EPOLL_CTL_ADD, device, &request) != 0) {
+    return Descriptor();
+  }
+  return watch;
 }
 
-void RequestPool::Serve() {
+void RequestPool::Serve(const Descriptor& watch) {
   fuse_buf buffer{};
   while (true) {
     epoll_event event{};
-    if (epoll_wait(events_.Get(), &event, 1, -1) != 1) continue;
+    if (epoll_wait(watch.Get(), &event, 1, -1) != 1) continue;
     if (event.data.fd == stop_.Get()) break;
 
     const int length = fuse_session_receive_buf(&session_, &buffer);
     if (length <= 0 && length != -EAGAIN && length != -EINTR) {
-      onUnmounted_();
+      if (!unmounted_.exchange(true)) onUnmounted_();
       break;
     }
-    AwaitNextRequest(EPOLL_CTL_MOD);
+    // Another thread was quicker.
     if (length < 0) continue;
     NoteBusy();
     fuse_session_process_buf(&session_, &buffer);
@@ -114,8 +114,10 @@ void RequestPool::Serve() {
 }
 
 void RequestPool::AddThread() {
+  Descriptor watch = NewWatch();
+  if (!watch) return;
   try {
-    threads_.emplace_back([this] { Serve(); });
+    threads_.emplace_back([this, watch = std::move(watch)] { Serve(watch); });
     ++idleThreads_;
   } catch (const std::system_error&) {
     // The system has no thread to spare: the next request waits for one of ours.

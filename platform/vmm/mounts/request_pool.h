@@ -1,7 +1,8 @@
 // The threads that serve one mount. There is always one more than there are requests in hand, so however
-// many wait in the hook, the next one is served.
+// many wait in the hook, the next one is served, and requests that come together are served side by side.
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <mutex>
 #include <thread>
@@ -27,15 +28,15 @@ class RequestPool {
   bool Start();
 
  private:
-  void Serve();
-  bool AwaitNextRequest(int operation);
+  Descriptor NewWatch() const;
+  void Serve(const Descriptor& watch);
   void AddThread();
   void NoteBusy();
   void NoteIdle();
 
   fuse_session& session_;
   std::function<void()> onUnmounted_;
-  Descriptor events_;
+  std::atomic<bool> unmounted_ = false;
   Descriptor stop_;
 
   std::mutex mutex_;

@@ -1,0 +1,93 @@
+#include "monitor/hook/scan_semaphore.h"
+
+#include <gmock/gmock.h>
+
+#include <atomic>
+#include <future>
+
+namespace kavalon::ostrel {
+namespace {
+
+using namespace std::chrono_literals;
+
+// Long enough for a waiting turn to have been given, were it to be given wrongly.
+constexpr auto A_WHILE = 100ms;
+
+class ScanSemaphoreTest : public testing::Test {
+ protected:
+  // Whether a turn for the key is given before the time is up, or when `release` runs after it.
+  std::future<bool> TakeTurn(std::string key) {
+    return std::async(std::launch::async, [this, key] {
+      const ScanSemaphore::Turn turn(semaphore, key, [this] { return interrupted.load(); });
+      return static_cast<bool>(turn);
+    });
+  }
+  static bool IsWaiting(std::future<bool>& turn) {
+    return turn.wait_for(A_WHILE) == std::future_status::timeout;
+  }
+
+  std::atomic<bool> questionWaits = false;
+  std::atomic<bool> interrupted = false;
+  ScanSemaphore semaphore{2, [this] { return questionWaits.load(); }};
+};
+
+TEST_F(ScanSemaphoreTest, ScansOfDifferentFilesRunSideBySideInTheirLanes) {
+  // The first name of each lane, and one more of the first lane.
+  std::vector<std::string> keys = {"C:\\0.COM"};
+  for (int number = 1; keys.size() < 3; ++number) {
+    const std::string key = "C:\\" + std::to_string(number) + ".COM";
+    const bool newLane = keys.size() == 1 && semaphore.LaneOf(key) != semaphore.LaneOf(keys[0]);
+    if (newLane || (keys.size() == 2 && semaphore.LaneOf(key) == semaphore.LaneOf(keys[0])))
+      keys.push_back(key);
+  }
+  std::future<bool> third;
+  const ScanSemaphore::Turn first(semaphore, keys[0], NeverInterrupted);
+  const ScanSemaphore::Turn second(semaphore, keys[1], NeverInterrupted);
+  ASSERT_TRUE(first && second);
+  third = TakeTurn(keys[2]);
+  EXPECT_TRUE(IsWaiting(third)) << "Its lane is busy";
+}
+
+TEST_F(ScanSemaphoreTest, AFileIsScannedOnceAtATime) {
+  std::future<bool> again;
+  {
+    const ScanSemaphore::Turn first(semaphore, "C:\\A.COM", NeverInterrupted);
+    again = TakeTurn("C:\\A.COM");
+    EXPECT_TRUE(IsWaiting(again));
+  }
+  EXPECT_TRUE(again.get());
+}
+
+TEST_F(ScanSemaphoreTest, NoScanStartsWhileAQuestionWaits) {
+  questionWaits = true;
+  auto turn = TakeTurn("C:\\A.COM");
+  EXPECT_TRUE(IsWaiting(turn));
+  questionWaits = false;
+  EXPECT_TRUE(turn.get());
+}
+
+TEST_F(ScanSemaphoreTest, AWaiterThatIsInterruptedGivesUp) {
+  const ScanSemaphore::Turn first(semaphore, "C:\\A.COM", NeverInterrupted);
+  auto turn = TakeTurn("C:\\A.COM");
+  EXPECT_TRUE(IsWaiting(turn));
+  interrupted = true;
+  EXPECT_FALSE(turn.get());
+}
+
+TEST_F(ScanSemaphoreTest, AShutDownWaitsForTheRunningScansAndThenGivesNoTurn) {
+  std::future<void> shutDown;
+  std::future<bool> waiting;
+  {
+    const ScanSemaphore::Turn running(semaphore, "C:\\A.COM", NeverInterrupted);
+    waiting = TakeTurn("C:\\A.COM");
+    EXPECT_TRUE(IsWaiting(waiting));
+    shutDown = std::async(std::launch::async, [this] { semaphore.ShutDown(); });
+    EXPECT_EQ(shutDown.wait_for(A_WHILE), std::future_status::timeout);
+  }
+  shutDown.get();
+  EXPECT_FALSE(waiting.get());
+  EXPECT_FALSE(ScanSemaphore::Turn(semaphore, "C:\\B.COM", NeverInterrupted));
+}
+
+}  // namespace
+}  // namespace kavalon::ostrel
