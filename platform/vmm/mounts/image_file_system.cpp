@@ -31,12 +31,18 @@ class ImageFileSystem : public FileSystem {
     int result = -EACCES;
     const HookResult hooked = hook_(
         [&] {
-          const std::lock_guard lock(mutex_);
-          result = operation(volume_);
+          result = Locked(operation);
           return result >= 0;
         },
         call);
     return hooked == HOOK_INTERRUPTED ? -EINTR : result;
+  }
+
+  // Without the hook.
+  template <typename Operation>
+  int Locked(Operation operation) {
+    const std::lock_guard lock(mutex_);
+    return operation(volume_);
   }
 
   std::optional<std::string> DosPathOf(const char* path) const { return volume_.DosPathOf(path); }
@@ -112,27 +118,51 @@ bool HasLostItsName(std::string_view path) {
   return path.substr(path.rfind('/') + 1).starts_with(HIDDEN_NAME);
 }
 
+// The file is opened before the hook sees the call, and that open is what serves the reads. The kernel
+// holds the name that it opens by against renames, but knows nothing of the other spellings of that name,
+// by which another program may rename, replace or remove the file meanwhile. So the hook's verdict holds only
+// while the open file has kept that name; and the volume never lets another file take its place beneath
+// the open, so the reads are of the file that was judged. A program that empties the file on opening has it
+// emptied only once the hook lets the open go on.
+//
 // The answer does not ask the kernel to keep its cached pages, so a cure shows on this very open. The kernel
 // may still hold the length from before the cure, and a rename over the file at the same moment makes it
 // keep that length and fill the rest with zeros; so a file whose length has changed since the kernel asked
 // for it is read from the volume itself, unless the open empties it, which the kernel then knows.
 int Open(const char* path, fuse_file_info* info) {
-  if ((info->flags & O_CREAT) == 0 && HasLostItsName(path)) return -ESTALE;
+  const bool creates = (info->flags & O_CREAT) != 0;
+  if (!creates && HasLostItsName(path)) return -ESTALE;
   const std::optional<std::string> dosPath = Current().DosPathOf(path);
   if (!dosPath) return -EINVAL;
   IoRequest call{.function = IFSFN_OPEN,
                  .readOnly = IsReadOnlyOpen(info->flags),
-                 .creates = (info->flags & O_CREAT) != 0,
+                 .creates = creates,
                  .fileName = FileNameOf(*dosPath),
                  .path = [&] { return *dosPath; }};
-  return Current().ThroughHook(call, [&](ImageVolume& volume) {
-    const int file = volume.Open(*dosPath, info->flags);
+  // A new file has nothing in it to judge.
+  int file = -1;
+  if (!creates) {
+    file = Current().Locked([&](ImageVolume& volume) { return volume.Open(*dosPath, info->flags); });
     if (file < 0) return file;
+    call.sfn = Current().NumberOf(file);
+  }
+  const int result = Current().ThroughHook(call, [&](ImageVolume& volume) {
+    if (creates) {
+      file = volume.Open(*dosPath, info->flags);
+      if (file < 0) return file;
+      call.sfn = Current().NumberOf(file);
+    } else if (volume.HasMoved(file)) {
+      return -ESTALE;
+    }
+    if ((info->flags & O_TRUNC) != 0) {
+      if (const int error = volume.Empty(file); error < 0) return error;
+    }
     info->fh = file;
     info->direct_io = (info->flags & O_TRUNC) == 0 && volume.HasChangedSinceStated(*dosPath);
-    call.sfn = Current().NumberOf(info->fh);
     return 0;
   });
+  if (result < 0 && file >= 0) Current().Locked([&](ImageVolume& volume) { return volume.Close(file); });
+  return result;
 }
 
 int Close(const char*, fuse_file_info* info) {
@@ -140,15 +170,16 @@ int Close(const char*, fuse_file_info* info) {
   return Current().ThroughHook(call, [&](ImageVolume& volume) { return volume.Close(OpenFileOf(info)); });
 }
 
-int Read(const char* path, char* buffer, size_t size, off_t offset, fuse_file_info* info) {
+// An open file is found by its own number, never by the name that the kernel has for it.
+int Read(const char*, char* buffer, size_t size, off_t offset, fuse_file_info* info) {
   const ByteSpan bytes(reinterpret_cast<uint8_t*>(buffer), size);
-  return AtPath<&ImageVolume::Read>(path, OpenFileOf(info), offset, bytes);
+  return OnVolume([&](ImageVolume& volume) { return volume.Read(OpenFileOf(info), offset, bytes); });
 }
 
-int Write(const char* path, const char* buffer, size_t size, off_t offset, fuse_file_info* info) {
+int Write(const char*, const char* buffer, size_t size, off_t offset, fuse_file_info* info) {
   const ByteView bytes = AsBytes({buffer, size});
   const std::optional<off_t> position = IsAppending(*info) ? std::nullopt : std::optional(offset);
-  return AtPath<&ImageVolume::Write>(path, OpenFileOf(info), position, bytes);
+  return OnVolume([&](ImageVolume& volume) { return volume.Write(OpenFileOf(info), position, bytes); });
 }
 
 // DOS holds nothing back.

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <utility>
@@ -54,9 +55,7 @@ std::optional<std::string> ImageVolume::DosPathOf(std::string_view hostPath) con
   return dos_->FullPath(path);
 }
 
-// The same for every spelling of the path. That is all that keeps cp from emptying a file by copying it
-// onto itself.
-ino_t ImageVolume::InodeNumberOf(const std::string& path) {
+std::string ImageVolume::StoredPathOf(const std::string& path) {
   std::string stored = RootOf(drive_);
   for (const std::string_view name : Split(std::string_view(path).substr(stored.size()), '\\')) {
     if (name.empty()) continue;
@@ -64,7 +63,52 @@ ino_t ImageVolume::InodeNumberOf(const std::string& path) {
     const auto found = dos_->Find(spelt, FIND_EVERYTHING);
     stored = found && found->size() == 1 ? JoinPath(stored, found->front().name) : spelt;
   }
-  return std::hash<std::string>()(ToUpper(stored));
+  return ToUpper(stored);
+}
+
+// That is all that keeps cp from emptying a file by copying it onto itself by another spelling.
+ino_t ImageVolume::InodeNumberOf(const std::string& path) {
+  return std::hash<std::string>()(StoredPathOf(path));
+}
+
+bool ImageVolume::IsOpen(const std::string& storedPath) const {
+  return std::any_of(openFiles_.begin(), openFiles_.end(),
+                     [&](const auto& entry) { return entry.second.storedPath == storedPath; });
+}
+
+void ImageVolume::Follow(const std::string& storedPath, const std::string& newStoredPath) {
+  for (auto& [number, open] : openFiles_) {
+    // A file keeps its place only while its name stays, which another rename may change.
+    open.mayHaveMoved = true;
+    const bool isBelow = open.storedPath.starts_with(storedPath) &&
+                         open.storedPath.size() > storedPath.size() &&
+                         open.storedPath[storedPath.size()] == '\\';
+    if (open.storedPath != storedPath && !isBelow) continue;
+    open.storedPath = newStoredPath + open.storedPath.substr(storedPath.size());
+    open.hasMoved = true;
+  }
+}
+
+std::optional<std::string> ImageVolume::PutAsideIfOpen(const std::string& path) {
+  const std::string stored = StoredPathOf(path);
+  if (!IsOpen(stored)) return std::string();
+  const std::string aside = UnusedFileName(*dos_, DirectoryOf(path), "DEL");
+  if (!dos_->Rename(path, aside)) return std::nullopt;
+  const std::string storedAside = StoredPathOf(aside);
+  Follow(stored, storedAside);
+  for (auto& entry : openFiles_) {
+    if (entry.second.storedPath == storedAside) entry.second.goesAtClose = true;
+  }
+  return aside;
+}
+
+void ImageVolume::PutBack(const std::string& aside, const std::string& path) {
+  const std::string storedAside = StoredPathOf(aside);
+  if (!dos_->Rename(aside, path)) return;
+  for (auto& entry : openFiles_) {
+    if (entry.second.storedPath == storedAside) entry.second.goesAtClose = false;
+  }
+  Follow(storedAside, StoredPathOf(path));
 }
 
 int ImageVolume::GetVolumeStatus(struct statvfs& status) {
@@ -130,14 +174,28 @@ int ImageVolume::RemoveDirectory(const std::string& path) { return Result(dos_->
 
 int ImageVolume::Remove(const std::string& path) {
   statedLengths_.erase(path);
-  return Result(DeleteFileForce(*dos_, path));
+  const std::optional<std::string> aside = PutAsideIfOpen(path);
+  if (!aside) return Failure();
+  return aside->empty() ? Result(DeleteFileForce(*dos_, path)) : 0;
 }
 
 int ImageVolume::Rename(const std::string& path, const std::string& newPath, unsigned flags) {
   if ((flags & ~RENAME_NOREPLACE) != 0) return -EINVAL;
-  for (auto& entry : openFiles_) entry.second.mayHaveMoved = true;
   const bool mayReplace = flags == 0 && !IsDirectory(*dos_, newPath);
-  if (!(mayReplace ? MoveOver(*dos_, path, newPath) : dos_->Rename(path, newPath))) return Failure();
+  const std::string stored = StoredPathOf(path);
+  // The file that is replaced may be open here by another spelling of its name, of which the kernel knows
+  // nothing.
+  std::optional<std::string> aside;
+  if (mayReplace && PathExists(*dos_, newPath) && StoredPathOf(newPath) != stored) {
+    aside = PutAsideIfOpen(newPath);
+    if (!aside) return Failure();
+  }
+  if (!(mayReplace ? MoveOver(*dos_, path, newPath) : dos_->Rename(path, newPath))) {
+    const int failure = Failure();
+    if (aside && !aside->empty()) PutBack(*aside, newPath);
+    return failure;
+  }
+  Follow(stored, StoredPathOf(newPath));
   // What the kernel knows of the file goes with its name.
   const auto stated = statedLengths_.extract(path);
   statedLengths_.erase(newPath);
@@ -153,40 +211,51 @@ bool ImageVolume::HasChangedSinceStated(const std::string& path) {
 }
 
 int ImageVolume::Open(const std::string& path, int flags) {
-  OpenAction action = (flags & O_TRUNC) != 0 ? OpenAction::REPLACE : OpenAction::EXISTING;
-  if ((flags & O_CREAT) != 0) action = OpenAction::CREATE_NEW;
-  const bool reads = (flags & O_ACCMODE) == O_RDONLY && action == OpenAction::EXISTING;
+  const OpenAction action = (flags & O_CREAT) != 0 ? OpenAction::CREATE_NEW : OpenAction::EXISTING;
+  const bool reads = (flags & O_ACCMODE) == O_RDONLY && (flags & (O_CREAT | O_TRUNC)) == 0;
   const FileAccess access = reads ? FileAccess::READ : FileAccess::READ_WRITE;
   DosFile file(*dos_, path, access, action);
   if (!file) return Failure();
   int number = 0;
   while (openFiles_.contains(number)) ++number;
-  openFiles_.emplace(number, OpenFile{std::move(file), access});
+  openFiles_.emplace(number, OpenFile{std::move(file), access, StoredPathOf(path)});
   return number;
 }
 
-int ImageVolume::Close(int number) { return Result(openFiles_.extract(number).mapped().file.Close()); }
+int ImageVolume::Close(int number) {
+  OpenFile open = std::move(openFiles_.extract(number).mapped());
+  const bool closed = open.file.Close();
+  if (open.goesAtClose && !IsOpen(open.storedPath)) DeleteFileForce(*dos_, open.storedPath);
+  return Result(closed);
+}
+
+bool ImageVolume::HasMoved(int number) const { return openFiles_.at(number).hasMoved; }
+
+int ImageVolume::Empty(int number) {
+  if (openFiles_.at(number).access != FileAccess::READ_WRITE) return -EACCES;
+  return Result(dos_->Truncate(HandleOf(number), 0));
+}
 
 // A DOS handle does not follow its file through a rename, and programs of the host count on that.
-FileHandle ImageVolume::HandleOf(const std::string& path, int number) {
+FileHandle ImageVolume::HandleOf(int number) {
   OpenFile& open = openFiles_.at(number);
   if (std::exchange(open.mayHaveMoved, false)) {
-    if (DosFile moved(*dos_, path, open.access); moved) open.file = std::move(moved);
+    if (DosFile moved(*dos_, open.storedPath, open.access); moved) open.file = std::move(moved);
   }
   return open.file.Handle();
 }
 
-int ImageVolume::Read(const std::string& path, int number, off_t offset, ByteSpan buffer) {
+int ImageVolume::Read(int number, off_t offset, ByteSpan buffer) {
   if (offset > INT32_MAX) return 0;
-  const FileHandle file = HandleOf(path, number);
+  const FileHandle file = HandleOf(number);
   if (dos_->Seek(file, static_cast<int32_t>(offset), SeekOrigin::START) < 0) return Failure();
   const int32_t count = dos_->Read(file, buffer);
   return count < 0 ? Failure() : count;
 }
 
-int ImageVolume::Write(const std::string& path, int number, std::optional<off_t> offset, ByteView bytes) {
+int ImageVolume::Write(int number, std::optional<off_t> offset, ByteView bytes) {
   if (bytes.empty()) return 0;  // DOS would cut the file here
-  const FileHandle file = HandleOf(path, number);
+  const FileHandle file = HandleOf(number);
   const off_t position = offset ? *offset : dos_->Length(file);
   if (position > INT32_MAX - static_cast<off_t>(bytes.size())) return -EFBIG;
   if (position < 0 || dos_->Seek(file, static_cast<int32_t>(position), SeekOrigin::START) < 0)

@@ -39,22 +39,44 @@ class ImageVolume {
   // hold. A path whose status was never asked has no length to be wrong.
   bool HasChangedSinceStated(const std::string& path);
 
-  // The open file's number, for the flags of open(2).
+  // The open file's number, for the flags of open(2); O_TRUNC empties it only at Empty, so that what it
+  // holds may be judged first. Each open is of one file for as long as it lasts, whatever becomes of the name
+  // that it was opened by: the file follows its renames, and a file that is open here is never removed or
+  // replaced, but moved aside under a name of its own until its last close. So a read never gives the bytes
+  // of another file that has taken the name meanwhile.
   int Open(const std::string& path, int flags);
   int Close(int number);
-  // The path is the one that the open file has by now. Without an offset the bytes are appended.
-  int Read(const std::string& path, int number, off_t offset, ByteSpan buffer);
-  int Write(const std::string& path, int number, std::optional<off_t> offset, ByteView bytes);
+  // Whether the file, or a folder that holds it, has been renamed or moved aside since it was opened: then
+  // the name that it was opened by may lead elsewhere.
+  bool HasMoved(int number) const;
+  // For an open that may write.
+  int Empty(int number);
+  // Without an offset the bytes are appended.
+  int Read(int number, off_t offset, ByteSpan buffer);
+  int Write(int number, std::optional<off_t> offset, ByteView bytes);
 
  private:
   struct OpenFile {
     DosFile file;
     FileAccess access = FileAccess::READ;
+    std::string storedPath;  // as the volume spells it, in capitals
     bool mayHaveMoved = false;
+    bool hasMoved = false;
+    bool goesAtClose = false;  // its name was taken from it, or removed, while it was open
   };
 
+  // The same for every spelling of the path.
+  std::string StoredPathOf(const std::string& path);
   ino_t InodeNumberOf(const std::string& path);
-  FileHandle HandleOf(const std::string& path, int number);
+  bool IsOpen(const std::string& storedPath) const;
+  // The open files at the path, or in a folder of it, follow it to its new one.
+  void Follow(const std::string& storedPath, const std::string& newStoredPath);
+  // For a file that is open here: its path beside, where it stays until its last close. Empty for one that is
+  // not open, and none on failure.
+  std::optional<std::string> PutAsideIfOpen(const std::string& path);
+  // Undoes that, for a rename that has failed.
+  void PutBack(const std::string& aside, const std::string& path);
+  FileHandle HandleOf(int number);
   int Failure() const;
   int Result(bool succeeded) const { return succeeded ? 0 : Failure(); }
 

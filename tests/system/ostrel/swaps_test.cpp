@@ -40,6 +40,52 @@ bool LinkAndRename(const fs::path& folder, int swapper, ByteView bytes) {
          rename(linked.c_str(), (folder / TARGET).c_str()) == 0;
 }
 
+// What the swappers and the readers did while they ran side by side.
+struct Tally {
+  int swaps = 0, failedSwaps = 0, refused = 0, cleanReads = 0, infectedReads = 0;
+  int Reads() const { return refused + cleanReads + infectedReads; }
+};
+
+class OstrelSwapTest : public OstrelTest {
+ protected:
+  // Only bytes of the clean file, each in its place. The kernel may still hold the length of the file that
+  // had the name a moment before, and give less, or zeros for what lies past the end: no byte of another
+  // file.
+  bool IsClean(const Bytes& bytes) const {
+    for (size_t at = 0; at < bytes.size(); ++at) {
+      if (bytes[at] != (at < clean.size() ? clean[at] : 0)) return false;
+    }
+    return true;
+  }
+
+  // Swaps the clean and the infected file in turn under the target's name in `folder`, while readers open
+  // `read`, for a bounded time at full speed.
+  Tally SwapWhileReading(const fs::path& folder, const fs::path& read, Swap swap) {
+    std::atomic<bool> done = false;
+    std::atomic<int> swaps = 0, failedSwaps = 0, refused = 0, cleanReads = 0, infectedReads = 0;
+    std::vector<std::thread> threads;
+    for (int swapper = 0; swapper < SWAPPERS; ++swapper) {
+      threads.emplace_back([&, swapper] {
+        for (int turn = 0; !done; ++turn) {
+          ++(swap(folder, swapper, turn % 2 == 0 ? infected : clean) ? swaps : failedSwaps);
+        }
+      });
+    }
+    for (int reader = 0; reader < READERS; ++reader) {
+      threads.emplace_back([&] {
+        while (!done) {
+          const std::optional<Bytes> bytes = OpenAndRead(read);
+          ++(!bytes ? refused : IsClean(*bytes) ? cleanReads : infectedReads);
+        }
+      });
+    }
+    std::this_thread::sleep_for(RUN);
+    done = true;
+    for (std::thread& thread : threads) thread.join();
+    return {swaps, failedSwaps, refused, cleanReads, infectedReads};
+  }
+};
+
 struct SwapCase {
   const char* name;
   Swap swap;
@@ -52,7 +98,8 @@ constexpr SwapCase SWAPS[] = {
     {"LinkAndRenameThroughTheMount", LinkAndRename, true},
 };
 
-class Swaps : public OstrelTest, public testing::WithParamInterface<std::tuple<SwapCase, SilentOperation>> {};
+class Swaps : public OstrelSwapTest,
+              public testing::WithParamInterface<std::tuple<SwapCase, SilentOperation>> {};
 
 TEST_P(Swaps, NeverLetAnInfectedReadThrough) {
   const auto& [swapCase, operation] = GetParam();
@@ -66,38 +113,70 @@ TEST_P(Swaps, NeverLetAnInfectedReadThrough) {
   fs::create_directories(folder);
   ASSERT_TRUE(swapCase.swap(folder, 0, clean));
 
-  std::atomic<bool> done = false;
-  std::atomic<int> swaps = 0, failedSwaps = 0, refused = 0, cleanReads = 0, infectedReads = 0;
-  std::vector<std::thread> threads;
-  for (int swapper = 0; swapper < SWAPPERS; ++swapper) {
-    threads.emplace_back([&, swapper] {
-      for (int turn = 0; !done; ++turn) {
-        ++(swapCase.swap(folder, swapper, turn % 2 == 0 ? infected : clean) ? swaps : failedSwaps);
-      }
-    });
-  }
-  for (int reader = 0; reader < READERS; ++reader) {
-    threads.emplace_back([&] {
-      while (!done) {
-        const std::optional<Bytes> bytes = OpenAndRead(read / TARGET);
-        ++(!bytes ? refused : bytes == clean ? cleanReads : infectedReads);
-      }
-    });
-  }
-  std::this_thread::sleep_for(RUN);
-  done = true;
-  for (std::thread& thread : threads) thread.join();
+  const Tally tally = SwapWhileReading(folder, read / TARGET, swapCase.swap);
 
-  EXPECT_EQ(infectedReads, 0) << "of " << refused + cleanReads + infectedReads << " reads";
-  EXPECT_EQ(failedSwaps, 0);
+  EXPECT_EQ(tally.infectedReads, 0) << "of " << tally.Reads() << " reads";
+  EXPECT_EQ(tally.failedSwaps, 0);
   // The swaps kept on while the readers opened, and both kinds of open happened. Through the mount, and with
   // other tests beside it, a swap takes far longer than beneath it.
-  EXPECT_GT(swaps, 100);
-  EXPECT_GT(cleanReads, 0);
-  EXPECT_GT(refused, 0);
+  EXPECT_GT(tally.swaps, 100);
+  EXPECT_GT(tally.cleanReads, 0);
+  EXPECT_GT(tally.refused, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Ostrel, Swaps, EachInBothOperations(SWAPS), CaseAndOperationName());
+
+// The folder that holds the target is put aside and a new one, with the file already in it, takes its name.
+// Another swapper may be quicker at either step, and then this one's folder waits for its next turn.
+bool ReplaceFolder(const fs::path& folder, int swapper, ByteView bytes) {
+  const std::string own = std::to_string(swapper);
+  const fs::path fresh = folder.parent_path() / ("N" + own);
+  const fs::path aside = folder.parent_path() / ("O" + own);
+  std::error_code ignored;
+  fs::remove_all(aside, ignored);
+  fs::create_directory(fresh, ignored);
+  if (!PutNew(fresh / TARGET, bytes)) return false;
+  rename(folder.c_str(), aside.c_str());
+  rename(fresh.c_str(), folder.c_str());
+  return true;
+}
+
+struct ImageSwapCase {
+  const char* name;
+  Swap swap;
+  const char* read;  // the target's path in the drive; another spelling is another name to the kernel
+};
+
+// An image has no links, and its mount is the only way to its names, so every swap is made through it.
+constexpr ImageSwapCase IMAGE_SWAPS[] = {
+    {"WriteAndRename", WriteAndRename, "GAMES/T.COM"},
+    {"WriteAndRenameReadByAnotherSpelling", WriteAndRename, "GAMES/t.com"},
+    {"ReplaceFolder", ReplaceFolder, "GAMES/T.COM"},
+    {"ReplaceFolderReadByAnotherSpelling", ReplaceFolder, "games/T.com"},
+};
+
+class ImageSwaps : public OstrelSwapTest,
+                   public testing::WithParamInterface<std::tuple<ImageSwapCase, SilentOperation>> {};
+
+TEST_P(ImageSwaps, NeverLetAnInfectedReadThroughNorHarmTheImage) {
+  const auto& [swapCase, operation] = GetParam();
+  const TestImage image = machine.AddImageDrive('A', DiskFormat::DISKETTE_1440);
+  Start(operation.options);
+  const fs::path folder = machine.Folder() / "mnt/A/GAMES";
+  ASSERT_TRUE(fs::create_directory(folder));
+  ASSERT_TRUE(PutNew(folder / TARGET, clean));
+  const Tally tally = SwapWhileReading(folder, folder.parent_path() / swapCase.read, swapCase.swap);
+
+  EXPECT_EQ(tally.infectedReads, 0) << "of " << tally.Reads() << " reads";
+  EXPECT_EQ(tally.failedSwaps, 0);
+  EXPECT_GT(tally.swaps, 100);
+  EXPECT_GT(tally.cleanReads, 0);
+  EXPECT_GT(tally.refused, 0);
+  monitor->Stop(SIGTERM);
+  EXPECT_EQ(image.Faults(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Ostrel, ImageSwaps, EachInBothOperations(IMAGE_SWAPS), CaseAndOperationName());
 
 // A program that renames its own file through the mount and opens it again by a descriptor, which looks up no
 // name, has it judged by the name that it has now.
