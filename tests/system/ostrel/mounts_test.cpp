@@ -79,8 +79,9 @@ TEST_F(Mounts, AFileOfAnImageIsOneFileUnderEveryNameAndStaysOpenThroughARename) 
         cp 'My Files/long name.txt' "$same" 2> /dev/null || cat "$same"
       done
       exec 3> log; echo one >&3; mv log old; echo new > log; echo two >&3; cat old log
-      exec 4< old; rm old; cat <&4)"),
-            "kept\nkept\none\ntwo\nnew\none\ntwo\n");
+      exec 4< old; rm old; cat <&4
+      exec 5< log; echo other > NEW; mv NEW LOG; cat <&5; ls | grep -c '^DEL.*\.TMP$'; exec 5<&-; ls)"),
+            "kept\nkept\none\ntwo\nnew\none\ntwo\nnew\n1\nMy Files\nlog\n");
   monitor->Stop(SIGTERM);
   EXPECT_EQ(image.Faults(), "");
 }
