@@ -126,6 +126,46 @@ Bytes EncodeUndoEntry(const UndoEntry& entry) {
   return bytes;
 }
 
+namespace {
+
+// The fields of an entry that is whole, of the length that its head gives.
+UndoEntry ReadWholeEntry(ByteView record, size_t headLength) {
+  UndoEntry entry;
+  entry.kind = static_cast<UndoKind>(record.U8(KIND));
+  entry.style = record.U8(STYLE) == 0 ? NameStyle::SHORT : NameStyle::LONG;
+  entry.length = S64(record, FILE_LENGTH);
+  if (entry.kind == UndoKind::ATTRIBUTES) {
+    // Beyond every attribute, so that a value that no file can have spoils the record.
+    entry.attributes = entry.length >= 0 && entry.length <= ALL_ATTRIBUTES
+                           ? static_cast<FileAttributes>(entry.length)
+                           : ALL_ATTRIBUTES;
+    entry.length = 0;
+  }
+  entry.offset = S64(record, OFFSET);
+  entry.time = record.U32(TIME);
+  if (headLength == HEAD_2_LENGTH) {
+    const uint32_t flags = record.U32(FLAGS);
+    entry.newLength = S64(record, NEW_LENGTH);
+    entry.writtenLength = record.U32(WRITTEN_LENGTH);
+    if (flags & HAS_WRITTEN) entry.written = record.U32(WRITTEN);
+    if (flags & HAS_IDENTITY)
+      entry.identity = HostFileIdentity{static_cast<uint64_t>(S64(record, DEVICE)),
+                                        static_cast<uint64_t>(S64(record, INODE)), S64(record, BORN_AT)};
+  }
+  size_t at = headLength;
+  const std::array<std::pair<std::string*, size_t>, 3> texts = {{{&entry.path, PATH_LENGTH},
+                                                                 {&entry.newPath, NEW_PATH_LENGTH},
+                                                                 {&entry.storedName, STORED_NAME_LENGTH}}};
+  for (const auto& [text, lengthAt] : texts) {
+    *text = std::string(record.Sub(at, record.U16(lengthAt)).AsText());
+    at += record.U16(lengthAt);
+  }
+  entry.bytes = record.Sub(at, record.U32(BYTES_LENGTH)).ToBytes();
+  return entry;
+}
+
+}  // namespace
+
 std::optional<std::vector<UndoEntry>> DecodeUndoEntries(ByteView record, size_t* wholeLength) {
   std::vector<UndoEntry> entries;
   const size_t fullLength = record.size();
@@ -141,37 +181,7 @@ std::optional<std::vector<UndoEntry>> DecodeUndoEntries(ByteView record, size_t*
       const bool isTorn = record.size() <= length || record.size() < headLength || IsAllZeros(record);
       return isTorn ? std::optional(entries) : std::nullopt;
     }
-    UndoEntry& entry = entries.emplace_back();
-    entry.kind = static_cast<UndoKind>(record.U8(KIND));
-    entry.style = record.U8(STYLE) == 0 ? NameStyle::SHORT : NameStyle::LONG;
-    entry.length = S64(record, FILE_LENGTH);
-    if (entry.kind == UndoKind::ATTRIBUTES) {
-      // Beyond every attribute, so that a value that no file can have spoils the record.
-      entry.attributes = entry.length >= 0 && entry.length <= ALL_ATTRIBUTES
-                             ? static_cast<FileAttributes>(entry.length)
-                             : ALL_ATTRIBUTES;
-      entry.length = 0;
-    }
-    entry.offset = S64(record, OFFSET);
-    entry.time = record.U32(TIME);
-    if (headLength == HEAD_2_LENGTH) {
-      const uint32_t flags = record.U32(FLAGS);
-      entry.newLength = S64(record, NEW_LENGTH);
-      entry.writtenLength = record.U32(WRITTEN_LENGTH);
-      if (flags & HAS_WRITTEN) entry.written = record.U32(WRITTEN);
-      if (flags & HAS_IDENTITY)
-        entry.identity = HostFileIdentity{static_cast<uint64_t>(S64(record, DEVICE)),
-                                          static_cast<uint64_t>(S64(record, INODE)), S64(record, BORN_AT)};
-    }
-    size_t at = headLength;
-    const std::array<std::pair<std::string*, size_t>, 3> texts = {{{&entry.path, PATH_LENGTH},
-                                                                   {&entry.newPath, NEW_PATH_LENGTH},
-                                                                   {&entry.storedName, STORED_NAME_LENGTH}}};
-    for (const auto& [text, lengthAt] : texts) {
-      *text = std::string(record.Sub(at, record.U16(lengthAt)).AsText());
-      at += record.U16(lengthAt);
-    }
-    entry.bytes = record.Sub(at, record.U32(BYTES_LENGTH)).ToBytes();
+    UndoEntry& entry = entries.emplace_back(ReadWholeEntry(record, headLength));
     if (!IsSound(entry)) return std::nullopt;
     record = record.Sub(length);
     if (wholeLength) *wholeLength = fullLength - record.size();
