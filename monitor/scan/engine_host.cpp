@@ -1,7 +1,5 @@
 #include "monitor/scan/engine_host.h"
 
-#include <utility>
-
 #include "engine/profiles.h"
 
 namespace kavalon::ostrel {
@@ -17,11 +15,16 @@ EngineHost::EngineHost(Machine& machine, Dos& dos, const std::string& installDir
       memory_(machine),
       data_(MONITOR_PROFILE, files_, memory_, installDirectory),
       engine_{MONITOR_PROFILE, engineSettings_, files_, memory_, findings, data_, scan_, trace_, macro_},
-      start_(start) {}
+      start_(start) {
+  start_.engines_.push_back(this);
+}
 
+// The engines of the other scans wait for this one meanwhile, and none of them has used its own yet.
 bool EngineHost::PrepareScan() {
-  std::call_once(start_.settingsRead_, [this] { settings_.ReadOnlineIni(); });
-  if (!std::exchange(dataLoaded_, true)) LoadData();
+  std::call_once(start_.firstScan_, [this] {
+    settings_.ReadOnlineIni();
+    for (EngineHost* engine : start_.engines_) engine->LoadData();
+  });
   engineSettings_.promptBeforeAction = settings_.Current().prompt;
   return start_.engineUsable_;
 }

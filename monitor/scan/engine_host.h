@@ -5,6 +5,7 @@
 #include <atomic>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "engine/engine.h"
 #include "hosting/bios_disk_operations.h"
@@ -14,15 +15,18 @@
 
 namespace kavalon::ostrel {
 
-// What the engines of all scans share: the settings, which the first scan of all reads, and whether the data
-// file could be loaded. Safe on any thread.
+class EngineHost;
+
+// What the engines of all scans share: the first scan of all, which reads the settings and loads the data
+// file into every engine, and whether that could be done. Safe on any thread, once every engine is built.
 class EngineStart {
  public:
   bool EngineUsable() const { return engineUsable_; }
 
  private:
   friend class EngineHost;
-  std::once_flag settingsRead_;
+  std::once_flag firstScan_;
+  std::vector<EngineHost*> engines_;
   std::atomic<bool> engineUsable_ = true;
 };
 
@@ -31,8 +35,9 @@ class EngineHost {
   EngineHost(Machine& machine, Dos& dos, const std::string& installDirectory, SettingsStore& settings,
              Alerts& alerts, FindingOperations& findings, EngineStart& start);
 
-  // Comes before every scan. The first call of all reads OSTREL.INI, and the first of this engine the data
-  // file. False when that could not be loaded, which the user is told once.
+  // Comes before every scan. The first call of all reads OSTREL.INI and loads the data file into every
+  // engine, so that what becomes of the file afterwards changes no scan. False when it could not be loaded,
+  // which the user is told once.
   bool PrepareScan();
 
   Engine& TheEngine() { return engine_; }
@@ -57,7 +62,6 @@ class EngineHost {
   Engine engine_;
 
   EngineStart& start_;
-  bool dataLoaded_ = false;
 };
 
 }  // namespace kavalon::ostrel

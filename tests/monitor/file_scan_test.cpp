@@ -349,6 +349,20 @@ TEST_F(FileScan, WithoutItsDataFileTheMonitorSaysSoOnceAndStandsAside) {
   EXPECT_TRUE(Open(GAME));
 }
 
+// The data file is read once, by the first scan of all: what becomes of it afterwards changes nothing, for
+// whichever file is scanned next.
+TEST_F(FileScan, TheDataFileOfTheFirstScanServesEveryLaterOne) {
+  machine.Put(GAME, clean);
+  Start(SILENT_DENY);
+  EXPECT_TRUE(Open(GAME));
+  machine.TheDos().Delete("C:\\KAVALON\\KAVALON.CTL");
+  for (int file = 0; file < 32; ++file) {
+    const std::string path = "C:\\GAME" + std::to_string(file) + ".COM";
+    machine.Put(path, infected);
+    EXPECT_FALSE(Open(path)) << path;
+  }
+}
+
 TEST_F(FileScan, WithoutADeviceLineTheFilesBesideTheProgramAreUsed) {
   machine.PutText("C:\\WINDOWS\\SYSTEM.INI", "[386Enh]\r\n;Device=C:\\OLD\\OSTREL.VXD\r\n");
   machine.SetProgram("C:\\KAVALON\\Ostrel.VxD");
