@@ -124,7 +124,7 @@ void MonitorHook::CheckDisketteOnAccess(const IoRequest& request) {
   const ScanSemaphore::Turn turn(scanSemaphore_, Format("%c:", DriveLetter(drive)), request.interrupted);
   if (!turn || !isDue()) return;
   diskette.beingChecked = true;
-  lanes_[turn.Lane()]->diskettes.CheckDisketteBoot(drive);
+  lanes_[turn.Lane()]->diskettes.CheckDisketteBoot(drive, request.interrupted);
   diskette.quietUntil = clock_.Milliseconds() + DISKETTE_QUIET_MILLISECONDS;
   diskette.beingChecked = false;
 }

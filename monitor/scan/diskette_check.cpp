@@ -6,9 +6,10 @@
 
 namespace kavalon::ostrel {
 
-void DisketteCheck::CheckDisketteBoot(int drive) {
+void DisketteCheck::CheckDisketteBoot(int drive, const std::function<bool()>& interrupted) {
   // The first scan has only now read the settings.
   if (!host_.PrepareScan() || settings_.Current().operation != OPERATION_CURE) return;
+  interrupted_ = interrupted;
   Sector sector{};
   if (host_.Disks().HostBiosDisk(DiskCommand::READ, BiosDriveOf(drive), {}, 1, sector) != DISK_OK) return;
 
@@ -34,7 +35,7 @@ bool DisketteCheck::AskVaccinate(const BootInfection& infection) {
 bool DisketteCheck::AskCureOrIgnore(const BootInfection& infection) {
   const std::string sector = Format("Boot sector of disk in drive %c:", DriveLetter(infection.drive));
   const std::string text = "The " + sector + " is infected by \n" + infection.virusName + " virus.";
-  return alerts_.ShowMonitorAlert(text, ALERT_TWO_BUTTONS).alertAnswer == ANSWER_CLEAN;
+  return alerts_.ShowMonitorAlert(text, ALERT_TWO_BUTTONS, interrupted_).alertAnswer == ANSWER_CLEAN;
 }
 
 }  // namespace kavalon::ostrel

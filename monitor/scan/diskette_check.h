@@ -1,6 +1,8 @@
 // The check of a diskette's boot sector. Used in a turn of the scan semaphore.
 #pragma once
 
+#include <functional>
+
 #include "engine/boot/boot_host.h"
 #include "monitor/events/event_recorder.h"
 #include "monitor/scan/engine_host.h"
@@ -12,8 +14,9 @@ class DisketteCheck : public BootOperations {
   DisketteCheck(EngineHost& host, const SettingsStore& settings, Alerts& alerts, EventRecorder& events)
       : host_(host), settings_(settings), alerts_(alerts), events_(events) {}
 
-  // Cures and records what it finds. A diskette that cannot be read is passed over.
-  void CheckDisketteBoot(int drive);
+  // Cures and records what it finds. A diskette that cannot be read is passed over. `interrupted` tells when
+  // the program whose access started the check has stopped waiting, and then takes its question back.
+  void CheckDisketteBoot(int drive, const std::function<bool()>& interrupted);
 
   bool AskVaccinate(const BootInfection& infection) override;
 
@@ -24,6 +27,7 @@ class DisketteCheck : public BootOperations {
   const SettingsStore& settings_;
   Alerts& alerts_;
   EventRecorder& events_;
+  std::function<bool()> interrupted_ = NeverInterrupted;
   bool ignored_ = false;
 };
 

@@ -1,3 +1,5 @@
+#include <future>
+
 #include "tests/monitor/monitor_fixture.h"
 #include "tools/specimens/boot_specimens.h"
 
@@ -40,6 +42,26 @@ TEST_F(Diskette, IsCheckedOnAccessAtMostEverySixSeconds) {
   EXPECT_THAT(TakeStatuses(), ElementsAre(EVENT_USER_ALLOWED, EVENT_BOOT_VACCINATED));
   EXPECT_THAT(machine.GetText(LOG), testing::HasSubstr("\r\nDriveName     :\xFF\xFF\xFF\xFF"
                                                        "B:\r\n"));
+}
+
+// The question holds the program that reads the diskette, and that program can still be killed.
+TEST_F(Diskette, AQuestionIsTakenBackWhenTheProgramThatWaitsIsKilled) {
+  Infect();
+  Start();
+  std::atomic<bool> killed = false;
+  IoRequest access{.function = IFSFN_OTHER, .drive = 1, .interrupted = [&] { return killed.load(); }};
+  std::future<HookResult> reading = std::async(
+      std::launch::async, [&] { return monitor->Hook().MonitorFileSystemHook([] { return true; }, access); });
+  console.Expect("The Boot sector of disk in drive B: is infected by").Then([&] {
+    EXPECT_EQ(reading.wait_for(std::chrono::milliseconds(100)), std::future_status::timeout);
+    killed = true;
+    EXPECT_EQ(reading.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+  });
+  // The alert goes at the next look, whatever the key.
+  console.Type(" ");
+  reading.get();
+  monitor->AwaitAlertsSeen();
+  EXPECT_FALSE(IsClean());
 }
 
 TEST_F(Diskette, IsNeverCheckedUnderDenyAccess) {
