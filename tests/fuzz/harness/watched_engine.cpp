@@ -91,17 +91,11 @@ bool WatchedEngine::ScanOnce() {
          CureKnownVirus(engine, path_, hits.back()) == CureOutcome::CURED;
 }
 
-bool WatchedEngine::AskVaccinate(std::string_view path, std::string_view finding) {
-  if (profile.namedCureRun == NamedCureRun::EVERY_ROW) JudgeReportedCure();
-  return TestEngine::AskVaccinate(path, finding);
-}
-
 void WatchedEngine::JudgeReportedCure() {
   const std::vector<std::string> report = std::exchange(output.report, {});
   const bool isCured = std::find_first_of(report.begin(), report.end(), std::begin(TEXTS_OF_A_CHANGE),
                                           std::end(TEXTS_OF_A_CHANGE)) != report.end();
   RequireSoundCure(files, path_, before_, isCured);
-  if (files.HostFileExists(path_)) before_ = files.Get(path_);
 }
 
 }  // namespace kavalon::fuzz

@@ -30,9 +30,8 @@ class WatchedEngine : public TestEngine {
   void Scan();
   // True when it cured.
   bool ScanOnce();
-  bool AskVaccinate(std::string_view path, std::string_view finding) override;
-  // The DOS scanner makes many cures in one call; each is judged by what it reported before the next
-  // question.
+  // The DOS scanner makes many cures in one call, and tells them once the change of all its passes holds:
+  // the call is judged as a whole, by what it reported.
   void JudgeReportedCure();
 
   std::string_view path_;
