@@ -56,6 +56,7 @@ class SharedFile {
     return EndsInChild(nth, [this] {
       machine.Restart();
       ScanningHost(machine.TheDos()).Scan(PATH);
+      machine.EndProgram();  // which takes its undo records away
     });
   }
 

@@ -1,6 +1,6 @@
 // What a scan says of a cure is what became of the file: when a write, cut or flush of the cure fails, the
-// last flush and the flush of the undo folder included, or the undo record cannot be taken away, the cure
-// is put back and the report claims no success.
+// last flush included, or the undo record can be neither emptied nor taken away, the cure is put back and
+// the report claims no success.
 #include <gmock/gmock.h>
 
 #include <algorithm>
@@ -50,6 +50,23 @@ class ToldCures : public testing::TestWithParam<bool> {
     }
   }
 
+  // The host writes, cuts and flushes of a scan of the file as it is put there, once the undo folder is
+  // made; the last is the emptying of the undo record once the cures hold.
+  int CallsOfScan(const Bytes& bytes) {
+    int calls = 0;
+    for (int time = 0; time < 2; ++time) {
+      machine.Put(PATH, bytes);
+      machine.Restart();
+      ScanningHost host(machine.TheDos());
+      const ArmedHostFaults counted(HostFault::FAIL, INT32_MAX);
+      host.Scan(PATH);
+      calls = counted.Calls();
+    }
+    machine.Put(PATH, bytes);
+    machine.Restart();
+    return calls;
+  }
+
   TempMachine machine;
 
  private:
@@ -72,10 +89,12 @@ TEST_P(ToldCures, EachFailingWriteCutOrFlushIsToldAsNoCure) {
   });
 }
 
-TEST_P(ToldCures, ARecordThatCannotBeTakenAwayIsToldAsNoCure) {
+TEST_P(ToldCures, ARecordThatCanBeNeitherEmptiedNorTakenAwayIsToldAsNoCure) {
+  const int emptying = CallsOfScan(INFECTED);
   ScanningHost host(machine.TheDos());
   {
     const FailingRemovals failing(EIO);
+    const ArmedHostFaults faults(HostFault::FAIL, emptying);
     EXPECT_FALSE(host.Scan(PATH));
     EXPECT_GT(failing.Calls(), 0);
   }
@@ -91,12 +110,16 @@ TEST_P(ToldCures, CuresHeldBackKeepTheirPlaceOrAreNotSaid) {
   const std::string again = "  Multiple infections...";
   for (const bool holds : {true, false}) {
     SCOPED_TRACE(holds ? "held" : "not held");
-    machine.Put(PATH, CurableSpecimen(INFECTED));
-    machine.Restart();
+    const int emptying = CallsOfScan(CurableSpecimen(INFECTED));
     ScanningHost host(machine.TheDos());
     std::optional<FailingRemovals> failing;
-    if (!holds) failing.emplace(EIO);
+    std::optional<ArmedHostFaults> faults;
+    if (!holds) {
+      failing.emplace(EIO);
+      faults.emplace(HostFault::FAIL, emptying);
+    }
     host.Scan(PATH);
+    faults.reset();
     failing.reset();
     if (holds) {
       EXPECT_THAT(host.Report(), testing::ElementsAre(PATH, found, REMOVED, found, again, REMOVED));

@@ -47,16 +47,23 @@ TEST_F(FileScan, SettingsAndAnswersDecideWhatBecomesOfAnOpen) {
   }
 }
 
-// Its undo record cannot be taken away, so the cure is put back, and no event says that it was made.
+// Its undo record can be neither emptied nor taken away, so the cure is put back, and no event says that it
+// was made.
 TEST_F(FileScan, ACureThatDoesNotHoldIsToldAsNotMade) {
-  machine.Put(GAME, infected);
-  Start(SILENT_CURE);
-  {
+  // Each call in turn fails, until it is the emptying of the record at the cure's end, whose removal is
+  // tried.
+  std::vector<MonitorEventStatus> statuses;
+  for (int n = 1; statuses.empty(); ++n) {
+    machine.Put(GAME, infected);
+    Start(SILENT_CURE);
     const FailingRemovals failing(EIO);
+    const ArmedHostFaults faults(HostFault::FAIL, n);
     Open(GAME);
-    EXPECT_GT(failing.Calls(), 0);
+    ASSERT_TRUE(faults.HasStruck());
+    if (failing.Calls() > 0) statuses = TakeStatuses();
+    TakeStatuses();
   }
-  EXPECT_THAT(TakeStatuses(), ElementsAre(EVENT_UNABLE_TO_VACCINATE));
+  EXPECT_THAT(statuses, ElementsAre(EVENT_UNABLE_TO_VACCINATE));
   machine.Restart();
   EXPECT_EQ(machine.Get(GAME), infected);
 }

@@ -95,10 +95,11 @@ void ChangeJournal::EndOutermost(Ending& ending) {
     ending.isKept = false;
     ending.isWhole = UndoAll();
   }
-  // A record that cannot be dropped holds what was there before, so the change is undone after all.
-  if (ending.isWhole && Failed(DropRecords()) && ending.isKept) {
+  // A record that can be neither emptied nor taken away holds what was there before, so the change is undone
+  // after all.
+  if (ending.isWhole && Failed(FinishRecords()) && ending.isKept) {
     ending.isKept = false;
-    ending.isWhole = UndoAll() && !Failed(DropRecords());
+    ending.isWhole = UndoAll() && !Failed(FinishRecords());
   }
   // What is left is put back as an ended program's would be, now that it is no longer locked.
   std::vector<int> left;
@@ -387,10 +388,11 @@ bool ChangeJournal::UndoAll() {
   return isWhole;
 }
 
-DosError ChangeJournal::DropRecords() {
+DosError ChangeJournal::FinishRecords() {
   for (auto& [drive, record] : records_) {
     if (!record.record) continue;
-    if (const DosError error = record.record->Drop(); Failed(error)) return error;
+    UndoFolder& folder = drives_.Drives()[drive].undo->Folder();
+    if (const DosError error = folder.Finish(*record.record); Failed(error)) return error;
     record.record.reset();
     record.begun.clear();
   }

@@ -12,7 +12,7 @@
 // between them.
 //
 // On a folder drive, which has no write turn, a change holds its file against the changes of every other
-// program from its begin until the outermost change ends and its record is gone: one that another program
+// program from its begin until the outermost change ends and its record is emptied: one that another program
 // holds is waited for, and then what that program may have left half made is put back before this one
 // looks at the file. So two programs never interleave their writes, nor their records, on one file.
 #pragma once
@@ -125,7 +125,7 @@ class ChangeJournal {
   DosError PutBackLogical(int drive, std::span<const UndoEntry> entries);
   bool KeepOutermost();
   bool UndoAll();
-  DosError DropRecords();
+  DosError FinishRecords();
 
   DriveAccess& drives_;
   NameStyle style_;

@@ -74,11 +74,15 @@ void DriveUndo::RecoverHere() {
   bool leftSome = false;
   for (const std::string& name : folder_.RecordsOf(identity_)) {
     std::optional<UndoRecord> record = folder_.Adopt(name);
-    const std::optional<std::vector<UndoEntry>> entries =
-        record ? record->Entries() : std::optional<std::vector<UndoEntry>>();
+    if (!record) {
+      // One that a program at work keeps between its changes needs no look until the folder says so.
+      leftSome |= !folder_.IsEmpty(name);
+      continue;
+    }
+    const std::optional<std::vector<UndoEntry>> entries = record->Entries();
     const bool isSound = entries && FitsDrive(*entries);
-    if (record && !isSound) Complain(name, "is damaged");
-    leftSome |= !record || !isSound || !PutBack(*record, *entries);
+    if (!isSound) Complain(name, "is damaged");
+    leftSome |= !isSound || !PutBack(*record, *entries);
   }
   if (image_) SetAsideThoseOfAnEarlierImage();
   lookedAt_ = stamp;

@@ -4,7 +4,9 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <time.h>
 
+#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <string_view>
@@ -23,6 +25,15 @@ bool Lock(const Descriptor& file, int operation) {
   while ((answer = flock(file.Get(), operation)) != 0 && errno == EINTR) {
   }
   return answer == 0;
+}
+
+// Says to the other programs, which look again at the records of a folder only when its entries change,
+// that a record that held nothing now holds a change. A time of its own, for the folder's may be no finer
+// than a clock tick.
+bool Stir(const Descriptor& folder) {
+  std::array<timespec, 2> times{};
+  times[0].tv_nsec = UTIME_OMIT;
+  return clock_gettime(CLOCK_REALTIME, &times[1]) == 0 && futimens(folder.Get(), times.data()) == 0;
 }
 
 bool IsLinked(const Descriptor& file) {
@@ -45,7 +56,9 @@ DosError UndoRecord::Append(const UndoEntry& entry, Wait wait) {
     hasTornTail_ = false;
   }
   const Bytes bytes = EncodeUndoEntry(entry);
-  if (WriteFully(file_, end_, bytes) && (wait == Wait::FOR_NEXT || fdatasync(file_.Get()) == 0)) {
+  // Once it holds the entry, so that a look at it after the folder's new time finds the change.
+  if (WriteFully(file_, end_, bytes) && (end_ > 0 || Stir(*folder_)) &&
+      (wait == Wait::FOR_NEXT || fdatasync(file_.Get()) == 0)) {
     end_ += static_cast<int64_t>(bytes.size());
     return DosError::NONE;
   }
@@ -77,6 +90,21 @@ DosError UndoRecord::Drop() {
   return DosError::NONE;
 }
 
+bool UndoRecord::IsLinked() const { return kavalon::IsLinked(file_); }
+
+DosError UndoRecord::Empty() {
+  if (!isSound_) return DosError::WRITE_FAULT;
+  if (ftruncate(file_.Get(), 0) != 0) return LastHostError(DosError::WRITE_FAULT);
+  end_ = 0;
+  hasTornTail_ = false;
+  return DosError::NONE;
+}
+
+void UndoRecord::Close() {
+  if (fdatasync(file_.Get()) == 0) unlinkat(folder_->Get(), name_.c_str(), 0);
+  file_ = Descriptor();
+}
+
 DosError UndoRecord::SetAside() {
   if (renameat(folder_->Get(), name_.c_str(), folder_->Get(), (std::string(ASIDE_PREFIX) + name_).c_str()) !=
       0)
@@ -86,9 +114,16 @@ DosError UndoRecord::SetAside() {
   return DosError::NONE;
 }
 
+UndoFolder::~UndoFolder() {
+  for (auto& [owner, record] : kept_) {
+    if (owner == getpid()) record.Close();
+  }
+}
+
 Result<UndoRecord> UndoFolder::NewRecord(const std::string& driveIdentity) {
   const Descriptor* folder = OpenFolder(true);
   if (!folder) return LastHostError(DosError::WRITE_FAULT);
+  if (std::optional<UndoRecord> kept = TakeKept(driveIdentity, *folder)) return std::move(*kept);
   for (;;) {
     std::string name;
     {
@@ -109,6 +144,27 @@ Result<UndoRecord> UndoFolder::NewRecord(const std::string& driveIdentity) {
     }
     return UndoRecord(std::move(file), *folder, std::move(name), 0);
   }
+}
+
+DosError UndoFolder::Finish(UndoRecord& record) {
+  if (Failed(record.Empty())) return record.Drop();
+  const std::lock_guard lock(mutex_);
+  kept_.emplace_back(getpid(), std::move(record));
+  return DosError::NONE;
+}
+
+std::optional<UndoRecord> UndoFolder::TakeKept(const std::string& driveIdentity, const Descriptor& folder) {
+  const std::lock_guard lock(mutex_);
+  std::optional<UndoRecord> taken;
+  // Those of another process (one made by a fork shares their locks) and those in a folder that was taken
+  // away are let go, their names left where they are.
+  std::erase_if(kept_, [&](std::pair<pid_t, UndoRecord>& kept) {
+    if (kept.first != getpid() || !kept.second.IsIn(folder) || !kept.second.IsLinked()) return true;
+    if (taken || !Belongs(kept.second.Name(), driveIdentity)) return false;
+    taken.emplace(std::move(kept.second));
+    return true;
+  });
+  return taken;
 }
 
 std::optional<timespec> UndoFolder::Stamp() {
@@ -151,6 +207,13 @@ std::optional<UndoRecord> UndoFolder::Adopt(const std::string& name) {
   struct stat status {};
   if (fstat(file.Get(), &status) != 0 || !S_ISREG(status.st_mode)) return std::nullopt;
   return UndoRecord(std::move(file), *folder, name, status.st_size);
+}
+
+bool UndoFolder::IsEmpty(const std::string& name) {
+  const Descriptor* folder = OpenFolder(false);
+  struct stat status {};
+  return folder && fstatat(folder->Get(), name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 &&
+         S_ISREG(status.st_mode) && status.st_size == 0;
 }
 
 const Descriptor* UndoFolder::OpenFolder(bool toMake) {

@@ -154,11 +154,13 @@ class WholeChange : public testing::TestWithParam<DriveKind> {
       EXPECT_THAT(RecordsLeft(), IsEmpty());
     }
   }
+  // Those that hold a change: a program keeps an empty one between its changes.
   std::vector<std::string> RecordsLeft() const {
     std::vector<std::string> names;
     if (!fs::exists(machine.Folder() / "undo")) return names;
-    for (const fs::directory_entry& entry : fs::directory_iterator(machine.Folder() / "undo"))
-      names.push_back(entry.path().filename());
+    for (const fs::directory_entry& entry : fs::directory_iterator(machine.Folder() / "undo")) {
+      if (entry.file_size() > 0) names.push_back(entry.path().filename());
+    }
     return names;
   }
 
@@ -251,6 +253,53 @@ TEST_P(WholeChange, APowerCutWhileAChangeIsPutBackLeavesTheFileWhole) {
       EXPECT_NE(OutcomeOf(cure), Outcome::NEITHER);
       return isCutAgain;
     });
+    return hasEnded;
+  });
+}
+
+// A program keeps its record for its next change, emptied, and the emptying is on the disk only with the
+// record's next flush: a power cut before that brings back the record of a cure that was done. The next start
+// puts it back over what the cure left, and the file can be cured again. At every other point of two cures
+// in a row, each file is as it was or cured.
+TEST_P(WholeChange, ACureWhoseEndAPowerCutTookBackIsPutBackAndCanBeCuredAgain) {
+  const Operation& cure = OPERATIONS[0];
+  const std::string second = Path("SECOND.EXE");
+  fs::create_directories(machine.Folder() / "undo");
+  const auto putBoth = [&] {
+    PutInfected();
+    machine.Put(second, infected);
+  };
+  putBoth();
+  int firstCalls = 0;
+  {
+    const ArmedHostFaults counted(HostFault::FAIL, INT32_MAX);
+    ASSERT_TRUE(Change(*NewDos(), program, cure));
+    firstCalls = counted.Calls();
+  }
+  ForEachNthFailure([&](int n) {
+    putBoth();
+    const bool hasEnded = EndsInChild(
+        n,
+        [&] {
+          const std::unique_ptr<Dos> dos = NewDos();
+          Change(*dos, program, cure);
+          Change(*dos, second, cure);
+        },
+        HostFault::POWER_CUT);
+    const std::unique_ptr<Dos> next = NewDos();
+    next->Status(program);
+    next->Status(second);
+    const std::vector<UnfinishedChange> restored = next->TakeUnfinishedChanges();
+    EXPECT_NE(OutcomeOf(cure), Outcome::NEITHER);
+    EXPECT_TRUE(machine.Get(second) == infected || machine.Get(second) == host);
+    if (n == firstCalls + 1) {
+      // Cut just before the second cure's first write to the record, the first cure long done.
+      EXPECT_THAT(restored, ElementsAre(UnfinishedChange{.path = program}));
+      EXPECT_EQ(OutcomeOf(cure), Outcome::BEFORE);
+      EXPECT_EQ(machine.Get(second), infected);
+      EXPECT_TRUE(Change(*NewDos(), program, cure));
+      EXPECT_EQ(OutcomeOf(cure), Outcome::AFTER);
+    }
     return hasEnded;
   });
 }
@@ -382,8 +431,60 @@ TEST_P(WholeChange, ARecordIsPutBackOnlyOnceItsProgramHasEnded) {
 
   other.End();
   next = NewDos();
-  EXPECT_EQ(next->Status(program).value().size, static_cast<int64_t>(infected.size()));
-  EXPECT_THAT(next->TakeUnfinishedChanges(), ElementsAre(UnfinishedChange{.path = program}));
+  // Of the same program, which has looked at the records while that one was empty.
+  const std::unique_ptr<Dos> after = NewDos();
+  EXPECT_EQ(after->Status(program).value().size, static_cast<int64_t>(infected.size()));
+  EXPECT_THAT(after->TakeUnfinishedChanges(), ElementsAre(UnfinishedChange{.path = program}));
+  EXPECT_EQ(OutcomeOf(OPERATIONS[0]), Outcome::BEFORE);
+}
+
+// A program at work keeps its emptied record for its next change. The others neither take it for an ended
+// program's nor look at it again until a change begins in it, and a kill in that change is put back by the
+// next of them to use the drive, though it looked at the records before.
+TEST_P(WholeChange, ARecordKeptBetweenChangesIsLeftAloneUntilItHoldsOneAgain) {
+  const std::string second = Path("SECOND.EXE");
+  PutInfected();
+  machine.Put(second, infected);
+  std::array<int, 2> toOther{};
+  std::array<int, 2> fromOther{};
+  ASSERT_TRUE(pipe(toOther.data()) == 0 && pipe(fromOther.data()) == 0);
+  const pid_t other = fork();
+  ASSERT_GE(other, 0);
+  if (other == 0) {
+    machine.Restart();
+    const std::unique_ptr<Dos> dos = NewDos();
+    char go = 0;
+    const bool isCured = Change(*dos, second, OPERATIONS[0]);
+    if (write(fromOther[1], "1", 1) != 1 || read(toOther[0], &go, 1) != 1 || !isCured) _exit(1);
+    dos->BeginChange(program);
+    DosFile(*dos, program, FileAccess::READ_WRITE).Truncate(1000);
+    write(fromOther[1], "2", 1);
+    pause();
+    _exit(0);
+  }
+  char said = 0;
+  ASSERT_EQ(read(fromOther[0], &said, 1), 1);
+  machine.Restart();
+  const std::unique_ptr<Dos> next = NewDos();
+  for (int time = 0; time < 2; ++time) {
+    ASSERT_TRUE(next->Status(program));
+    machine.PutText(Path("REPORT.TXT"), "written meanwhile");
+  }
+  const auto records = [this] {
+    return std::distance(fs::directory_iterator(machine.Folder() / "undo"), {});
+  };
+  EXPECT_EQ(records(), 1);
+  EXPECT_THAT(RecordsLeft(), IsEmpty());
+  EXPECT_EQ(machine.Get(second), host);
+  ASSERT_EQ(write(toOther[1], "!", 1), 1);
+  ASSERT_EQ(read(fromOther[0], &said, 1), 1);
+  kill(other, SIGKILL);
+  waitpid(other, nullptr, 0);
+  for (const int end : {toOther[0], toOther[1], fromOther[0], fromOther[1]}) close(end);
+  // Of the same program, which has looked at the records while that one was empty.
+  const std::unique_ptr<Dos> after = NewDos();
+  EXPECT_EQ(after->Status(program).value().size, static_cast<int64_t>(infected.size()));
+  EXPECT_THAT(after->TakeUnfinishedChanges(), ElementsAre(UnfinishedChange{.path = program}));
   EXPECT_EQ(OutcomeOf(OPERATIONS[0]), Outcome::BEFORE);
 }
 

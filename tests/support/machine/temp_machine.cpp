@@ -202,6 +202,11 @@ void TempMachine::Reconfigure() {
   isCurrent_ = false;
 }
 
+void TempMachine::EndProgram() {
+  if (isCurrent_) opened_.pop_back();
+  isCurrent_ = false;
+}
+
 TempMachine::Opened& TempMachine::Current() {
   if (!isCurrent_)
     opened_.push_back(

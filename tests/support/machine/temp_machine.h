@@ -40,6 +40,9 @@ class TempMachine {
 
   // The next Machine, Dos or Bios asked for is that of a program that starts now.
   void Restart() { Reconfigure(); }
+  // The program that the last Machine, Dos or Bios asked for was of ends, as its process would on exit; the
+  // next one asked for is of a program that starts then. Those before it stay.
+  void EndProgram();
   // A program of its own begins a change to the file, writes the bytes over its start and is killed there.
   // The next program to use the drive is to put the file back.
   void LeaveHalfChanged(std::string_view path, ByteView bytes);

@@ -109,14 +109,26 @@ TEST_F(FileScan, ARecordHeldBackBehindACureGivesTheTimeOfItsFinding) {
   EXPECT_THAT(LastReport(), Not(HasSubstr("Time\t  : 04:07:00 \r\nFile")));
 }
 
-// A cure whose undo record cannot be taken away is put back, and the report never calls the file cleaned.
+// A cure whose undo record can be neither emptied nor taken away is put back, and the report never calls the
+// file cleaned.
 TEST_F(FileScan, ACureThatDoesNotHoldIsNeverReportedCleaned) {
-  machine.Put("D:\\A.COM", CurableSpecimen(program));
-  std::optional<FailingRemovals> failing;
-  beforeFile = [&](const std::string&) { failing.emplace(EIO); };
-  Scan();
-  EXPECT_GT(failing->Calls(), 0);
-  failing.reset();
+  // Each call in turn fails, until it is the emptying of the record at the cure's end, whose removal is
+  // tried.
+  bool isFailedAtTheEnd = false;
+  for (int n = 1; !isFailedAtTheEnd; ++n) {
+    for (const char* name : {"D:\\MIRROW.IMP", "D:\\MIRROW.ORT", "D:\\MIRROW.ANT"})
+      std::filesystem::remove(machine.HostPath(name));
+    machine.Put("D:\\A.COM", CurableSpecimen(program));
+    std::optional<FailingRemovals> failing;
+    std::optional<ArmedHostFaults> faults;
+    beforeFile = [&](const std::string&) {
+      failing.emplace(EIO);
+      faults.emplace(HostFault::FAIL, n);
+    };
+    Scan();
+    ASSERT_TRUE(faults->HasStruck());
+    isFailedAtTheEnd = failing->Calls() > 0;
+  }
   EXPECT_THAT(rows, ElementsAre("D:\\A.COM|Test.Append|Vaccination Error"));
   EXPECT_THAT(Counts(), ElementsAre(1, 1, 0, 0, 0));
   EXPECT_THAT(LastReport(), Not(HasSubstr("File is cleaned")));
