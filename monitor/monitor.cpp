@@ -5,6 +5,7 @@
 
 #include "base/dos_path.h"
 #include "platform/dos/files.h"
+#include "platform/vmm/system_control.h"
 
 namespace kavalon::ostrel {
 namespace {
@@ -24,13 +25,18 @@ std::unique_ptr<Dos> NewCuringDos(Machine& machine) {
   return dos;
 }
 
-// Scans of different files run side by side, as far as the processor allows.
+// Scans of different files run side by side, as far as the processor allows, and as far as the files that
+// the process may have open allow: each lane keeps some open of its own, and every file that a program has
+// open through a mount is open here as well.
 std::vector<std::unique_ptr<ScanLane>> NewScanLanes(Machine& machine, const std::string& installDirectory,
                                                     SettingsStore& settings, EngineStart& start,
                                                     Alerts& alerts, const OpenFileTable& openFiles,
                                                     CurePrompt& prompt, EventRecorder& events) {
   constexpr unsigned MOST_LANES = 16;
-  const unsigned count = std::clamp(std::thread::hardware_concurrency(), 1U, MOST_LANES);
+  constexpr uint64_t OPEN_FILES_FOR_A_LANE = 64;
+  const uint64_t lanesByFiles = std::clamp<uint64_t>(MostOpenFiles() / OPEN_FILES_FOR_A_LANE, 1, MOST_LANES);
+  const unsigned count =
+      std::clamp(std::thread::hardware_concurrency(), 1U, static_cast<unsigned>(lanesByFiles));
   std::vector<std::unique_ptr<ScanLane>> lanes;
   for (unsigned lane = 0; lane < count; ++lane) {
     lanes.push_back(std::make_unique<ScanLane>(machine, NewCuringDos(machine), installDirectory, settings,

@@ -36,4 +36,7 @@ class VirtualDevice {
 bool RunVirtualMachineManager(const std::filesystem::path& machineFolder, const DeviceDescriptorBlock& ddb,
                               VirtualDevice& device, std::string& error);
 
+// The most files that this process can have open at once, the limit that it may raise itself to.
+uint64_t MostOpenFiles();
+
 }  // namespace kavalon

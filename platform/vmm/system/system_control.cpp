@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -72,6 +73,12 @@ bool RunVirtualMachineManager(const std::filesystem::path& machineFolder, const 
   }
   device.MonitorControlProc(ControlMessage::SYSTEM_EXIT, error);
   return started;
+}
+
+uint64_t MostOpenFiles() {
+  rlimit limit{};
+  if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_max == RLIM_INFINITY) return UINT64_MAX;
+  return limit.rlim_max;
 }
 
 }  // namespace kavalon
