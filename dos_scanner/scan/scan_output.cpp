@@ -11,12 +11,15 @@ bool ScanOutput::OpenScanWindows() {
 
 void ScanOutput::WindowPrintf(std::string_view text, TextStyle style) {
   if (!screen_) return;
-  WindowRecord& window = screen_->ScanWindow();
-  WindowPrint(window, style == TextStyle::HIGHLIGHT ? window.colours.highlight : window.colours.text, text);
+  WindowRecord& scanWindow = screen_->ScanWindow();
+  WindowPrint(scanWindow,
+              style == TextStyle::HIGHLIGHT ? scanWindow.colours.highlight : scanWindow.colours.text, text);
 }
 
 void ScanOutput::WindowPrintPath(std::string_view path) {
-  if (screen_) tarnby::WindowPrintPath(screen_->ScanWindow(), screen_->ScanWindow().colours.text, dos_, path);
+  if (!screen_) return;
+  WindowRecord& scanWindow = screen_->ScanWindow();
+  tarnby::WindowPrintPath(scanWindow, scanWindow.colours.text, dos_, path);
 }
 
 void ScanOutput::ShowScanHeading(int row, std::string_view text) {

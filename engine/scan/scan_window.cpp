@@ -39,13 +39,14 @@ std::optional<ScanWindow> ReadScanWindow(Engine& engine, int64_t entry) {
   const ByteSpan buffer = engine.scan.scanBuffer;
 
   const ByteSpan whole = buffer.Sub(0, std::min(SCAN_WINDOW_SIZE, engine.trace.fileLength - start));
-  if (Tracer(engine.files, engine.trace).ReadAll(start, whole)) return ScanWindow{entry, before, whole};
+  if (Tracer(engine.files, engine.trace).ReadAll(start, whole))
+    return ScanWindow{entry, before, static_cast<int64_t>(whole.size())};
 
   // Past the tracer, whose blocks would take in the same bad spot again.
   const ByteSpan part = buffer.Sub(0, SCAN_WINDOW_RETRY);
   if (engine.profile.retriesShortWindow &&
       ReadFileAt(engine.files, engine.scan.scanFileHandle, start, part)) {
-    return ScanWindow{entry, before, part};
+    return ScanWindow{entry, before, SCAN_WINDOW_RETRY};
   }
   return std::nullopt;
 }

@@ -15,9 +15,10 @@ constexpr int64_t SCAN_WINDOW_RETRY = 1024;
 struct ScanWindow {
   int64_t entry = 0;
   int64_t windowBefore = 0;  // how many of the bytes lie before the entry
-  ByteView bytes;            // in ScanState::scanBuffer; none when the entry lies outside the file
+  // How many were read into the start of ScanState::scanBuffer; none when the entry lies outside the file.
+  int64_t windowLength = 0;
 
-  int64_t LengthFromEntry() const { return static_cast<int64_t>(bytes.size()) - windowBefore; }
+  int64_t LengthFromEntry() const { return windowLength - windowBefore; }
 };
 
 // Where the jumps that viruses put at a program's start lead. None for a file that is too short to tell.

@@ -14,7 +14,10 @@ constexpr int SIGNATURE_FILE_OFFSET = 3501;
 class Matcher {
  public:
   Matcher(Engine& engine, const ScanWindow& window)
-      : engine_(engine), tables_(engine.data.FileTables()), window_(window) {}
+      : engine_(engine),
+        tables_(engine.data.FileTables()),
+        window_(window),
+        windowBytes_(ByteView(engine.scan.scanBuffer).Sub(0, static_cast<size_t>(window.windowLength))) {}
 
   std::optional<SignatureRecord> MatchExeSignatures() { return FirstHit(tables_.exeSignatures); }
   std::optional<SignatureRecord> MatchComSignatures() { return FirstHit(tables_.comSignatures); }
@@ -29,7 +32,7 @@ class Matcher {
   bool Matches(ByteView bytes, int offset, int distance = 0) {
     if (offset < SIGNATURE_FILE_OFFSET) {
       const int64_t inWindow = window_.windowBefore + offset + distance;
-      return inWindow >= 0 && CompareWithWildcard(bytes, window_.bytes.Sub(inWindow));
+      return inWindow >= 0 && CompareWithWildcard(bytes, windowBytes_.Sub(static_cast<size_t>(inWindow)));
     }
     std::array<uint8_t, MAX_SIGNATURE_TAIL> scratch{};
     const ByteSpan found = ByteSpan(scratch).Sub(0, bytes.size());
@@ -53,8 +56,8 @@ class Matcher {
   }
 
   std::optional<SignatureRecord> FirstHit(const SignatureList& list) {
-    if (window_.bytes.empty()) return std::nullopt;
-    const FirstByteBucket bucket = list.firstByteIndex[window_.bytes.U8(window_.windowBefore)];
+    if (windowBytes_.empty()) return std::nullopt;
+    const FirstByteBucket bucket = list.firstByteIndex[windowBytes_.U8(window_.windowBefore)];
     for (size_t k = 0; k < bucket.count && !recordUnreadable_; ++k) {
       const uint16_t index = list.signatures[bucket.start + k];
       const SignatureEntry& entry = tables_.signatureEntries[index];
@@ -72,6 +75,7 @@ class Matcher {
   Engine& engine_;
   const FileVirusTables& tables_;
   const ScanWindow& window_;
+  const ByteView windowBytes_;
   bool recordUnreadable_ = false;
 };
 
