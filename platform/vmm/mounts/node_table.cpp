@@ -38,22 +38,28 @@ NodeTable::Node* NodeTable::Find(const Place& place) {
   return found == ids_.end() ? nullptr : Find(found->second);
 }
 
-Place NodeTable::Reach(fuse_ino_t id) {
-  const std::lock_guard lock(mutex_);
-  return ReachLocked(id);
-}
-
-Place NodeTable::ReachLocked(fuse_ino_t id, bool* beyondLink) {
+// The walks from the root are made outside the table's lock, so that programs that open files side by side
+// are not served one at a time.
+Place NodeTable::Reach(fuse_ino_t id, bool* beyondLink) {
   if (beyondLink != nullptr) *beyondLink = false;
   if (id == FUSE_ROOT_ID) return root_;
-  const Node* const node = Find(id);
-  if (node == nullptr) return nullptr;
-  Place place = node->held;
-  if (place && beyondLink != nullptr) *beyondLink = node->beyondLink;
-  for (auto name = node->names.rbegin(); !place && name != node->names.rend(); ++name) {
-    place = Follow(PathOf(*name), node->identity, beyondLink);
+  Identity identity;
+  std::vector<std::filesystem::path> paths;
+  {
+    const std::lock_guard lock(mutex_);
+    const Node* const node = Find(id);
+    if (node == nullptr) return nullptr;
+    if (node->held) {
+      if (beyondLink != nullptr) *beyondLink = node->beyondLink;
+      return node->held;
+    }
+    identity = node->identity;
+    for (auto name = node->names.rbegin(); name != node->names.rend(); ++name) paths.push_back(PathOf(*name));
   }
-  return place;
+  for (const std::filesystem::path& path : paths) {
+    if (Place place = Follow(path, identity, beyondLink)) return place;
+  }
+  return nullptr;
 }
 
 // A step at a time, so that no link is followed unless it is shown as what it points to, and no path is too
@@ -128,16 +134,18 @@ std::vector<std::string> NodeTable::OtherNamesOf(fuse_ino_t id, pid_t thread) {
 }
 
 bool NodeTable::IsAt(fuse_ino_t id, const std::filesystem::path& path) {
-  const std::lock_guard lock(mutex_);
-  const Node* const node = Find(id);
-  return node != nullptr && Follow(path, node->identity, nullptr);
+  std::optional<Identity> identity;
+  {
+    const std::lock_guard lock(mutex_);
+    if (const Node* const node = Find(id)) identity = node->identity;
+  }
+  return identity && Follow(path, *identity, nullptr);
 }
 
 int NodeTable::Lookup(fuse_ino_t parent, const char* name, pid_t thread, fuse_entry_param& entry,
                       bool isNew) {
-  const std::lock_guard lock(mutex_);
   bool beyondLink = false;
-  const Place directory = ReachLocked(parent, &beyondLink);
+  const Place directory = Reach(parent, &beyondLink);
   if (!directory) return ESTALE;
   if (beyondLink && links_.IsMountPoint(directory->Get(), name)) return ENOENT;
   if (fstatat(directory->Get(), name, &entry.attr, AT_SYMLINK_NOFOLLOW) != 0) return errno;
@@ -151,21 +159,27 @@ int NodeTable::Lookup(fuse_ino_t parent, const char* name, pid_t thread, fuse_en
       looked.targetName = std::move(view.targetName);
     }
   }
+  const std::lock_guard lock(mutex_);
   Enter(looked, entry, beyondLink);
   LastLookupOf(thread) = {thread, looked, entry.ino};
   return 0;
 }
 
 int NodeTable::ReadLink(fuse_ino_t id, pid_t thread, std::string& target) {
-  const std::lock_guard lock(mutex_);
-  const Node* const node = Find(id);
-  if (node == nullptr || node->names.empty()) return ESTALE;
-  const Name name = NameFor(id, *node, thread);
+  Name name;
+  Identity identity;
+  {
+    const std::lock_guard lock(mutex_);
+    const Node* const node = Find(id);
+    if (node == nullptr || node->names.empty()) return ESTALE;
+    name = NameFor(id, *node, thread);
+    identity = node->identity;
+  }
   bool beyondLink = false;
-  const Place directory = ReachLocked(name.parent, &beyondLink);
+  const Place directory = Reach(name.parent, &beyondLink);
   struct stat status {};
   if (!directory || fstatat(directory->Get(), name.text.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0 ||
-      Identity(status.st_dev, status.st_ino) != node->identity ||
+      Identity(status.st_dev, status.st_ino) != identity ||
       links_.Show(directory->Get(), name.text, beyondLink).shown != LinkShown::AS_LINK) {
     return ESTALE;
   }
@@ -230,9 +244,9 @@ void NodeTable::Move(const Place& file, const Name& from, const std::optional<Na
 }
 
 int NodeTable::Remove(fuse_ino_t parent, const char* name, int flags) {
-  const std::lock_guard lock(mutex_);
-  const Place directory = ReachLocked(parent);
+  const Place directory = Reach(parent);
   if (!directory) return ESTALE;
+  const std::lock_guard lock(mutex_);
   const Place file = OpenPlace(directory, name);
   // A link that is shown as the folder that it points to goes as an empty folder would, and only the link.
   struct stat status {};
@@ -246,10 +260,10 @@ int NodeTable::Remove(fuse_ino_t parent, const char* name, int flags) {
 
 int NodeTable::Rename(fuse_ino_t parent, const char* name, fuse_ino_t newParent, const char* newName,
                       unsigned flags) {
-  const std::lock_guard lock(mutex_);
-  const Place directory = ReachLocked(parent);
-  const Place newDirectory = ReachLocked(newParent);
+  const Place directory = Reach(parent);
+  const Place newDirectory = Reach(newParent);
   if (!directory || !newDirectory) return ESTALE;
+  const std::lock_guard lock(mutex_);
   const Place file = OpenPlace(directory, name);
   const Place displaced = OpenPlace(newDirectory, newName);
   if (renameat2(directory->Get(), name, newDirectory->Get(), newName, flags) != 0) return errno;

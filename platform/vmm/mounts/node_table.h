@@ -35,7 +35,7 @@ class NodeTable {
   NodeTable(Descriptor root, const DriveLinks& links);
 
   // Null when the file has been moved or removed beneath the mount.
-  Place Reach(fuse_ino_t id);
+  Place Reach(fuse_ino_t id, bool* beyondLink = nullptr);
   // From the root, by the name that this thread has just looked up, else by the one that was used last. A
   // removed file keeps the path that it had.
   std::filesystem::path PathOf(fuse_ino_t id, pid_t thread);
@@ -116,7 +116,6 @@ class NodeTable {
   static std::optional<Identity> IdentityOf(const Place& place);
   Node* Find(fuse_ino_t id);
   Node* Find(const Place& place);
-  Place ReachLocked(fuse_ino_t id, bool* beyondLink = nullptr);
   Place Follow(const std::filesystem::path& path, Identity expected, bool* beyondLink) const;
   Place ShownTarget(const Place& directory, const char* name, bool beyondLink) const;
   const Name& NameFor(fuse_ino_t id, const Node& node, pid_t thread);
