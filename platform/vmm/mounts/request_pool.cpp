@@ -124,14 +124,13 @@ void RequestPool::AddThread() {
   }
 }
 
+// Only the thread that takes the last idle one needs the lock, to add another.
 void RequestPool::NoteBusy() {
+  if (idleThreads_.fetch_sub(1) != 1) return;
   const std::lock_guard lock(mutex_);
-  if (--idleThreads_ == 0 && !stopping_) AddThread();
+  if (!stopping_) AddThread();
 }
 
-void RequestPool::NoteIdle() {
-  const std::lock_guard lock(mutex_);
-  ++idleThreads_;
-}
+void RequestPool::NoteIdle() { ++idleThreads_; }
 
 }  // namespace kavalon::vmm

@@ -41,7 +41,7 @@ class RequestPool {
 
   std::mutex mutex_;
   std::vector<std::thread> threads_;
-  int idleThreads_ = 0;
+  std::atomic<int> idleThreads_ = 0;
   bool stopping_ = false;
 };
 
