@@ -24,10 +24,17 @@ std::optional<FileIdentity> ServedFile::Identity() const {
   return FileIdentity::Of(status);
 }
 
-// Opened afresh from the program's own descriptor, which reaches that very file whatever its name has
-// become, and which may be open for writing only.
+// From the program's own descriptor, which reaches that very file whatever its name has become. Reads are
+// made at a position of their own, so a copy of it serves as well as the file opened afresh, and costs no
+// walk through the process's own descriptors; only one that is open for writing alone must be opened again.
+Descriptor ServedFile::OpenReadable() const {
+  const int flags = fcntl(served_, F_GETFL);
+  if (flags >= 0 && (flags & O_ACCMODE) != O_WRONLY) return Descriptor(fcntl(served_, F_DUPFD_CLOEXEC, 0));
+  return Descriptor(open(ProcPathOf(served_).c_str(), O_RDONLY | O_CLOEXEC));
+}
+
 FileHandle ServedFile::Open() {
-  Descriptor file(open(ProcPathOf(served_).c_str(), O_RDONLY | O_CLOEXEC));
+  Descriptor file = OpenReadable();
   openError_ = file ? 0 : errno;
   if (!file) return NO_FILE;
   for (size_t slot = 0; slot < readers_.size(); ++slot) {

@@ -51,6 +51,7 @@ class ServedFile {
   };
 
   Reader* ReaderOf(FileHandle file);
+  Descriptor OpenReadable() const;
 
   static constexpr FileHandle FIRST_HANDLE = 0x1000000;
 
