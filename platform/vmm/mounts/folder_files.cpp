@@ -65,9 +65,8 @@ int Open(Folder& folder, fuse_req_t request, fuse_ino_t id, fuse_file_info* info
   const std::filesystem::path path = folder.nodes.PathOf(id, ThreadOf(request));
   std::vector<std::string> otherNames = folder.nodes.OtherNamesOf(id, ThreadOf(request));
   // The file is reached once, here, and this descriptor is what the hook scans and what serves every read.
-  const Place place = folder.nodes.Reach(id);
-  if (!place) return ESTALE;
-  Descriptor file(open(place->ProcPath().c_str(), FlagsBeneath(info->flags) & ~O_TRUNC));
+  Place place;
+  Descriptor file = folder.nodes.Open(id, FlagsBeneath(info->flags) & ~O_TRUNC, place);
   if (!file) return errno;
   const int served = file.Get();
   const int error =
@@ -75,10 +74,13 @@ int Open(Folder& folder, fuse_req_t request, fuse_ino_t id, fuse_file_info* info
         // When the name has passed to another file, the path that the hook was given is not this file's.
         if (examined && !folder.nodes.IsAt(id, path)) return ESTALE;
         if ((info->flags & O_TRUNC) != 0 && ftruncate(served, 0) != 0) return errno;
-        info->direct_io = (info->flags & O_TRUNC) == 0 && !folder.nodes.IsAsLookedUp(id, served);
+        // As the scan, and any cure, left it.
+        struct stat status {};
+        const bool isKnown = fstat(served, &status) == 0;
+        info->direct_io = (info->flags & O_TRUNC) == 0 && !(isKnown && folder.nodes.IsAsLookedUp(id, status));
         const bool isReader = (info->flags & O_ACCMODE) == O_RDONLY && (info->flags & O_TRUNC) == 0;
         // Pages that the kernel holds are kept only when they are of this very file, unchanged since.
-        info->keep_cache = !info->direct_io && isReader && folder.nodes.MayKeepPages(id, served);
+        info->keep_cache = !info->direct_io && isReader && folder.nodes.MayKeepPages(id, status);
         // A reader has nothing to flush on its close.
         info->noflush = isReader;
         info->fh = file.Release();

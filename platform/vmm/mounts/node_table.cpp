@@ -1,5 +1,9 @@
 #include "platform/vmm/mounts/node_table.h"
 
+#include <fcntl.h>
+#include <linux/openat2.h>
+#include <sys/syscall.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -16,15 +20,27 @@ Place OpenPlace(const Place& directory, const char* name, int flags = 0) {
   return file ? std::make_shared<const Descriptor>(std::move(file)) : nullptr;
 }
 
+// The whole path in one call, which fails where a link lies on the way: only the walk a step at a time may
+// follow one, and only as it is shown.
+Descriptor OpenBeneath(const Place& root, const std::filesystem::path& path, int flags) {
+  open_how how{.flags = static_cast<uint64_t>(flags) | O_NOFOLLOW | O_CLOEXEC,
+               .resolve = RESOLVE_BENEATH | RESOLVE_NO_SYMLINKS | RESOLVE_NO_MAGICLINKS};
+  return Descriptor(static_cast<int>(syscall(SYS_openat2, root->Get(), path.c_str(), &how, sizeof(how))));
+}
+
 }  // namespace
 
 NodeTable::NodeTable(Descriptor root, const DriveLinks& links)
     : links_(links), root_(std::make_shared<const Descriptor>(std::move(root))) {}
 
-std::optional<NodeTable::Identity> NodeTable::IdentityOf(const Place& place) {
+std::optional<NodeTable::Identity> NodeTable::IdentityOf(int descriptor) {
   struct stat status {};
-  if (!place || fstat(place->Get(), &status) != 0) return std::nullopt;
+  if (fstat(descriptor, &status) != 0) return std::nullopt;
   return Identity(status.st_dev, status.st_ino);
+}
+
+std::optional<NodeTable::Identity> NodeTable::IdentityOf(const Place& place) {
+  return place ? IdentityOf(place->Get()) : std::nullopt;
 }
 
 NodeTable::Node* NodeTable::Find(fuse_ino_t id) {
@@ -40,31 +56,68 @@ NodeTable::Node* NodeTable::Find(const Place& place) {
 
 // The walks from the root are made outside the table's lock, so that programs that open files side by side
 // are not served one at a time.
-Place NodeTable::Reach(fuse_ino_t id, bool* beyondLink) {
-  if (beyondLink != nullptr) *beyondLink = false;
-  if (id == FUSE_ROOT_ID) return root_;
-  Identity identity;
+NodeTable::Reached NodeTable::ReachNode(fuse_ino_t id) {
+  if (id == FUSE_ROOT_ID) return {.place = root_};
+  Reached reached;
   std::vector<std::filesystem::path> paths;
   {
     const std::lock_guard lock(mutex_);
     const Node* const node = Find(id);
-    if (node == nullptr) return nullptr;
+    if (node == nullptr) return {};
+    reached.identity = node->identity;
     if (node->held) {
-      if (beyondLink != nullptr) *beyondLink = node->beyondLink;
-      return node->held;
+      reached.place = node->held;
+      reached.beyondLink = node->beyondLink;
+      return reached;
     }
-    identity = node->identity;
     for (auto name = node->names.rbegin(); name != node->names.rend(); ++name) paths.push_back(PathOf(*name));
   }
-  for (const std::filesystem::path& path : paths) {
-    if (Place place = Follow(path, identity, beyondLink)) return place;
+  for (std::filesystem::path& path : paths) {
+    reached.place = Follow(path, reached.identity, &reached.beyondLink);
+    if (reached.place) {
+      reached.path = std::move(path);
+      return reached;
+    }
   }
-  return nullptr;
+  return {};
+}
+
+Place NodeTable::Reach(fuse_ino_t id, bool* beyondLink) {
+  Reached reached = ReachNode(id);
+  if (beyondLink != nullptr) *beyondLink = reached.beyondLink;
+  return std::move(reached.place);
+}
+
+// By name where the file was reached by one that has no link on the way, which costs no walk through the
+// process's own descriptors. The name may lead to another file by then, and the place is the file that was
+// reached. A file that has become a pipe meanwhile must not hold the open up.
+Descriptor NodeTable::Open(fuse_ino_t id, int flags, Place& place) {
+  const Reached reached = ReachNode(id);
+  place = reached.place;
+  if (!place) {
+    errno = ESTALE;
+    return Descriptor();
+  }
+  if (!reached.beyondLink && !reached.path.empty()) {
+    Descriptor file = OpenBeneath(root_, reached.path, flags | O_NONBLOCK | O_NOCTTY);
+    if (file && IdentityOf(file.Get()) == reached.identity && fcntl(file.Get(), F_SETFL, flags) == 0)
+      return file;
+  }
+  return Descriptor(open(place->ProcPath().c_str(), flags | O_CLOEXEC));
 }
 
 // A step at a time, so that no link is followed unless it is shown as what it points to, and no path is too
 // long. A link fails to open as a folder, or is not the file that was expected.
 Place NodeTable::Follow(const std::filesystem::path& path, Identity expected, bool* beyondLink) const {
+  if (!path.empty()) {
+    Descriptor file = OpenBeneath(root_, path, O_PATH);
+    if (file && IdentityOf(file.Get()) == expected) {
+      if (beyondLink != nullptr) *beyondLink = false;
+      return std::make_shared<const Descriptor>(std::move(file));
+    }
+    // Where nothing lies at a name before any link, the walk finds nothing either.
+    if (!file && errno == ENOENT) return nullptr;
+  }
   Place place = root_;
   bool throughLink = false;
   const auto isExpected = [&](const Place& candidate) { return IdentityOf(candidate) == expected; };
@@ -275,18 +328,14 @@ int NodeTable::Rename(fuse_ino_t parent, const char* name, fuse_ino_t newParent,
   return 0;
 }
 
-bool NodeTable::IsAsLookedUp(fuse_ino_t id, int openFile) {
-  struct stat status {};
-  if (fstat(openFile, &status) != 0) return false;
+bool NodeTable::IsAsLookedUp(fuse_ino_t id, const struct stat& openFile) {
   const std::lock_guard lock(mutex_);
   const Node* const node = Find(id);
-  return node != nullptr && node->lookedUp == Version::Of(status);
+  return node != nullptr && node->lookedUp == Version::Of(openFile);
 }
 
-bool NodeTable::MayKeepPages(fuse_ino_t id, int openFile) {
-  struct stat status {};
-  if (fstat(openFile, &status) != 0) return false;
-  const ChangeStamp now(status);
+bool NodeTable::MayKeepPages(fuse_ino_t id, const struct stat& openFile) {
+  const ChangeStamp now(openFile);
   const std::lock_guard lock(mutex_);
   Node* const node = Find(id);
   if (node == nullptr) return false;

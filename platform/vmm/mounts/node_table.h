@@ -36,6 +36,10 @@ class NodeTable {
 
   // Null when the file has been moved or removed beneath the mount.
   Place Reach(fuse_ino_t id, bool* beyondLink = nullptr);
+  // The file opened with `flags`, never through a link that is not shown as its target, and `place` where
+  // it was reached. An empty descriptor, with errno set, when it cannot be; `place` is null when it has been
+  // moved or removed beneath the mount.
+  Descriptor Open(fuse_ino_t id, int flags, Place& place);
   // From the root, by the name that this thread has just looked up, else by the one that was used last. A
   // removed file keeps the path that it had.
   std::filesystem::path PathOf(fuse_ino_t id, pid_t thread);
@@ -56,13 +60,14 @@ class NodeTable {
   int Remove(fuse_ino_t parent, const char* name, int flags);
   int Rename(fuse_ino_t parent, const char* name, fuse_ino_t newParent, const char* newName, unsigned flags);
 
-  // Whether the open file has the length and the time of its last change that its last lookup gave.
-  bool IsAsLookedUp(fuse_ino_t id, int openFile);
+  // Whether the open file, by its status, has the length and the time of its last change that its last
+  // lookup gave.
+  bool IsAsLookedUp(fuse_ino_t id, const struct stat& openFile);
   // Whether the kernel may keep the pages of the file that it read through an earlier open: only when the
   // file is still as it was then, and had not changed for a while already, since a change within the same
   // tick of the clock would not show in the time of its last change. From now on the kernel holds what this
   // open reads.
-  bool MayKeepPages(fuse_ino_t id, int openFile);
+  bool MayKeepPages(fuse_ino_t id, const struct stat& openFile);
   // Reached through a link that is shown as what it points to, which may change at any time.
   bool IsBeyondLink(fuse_ino_t id);
 
@@ -113,6 +118,15 @@ class NodeTable {
   static constexpr size_t REMEMBERED_THREADS = 1024;
 
   LastLookup& LastLookupOf(pid_t thread) { return lastLookups_[thread % REMEMBERED_THREADS]; }
+  struct Reached {
+    Place place;
+    bool beyondLink = false;
+    std::filesystem::path path;  // from the root; empty for a file that is held, or the root
+    Identity identity;
+  };
+
+  Reached ReachNode(fuse_ino_t id);
+  static std::optional<Identity> IdentityOf(int descriptor);
   static std::optional<Identity> IdentityOf(const Place& place);
   Node* Find(fuse_ino_t id);
   Node* Find(const Place& place);
