@@ -65,8 +65,7 @@ int Open(Folder& folder, fuse_req_t request, fuse_ino_t id, fuse_file_info* info
   const std::filesystem::path path = folder.nodes.PathOf(id, ThreadOf(request));
   std::vector<std::string> otherNames = folder.nodes.OtherNamesOf(id, ThreadOf(request));
   // The file is reached once, here, and this descriptor is what the hook scans and what serves every read.
-  Place place;
-  Descriptor file = folder.nodes.Open(id, FlagsBeneath(info->flags) & ~O_TRUNC, place);
+  Descriptor file = folder.nodes.Open(id, FlagsBeneath(info->flags) & ~O_TRUNC);
   if (!file) return errno;
   const int served = file.Get();
   const int error =
@@ -84,7 +83,7 @@ int Open(Folder& folder, fuse_req_t request, fuse_ino_t id, fuse_file_info* info
         // A reader has nothing to flush on its close.
         info->noflush = isReader;
         info->fh = file.Release();
-        folder.nodes.NoteOpened(id, place);
+        folder.nodes.NoteOpened(id, served);
         return 0;
       });
   return error != 0 ? error : Answered(fuse_reply_open(request, info));
@@ -102,7 +101,7 @@ int Create(Folder& folder, fuse_req_t request, fuse_ino_t parent, const char* na
     if (!file) return errno == EEXIST && (info->flags & O_EXCL) == 0 ? ESTALE : errno;
     UndoOwnUmask(file, mode);
     if (const int failure = folder.nodes.Adopt(parent, name, file, entry)) return failure;
-    folder.nodes.NoteOpened(entry.ino, folder.nodes.Reach(entry.ino));
+    folder.nodes.NoteOpened(entry.ino, file.Get());
     info->fh = file.Release();
     return 0;
   });
@@ -113,7 +112,7 @@ int Close(Folder& folder, fuse_req_t request, fuse_ino_t id, fuse_file_info* inf
   IoRequest call{.function = IFSFN_CLOSE, .drive = folder.mapping.drive, .sfn = info->fh};
   folder.hook(
       [&] {
-        folder.nodes.NoteClosed(id);
+        folder.nodes.NoteClosed(id, DescriptorOf(info));
         const int error = ErrorOf(close(DescriptorOf(info)));
         fuse_reply_err(request, error);
         return error == 0;

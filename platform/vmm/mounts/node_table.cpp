@@ -54,32 +54,47 @@ NodeTable::Node* NodeTable::Find(const Place& place) {
   return found == ids_.end() ? nullptr : Find(found->second);
 }
 
+// What the table knows of a file that is to be reached.
+std::optional<NodeTable::Sought> NodeTable::Seek(fuse_ino_t id) {
+  const std::lock_guard lock(mutex_);
+  const Node* const node = Find(id);
+  if (node == nullptr) return std::nullopt;
+  Sought sought{.identity = node->identity, .held = node->held, .beyondLink = node->beyondLink};
+  if (!node->held) {
+    for (auto name = node->names.rbegin(); name != node->names.rend(); ++name)
+      sought.paths.push_back(PathOf(*name));
+  }
+  return sought;
+}
+
 // The walks from the root are made outside the table's lock, so that programs that open files side by side
 // are not served one at a time.
 NodeTable::Reached NodeTable::ReachNode(fuse_ino_t id) {
   if (id == FUSE_ROOT_ID) return {.place = root_};
+  std::optional<Sought> sought = Seek(id);
+  if (!sought) return {};
+  if (sought->held) return {.place = sought->held, .beyondLink = sought->beyondLink};
   Reached reached;
-  std::vector<std::filesystem::path> paths;
-  {
-    const std::lock_guard lock(mutex_);
-    const Node* const node = Find(id);
-    if (node == nullptr) return {};
-    reached.identity = node->identity;
-    if (node->held) {
-      reached.place = node->held;
-      reached.beyondLink = node->beyondLink;
-      return reached;
-    }
-    for (auto name = node->names.rbegin(); name != node->names.rend(); ++name) paths.push_back(PathOf(*name));
+  for (const std::filesystem::path& path : sought->paths) {
+    reached.place = Follow(path, sought->identity, &reached.beyondLink);
+    if (reached.place) return reached;
   }
-  for (std::filesystem::path& path : paths) {
-    reached.place = Follow(path, reached.identity, &reached.beyondLink);
-    if (reached.place) {
-      reached.path = std::move(path);
-      return reached;
-    }
+  return ReachThroughOpenFile(id);
+}
+
+// A file that is open may have been moved beneath the mount since. Its open descriptors still reach it, and
+// the first that is needed is held from then on. They stay open while they are in the table.
+NodeTable::Reached NodeTable::ReachThroughOpenFile(fuse_ino_t id) {
+  const std::lock_guard lock(mutex_);
+  Node* const node = Find(id);
+  if (node == nullptr || node->openFiles.empty()) return {};
+  if (!node->held) {
+    Descriptor file(
+        open(("/proc/self/fd/" + std::to_string(node->openFiles.front())).c_str(), O_PATH | O_CLOEXEC));
+    if (!file || IdentityOf(file.Get()) != node->identity) return {};
+    node->held = std::make_shared<const Descriptor>(std::move(file));
   }
-  return {};
+  return {.place = node->held, .beyondLink = node->beyondLink};
 }
 
 Place NodeTable::Reach(fuse_ino_t id, bool* beyondLink) {
@@ -88,20 +103,20 @@ Place NodeTable::Reach(fuse_ino_t id, bool* beyondLink) {
   return std::move(reached.place);
 }
 
-// By name where the file was reached by one that has no link on the way, which costs no walk through the
-// process's own descriptors. The name may lead to another file by then, and the place is the file that was
-// reached. A file that has become a pipe meanwhile must not hold the open up.
-Descriptor NodeTable::Open(fuse_ino_t id, int flags, Place& place) {
-  const Reached reached = ReachNode(id);
-  place = reached.place;
+// A reader opens the file by one of its names where no link lies on the way, which costs neither a walk
+// through the process's own descriptors nor a place of its own. The name may lead to another file by then,
+// which is left at once. A file that has become a pipe meanwhile must not hold the open up.
+Descriptor NodeTable::Open(fuse_ino_t id, int flags) {
+  const std::optional<Sought> sought = (flags & O_ACCMODE) == O_RDONLY ? Seek(id) : std::nullopt;
+  for (const std::filesystem::path& path : sought ? sought->paths : std::vector<std::filesystem::path>()) {
+    Descriptor file = OpenBeneath(root_, path, flags | O_NONBLOCK | O_NOCTTY);
+    if (file && IdentityOf(file.Get()) == sought->identity && fcntl(file.Get(), F_SETFL, flags) == 0)
+      return file;
+  }
+  const Place place = Reach(id);
   if (!place) {
     errno = ESTALE;
     return Descriptor();
-  }
-  if (!reached.beyondLink && !reached.path.empty()) {
-    Descriptor file = OpenBeneath(root_, reached.path, flags | O_NONBLOCK | O_NOCTTY);
-    if (file && IdentityOf(file.Get()) == reached.identity && fcntl(file.Get(), F_SETFL, flags) == 0)
-      return file;
   }
   return Descriptor(open(place->ProcPath().c_str(), flags | O_CLOEXEC));
 }
@@ -266,7 +281,7 @@ void NodeTable::Enter(const Name& name, fuse_entry_param& entry, bool beyondLink
 void NodeTable::AddName(Node& node, const Name& name) {
   std::erase(node.names, name);
   node.names.push_back(name);
-  if (node.opens == 0) node.held = nullptr;
+  if (node.openFiles.empty()) node.held = nullptr;
 }
 
 void NodeTable::Forget(fuse_ino_t id, uint64_t references) {
@@ -350,18 +365,21 @@ bool NodeTable::IsBeyondLink(fuse_ino_t id) {
   return node == nullptr || node->beyondLink;
 }
 
-void NodeTable::NoteOpened(fuse_ino_t id, Place place) {
+void NodeTable::NoteOpened(fuse_ino_t id, int openFile) {
+  const std::lock_guard lock(mutex_);
+  Node* const node = Find(id);
+  if (node != nullptr) node->openFiles.push_back(openFile);
+}
+
+// The place that was held is let go outside the lock.
+void NodeTable::NoteClosed(fuse_ino_t id, int openFile) {
+  Place released;
   const std::lock_guard lock(mutex_);
   Node* const node = Find(id);
   if (node == nullptr) return;
-  ++node->opens;
-  if (!node->held) node->held = std::move(place);
-}
-
-void NodeTable::NoteClosed(fuse_ino_t id) {
-  const std::lock_guard lock(mutex_);
-  Node* const node = Find(id);
-  if (node != nullptr && --node->opens == 0 && !node->names.empty()) node->held = nullptr;
+  const auto found = std::find(node->openFiles.begin(), node->openFiles.end(), openFile);
+  if (found != node->openFiles.end()) node->openFiles.erase(found);
+  if (node->openFiles.empty() && !node->names.empty()) released = std::move(node->held);
 }
 
 }  // namespace kavalon::vmm

@@ -2,7 +2,8 @@
 //
 // The kernel keeps every file that it has seen until memory runs short, far more than a process may have
 // descriptors. So a node is normally just its names, followed from the root when it is wanted, and holds a
-// descriptor only while it is open or has lost its last name. Safe on any thread.
+// descriptor only once it has lost its last name, or has been moved beneath the mount while it is open.
+// Safe on any thread.
 #pragma once
 
 #include <sys/stat.h>
@@ -36,10 +37,10 @@ class NodeTable {
 
   // Null when the file has been moved or removed beneath the mount.
   Place Reach(fuse_ino_t id, bool* beyondLink = nullptr);
-  // The file opened with `flags`, never through a link that is not shown as its target, and `place` where
-  // it was reached. An empty descriptor, with errno set, when it cannot be; `place` is null when it has been
-  // moved or removed beneath the mount.
-  Descriptor Open(fuse_ino_t id, int flags, Place& place);
+  // The file opened with `flags`, never through a link that is not shown as its target. An empty
+  // descriptor, with errno set, when it cannot be: ESTALE when it has been moved or removed beneath the
+  // mount.
+  Descriptor Open(fuse_ino_t id, int flags);
   // From the root, by the name that this thread has just looked up, else by the one that was used last. A
   // removed file keeps the path that it had.
   std::filesystem::path PathOf(fuse_ino_t id, pid_t thread);
@@ -71,8 +72,9 @@ class NodeTable {
   // Reached through a link that is shown as what it points to, which may change at any time.
   bool IsBeyondLink(fuse_ino_t id);
 
-  void NoteOpened(fuse_ino_t id, Place place);
-  void NoteClosed(fuse_ino_t id);
+  // `openFile` is the descriptor that serves the open, which must stay open until it is noted closed.
+  void NoteOpened(fuse_ino_t id, int openFile);
+  void NoteClosed(fuse_ino_t id, int openFile);
 
  private:
   using Identity = std::pair<dev_t, ino_t>;
@@ -106,7 +108,7 @@ class NodeTable {
     Place held;
     bool beyondLink = false;  // reached through a link that is shown as what it points to
     uint64_t references = 0;
-    int opens = 0;
+    std::vector<int> openFiles;  // that serve the opens of the file
   };
 
   // An open names only the node, so the lookup before it must tell which of a file's hard links is meant.
@@ -118,14 +120,20 @@ class NodeTable {
   static constexpr size_t REMEMBERED_THREADS = 1024;
 
   LastLookup& LastLookupOf(pid_t thread) { return lastLookups_[thread % REMEMBERED_THREADS]; }
+  struct Sought {
+    Identity identity;
+    Place held;
+    bool beyondLink = false;
+    std::vector<std::filesystem::path> paths;  // from the root, by each of its names, the one used last first
+  };
   struct Reached {
     Place place;
     bool beyondLink = false;
-    std::filesystem::path path;  // from the root; empty for a file that is held, or the root
-    Identity identity;
   };
 
+  std::optional<Sought> Seek(fuse_ino_t id);
   Reached ReachNode(fuse_ino_t id);
+  Reached ReachThroughOpenFile(fuse_ino_t id);
   static std::optional<Identity> IdentityOf(int descriptor);
   static std::optional<Identity> IdentityOf(const Place& place);
   Node* Find(fuse_ino_t id);

@@ -1,4 +1,6 @@
+#include <fcntl.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
 
 #include <future>
 
@@ -41,6 +43,29 @@ TEST_F(Mounts, AFolderBehavesAsItDoesWithoutTheMonitor) {
   const std::string expected = Shell(plain.Path() / "work", EVERYDAY_WORK);
   ASSERT_THAT(expected, HasSubstr("./target.exe"));
   EXPECT_EQ(Shell(driveC / "work", EVERYDAY_WORK), expected);
+}
+
+// Another program may move a file beneath the mount, or put another in its place, while a program has it
+// open: the program's status, changes of mode and reads are still of its own file.
+TEST_F(Mounts, AFileMovedBeneathTheMountWhileOpenIsStillTheOpenFile) {
+  machine.Put("C:\\GAME.EXE", clean);
+  const Descriptor beneath(open(driveC.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+  Start(SILENT_CURE);
+  const Descriptor file(open((driveC / "GAME.EXE").c_str(), O_RDONLY | O_CLOEXEC));
+  ASSERT_TRUE(file);
+  ASSERT_EQ(renameat(beneath.Get(), "GAME.EXE", beneath.Get(), "MOVED.EXE"), 0);
+  PutUnseen(machine, "C:\\GAME.EXE", infected);
+
+  struct statx status {};
+  ASSERT_EQ(statx(file.Get(), "", AT_EMPTY_PATH | AT_STATX_FORCE_SYNC, STATX_BASIC_STATS, &status), 0);
+  EXPECT_EQ(status.stx_size, clean.size());
+  ASSERT_EQ(fchmod(file.Get(), 0444), 0);
+  struct stat moved {};
+  ASSERT_EQ(fstatat(beneath.Get(), "MOVED.EXE", &moved, 0), 0);
+  EXPECT_EQ(moved.st_mode & 0777, 0444);
+  Bytes bytes(clean.size() + 1);
+  bytes.resize(std::max<int64_t>(ReadFully(file, 0, bytes), 0));
+  EXPECT_EQ(bytes, clean);
 }
 
 TEST_F(Mounts, MoreFilesCanBeVisitedThanTheMonitorMayHaveOpen) {
