@@ -29,10 +29,10 @@ MaybeWritable OpenWritableIfAllowed(const char* path, bool wantsToWrite) {
   return {OpenQuietly(AT_FDCWD, path, O_RDONLY), false};
 }
 
-int64_t ReadFully(const Descriptor& file, int64_t position, ByteSpan buffer) {
+int64_t ReadFully(int file, int64_t position, ByteSpan buffer) {
   size_t done = 0;
   while (done < buffer.size()) {
-    const ssize_t count = pread(file.Get(), buffer.data() + done, buffer.size() - done, position + done);
+    const ssize_t count = pread(file, buffer.data() + done, buffer.size() - done, position + done);
     if (count == 0) break;
     if (count < 0 && errno != EINTR) return -1;
     if (count > 0) done += count;

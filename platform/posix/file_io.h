@@ -20,7 +20,10 @@ struct MaybeWritable {
 MaybeWritable OpenWritableIfAllowed(const char* path, bool wantsToWrite);
 
 // The count read, short only at the end of the file; -1 with errno set.
-int64_t ReadFully(const Descriptor& file, int64_t position, ByteSpan buffer);
+int64_t ReadFully(int file, int64_t position, ByteSpan buffer);
+inline int64_t ReadFully(const Descriptor& file, int64_t position, ByteSpan buffer) {
+  return ReadFully(file.Get(), position, buffer);
+}
 // False with errno set.
 bool WriteFully(const Descriptor& file, int64_t position, ByteView bytes);
 

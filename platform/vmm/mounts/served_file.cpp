@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <climits>
 
 #include "base/text.h"
@@ -24,32 +25,37 @@ std::optional<FileIdentity> ServedFile::Identity() const {
   return FileIdentity::Of(status);
 }
 
-// From the program's own descriptor, which reaches that very file whatever its name has become. Reads are
-// made at a position of their own, so a copy of it serves as well as the file opened afresh, and costs no
-// walk through the process's own descriptors; only one that is open for writing alone must be opened again.
-Descriptor ServedFile::OpenReadable() const {
+// The program's own descriptor reaches that very file whatever its name has become, and reads are made at a
+// position of their own, so it serves the engine as well; only one that may only write is opened afresh.
+bool ServedFile::OpenReader(Reader& reader) const {
   const int flags = fcntl(served_, F_GETFL);
-  if (flags >= 0 && (flags & O_ACCMODE) != O_WRONLY) return Descriptor(fcntl(served_, F_DUPFD_CLOEXEC, 0));
-  return Descriptor(open(ProcPathOf(served_).c_str(), O_RDONLY | O_CLOEXEC));
+  if (flags >= 0 && (flags & O_ACCMODE) != O_WRONLY) {
+    reader.file = served_;
+  } else {
+    reader.own = Descriptor(open(ProcPathOf(served_).c_str(), O_RDONLY | O_CLOEXEC));
+    reader.file = reader.own.Get();
+  }
+  return reader.file >= 0 && fstat(reader.file, &reader.status) == 0;
 }
 
 FileHandle ServedFile::Open() {
-  Descriptor file = OpenReadable();
-  openError_ = file ? 0 : errno;
-  if (!file) return NO_FILE;
+  Reader reader;
+  const bool opened = OpenReader(reader);
+  openError_ = opened ? 0 : errno;
+  if (!opened) return NO_FILE;
   for (size_t slot = 0; slot < readers_.size(); ++slot) {
-    if (!readers_[slot].file) {
-      readers_[slot] = {std::move(file)};
+    if (readers_[slot].file < 0) {
+      readers_[slot] = std::move(reader);
       return FIRST_HANDLE + static_cast<FileHandle>(slot);
     }
   }
-  readers_.push_back({std::move(file)});
+  readers_.push_back(std::move(reader));
   return FIRST_HANDLE + static_cast<FileHandle>(readers_.size() - 1);
 }
 
 bool ServedFile::Holds(FileHandle file) const {
   const size_t slot = static_cast<size_t>(file) - FIRST_HANDLE;
-  return file >= FIRST_HANDLE && slot < readers_.size() && readers_[slot].file;
+  return file >= FIRST_HANDLE && slot < readers_.size() && readers_[slot].file >= 0;
 }
 
 ServedFile::Reader* ServedFile::ReaderOf(FileHandle file) {
@@ -66,8 +72,9 @@ bool ServedFile::Close(FileHandle file) {
 int32_t ServedFile::Read(FileHandle file, ByteSpan buffer) {
   Reader* const reader = ReaderOf(file);
   if (reader == nullptr) return -1;
-  const int64_t count =
-      ReadFully(reader->file, reader->position, buffer.Sub(0, INT32_MAX - reader->position));
+  const int64_t left = std::max<int64_t>(reader->status.st_size - reader->position, 0);
+  const int64_t count = ReadFully(reader->file, reader->position,
+                                  buffer.Sub(0, std::min<int64_t>(INT32_MAX - reader->position, left)));
   if (count < 0) return -1;
   reader->position += count;
   return static_cast<int32_t>(count);
@@ -86,17 +93,15 @@ int32_t ServedFile::Seek(FileHandle file, int32_t offset, SeekOrigin origin) {
 }
 
 int32_t ServedFile::Length(FileHandle file) {
-  Reader* const reader = ReaderOf(file);
-  struct stat status {};
-  if (reader == nullptr || fstat(reader->file.Get(), &status) != 0 || status.st_size > INT32_MAX) return -1;
-  return static_cast<int32_t>(status.st_size);
+  const Reader* const reader = ReaderOf(file);
+  if (reader == nullptr || reader->status.st_size > INT32_MAX) return -1;
+  return static_cast<int32_t>(reader->status.st_size);
 }
 
 std::optional<DosTimestamp> ServedFile::Time(FileHandle file) {
-  Reader* const reader = ReaderOf(file);
-  struct stat status {};
-  if (reader == nullptr || fstat(reader->file.Get(), &status) != 0) return std::nullopt;
-  return DosTimeOf(status.st_mtim);
+  const Reader* const reader = ReaderOf(file);
+  if (reader == nullptr) return std::nullopt;
+  return DosTimeOf(reader->status.st_mtim);
 }
 
 }  // namespace kavalon

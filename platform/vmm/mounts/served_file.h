@@ -2,6 +2,8 @@
 // served, reached by its descriptor and never by its name again, since the name may lead elsewhere by now.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstdint>
 #include <optional>
@@ -45,13 +47,16 @@ class ServedFile {
   std::optional<DosTimestamp> Time(FileHandle file);
 
  private:
+  // The engine sees the file as it was when it opened it.
   struct Reader {
-    Descriptor file;
+    Descriptor own;  // where the served file may not be read
+    int file = -1;   // the served file itself, or own
+    struct stat status {};
     int64_t position = 0;
   };
 
   Reader* ReaderOf(FileHandle file);
-  Descriptor OpenReadable() const;
+  bool OpenReader(Reader& reader) const;
 
   static constexpr FileHandle FIRST_HANDLE = 0x1000000;
 
