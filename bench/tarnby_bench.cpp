@@ -46,7 +46,7 @@ void StartAndLeave(TempMachine& machine) {
 }
 
 // What a cure that holds whole or not at all costs beyond its own writes.
-constexpr double CURE_AIM = 6;
+constexpr double CURE_AIM = 3;
 
 }  // namespace
 

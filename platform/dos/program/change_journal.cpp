@@ -15,11 +15,17 @@ std::string TextOnDrive(const AbsolutePath& path) { return path.Text().substr(2)
 
 }  // namespace
 
+ChangeJournal::ChangeJournal(DriveAccess& drives, NameStyle style) : drives_(drives), style_(style) {
+  drives_.SetBeforeEach([this] { PutHeldThrough(); });
+}
+
 ChangeJournal::~ChangeJournal() {
   while (!levels_.empty()) End(ChangeEnd::UNDO);
+  drives_.SetBeforeEach(nullptr);
 }
 
 void ChangeJournal::Begin(const Result<AbsolutePath>& path) {
+  PutHeldThrough();
   if (levels_.empty()) fullMachineFolder_.reset();
   const bool isNested = !levels_.empty();
   if (isNested) {
@@ -46,9 +52,15 @@ void ChangeJournal::Begin(const Result<AbsolutePath>& path) {
 
 bool ChangeJournal::End(ChangeEnd end) {
   if (levels_.empty()) return false;
+  // Those of a change that is not kept need never be made: what they would change is as it was.
+  if (end == ChangeEnd::KEEP) {
+    PutHeldThrough();
+  } else {
+    held_ = HeldWrites();
+  }
   Level level = std::move(levels_.back());
   levels_.pop_back();
-  Ending ending = EndLevel(level, end == ChangeEnd::KEEP);
+  Ending ending = EndLevel(level, end == ChangeEnd::KEEP && !level.hasLostWrites);
   if (levels_.empty()) {
     EndOutermost(ending);
     holds_.clear();
@@ -132,13 +144,62 @@ std::optional<JournaledFile> ChangeJournal::Names(Volume& volume, const Absolute
   return named;
 }
 
-DosError ChangeJournal::BeforeWrite(const JournaledFile& named, VolumeFile& file, int64_t position,
-                                    ByteView bytes) {
-  if (levels_.empty()) return DosError::NONE;
+DosError ChangeJournal::Write(const JournaledFile& named, VolumeFile& file, int64_t position, ByteView bytes,
+                              std::optional<DosTimestamp> time) {
+  const int64_t end = position + static_cast<int64_t>(bytes.size());
+  if (!held_.MayJoin(file, position, end)) {
+    if (const DosError error = PutHeldThroughHere(); Failed(error)) return error;
+  }
   const Result<int64_t> size = file.Size();
   if (!size) return size.Error();
-  const int64_t end = position + static_cast<int64_t>(bytes.size());
-  return KeepBytes(named, file, position, end, std::max(*size, end), bytes);
+  // One that makes the file longer may fail for want of room, which is said at once.
+  if (end > *size) {
+    const DosError error = PutHeldThroughHere();
+    const DosError kept = Failed(error) ? error : KeepBytes(named, file, position, end, end, bytes);
+    return Failed(kept) ? kept : file.WriteAt(position, bytes);
+  }
+  const DosError kept = KeepBytes(named, file, position, end, *size, bytes, UndoRecord::Wait::FOR_NEXT);
+  if (!Failed(kept)) held_.HoldWrite(named.drive, file, position, bytes, time);
+  return kept;
+}
+
+DosError ChangeJournal::Resize(const JournaledFile& named, VolumeFile& file, int64_t length,
+                               std::optional<DosTimestamp> time) {
+  if (!held_.MayJoin(file, length, INT64_MAX)) {
+    if (const DosError error = PutHeldThroughHere(); Failed(error)) return error;
+  }
+  const Result<int64_t> size = file.Size();
+  if (!size) return size.Error();
+  if (length >= *size) {
+    const DosError error = PutHeldThroughHere();
+    const DosError kept = Failed(error) ? error : BeforeResize(named, file, length);
+    return Failed(kept) ? kept : file.Resize(length);
+  }
+  const DosError kept = KeepBytes(named, file, length, *size, length, {}, UndoRecord::Wait::FOR_NEXT);
+  if (!Failed(kept)) held_.HoldResize(named.drive, file, length, time);
+  return kept;
+}
+
+void ChangeJournal::PutHeldThrough() {
+  if (held_.IsEmpty()) return;
+  drives_.Run(
+      held_.Drive(), Intent::CHANGE, [this](Volume&) { return PutHeldThroughHere(); }, true);
+}
+
+DosError ChangeJournal::PutHeldThroughHere() {
+  if (held_.IsEmpty()) return DosError::NONE;
+  const int drive = held_.Drive();
+  DriveRecord& record = records_[drive];
+  DosError error = Failed(record.broken) ? record.broken : record.record->Flush();
+  if (Failed(error)) {
+    NoteNoRoom(*drives_.Drives()[drive].undo, error);
+    held_ = HeldWrites();
+  } else {
+    error = held_.Apply();
+  }
+  // Held back within the innermost change, whose begin and end put them through.
+  if (Failed(error)) levels_.back().hasLostWrites = true;
+  return error;
 }
 
 DosError ChangeJournal::BeforeResize(const JournaledFile& named, VolumeFile& file, int64_t length) {
@@ -274,7 +335,7 @@ DosError ChangeJournal::NoteNoRoom(const DriveUndo& undo, DosError error) {
 }
 
 DosError ChangeJournal::KeepBytes(const JournaledFile& named, VolumeFile& file, int64_t from, int64_t to,
-                                  int64_t newLength, ByteView written) {
+                                  int64_t newLength, ByteView written, UndoRecord::Wait wait) {
   const Result<int64_t> size = file.Size();
   if (!size) return size.Error();
   const Result<DosTimestamp> time = file.Time();
@@ -284,17 +345,19 @@ DosError ChangeJournal::KeepBytes(const JournaledFile& named, VolumeFile& file, 
     if (!count) return count.Error();
     bytes.resize(*count);
   }
-  return Keep(named, {.kind = UndoKind::BYTES,
-                      .length = *size,
-                      .offset = std::min(from, *size),
-                      .time = time ? time->packed : 0,
-                      .bytes = std::move(bytes),
-                      .written = SumOfWritten(written),
-                      .newLength = newLength,
-                      .writtenLength = static_cast<int64_t>(written.size())});
+  return Keep(named,
+              {.kind = UndoKind::BYTES,
+               .length = *size,
+               .offset = std::min(from, *size),
+               .time = time ? time->packed : 0,
+               .bytes = std::move(bytes),
+               .written = SumOfWritten(written),
+               .newLength = newLength,
+               .writtenLength = static_cast<int64_t>(written.size())},
+              wait);
 }
 
-DosError ChangeJournal::Keep(const JournaledFile& named, UndoEntry entry) {
+DosError ChangeJournal::Keep(const JournaledFile& named, UndoEntry entry, UndoRecord::Wait wait) {
   if (isHeldElsewhere_) return DosError::ACCESS_DENIED;
   // The innermost change holds the image from the first write to its file until its end.
   Level& innermost = levels_.back();
@@ -304,7 +367,7 @@ DosError ChangeJournal::Keep(const JournaledFile& named, UndoEntry entry) {
   entry.path = named.path;
   const Result<UndoRecord*> record = RecordFor(named);
   if (!record) return record.Error();
-  if (const DosError error = (*record)->Append(entry); Failed(error))
+  if (const DosError error = (*record)->Append(entry, wait); Failed(error))
     return NoteNoRoom(*drives_.Drives()[named.drive].undo, error);
   records_[named.drive].logical.push_back(std::move(entry));
   return DosError::NONE;

@@ -28,6 +28,7 @@
 
 #include "platform/dos/names/absolute_path.h"
 #include "platform/dos/program/drive_access.h"
+#include "platform/dos/program/held_writes.h"
 #include "platform/dos/program/path_lookup.h"
 #include "platform/dos/undo/sector_keeper.h"
 
@@ -42,7 +43,8 @@ struct JournaledFile {
 
 class ChangeJournal {
  public:
-  ChangeJournal(DriveAccess& drives, NameStyle style) : drives_(drives), style_(style) {}
+  // Puts the writes that it holds back through before each other operation of the drives.
+  ChangeJournal(DriveAccess& drives, NameStyle style);
   // Changes still open are put back.
   ~ChangeJournal();
   ChangeJournal(const ChangeJournal&) = delete;
@@ -63,8 +65,19 @@ class ChangeJournal {
   std::optional<JournaledFile> Names(Volume& volume, const Place& place) {
     return levels_.empty() || !place.entry ? std::nullopt : Names(volume, place.Path(style_));
   }
+  // A write or cut of a file that a change names, which keeps what it will overwrite. One that leaves the
+  // file no longer is held back, its entry waiting for the flush that puts the entries of all those held on
+  // the disk before the first of them is made: at the next operation of a drive but another write or cut of
+  // the file that may join them (HoldsWritesOf), or at the change's begin or end. Its failure then ends the
+  // change as not kept. The time is the one that the file is to keep after it.
+  DosError Write(const JournaledFile& named, VolumeFile& file, int64_t position, ByteView bytes,
+                 std::optional<DosTimestamp> time);
+  DosError Resize(const JournaledFile& named, VolumeFile& file, int64_t length,
+                  std::optional<DosTimestamp> time);
+  bool HoldsWritesOf(const VolumeFile& file) const { return held_.AreOf(file); }
+  // Makes those held back, from outside every operation of a drive.
+  void PutHeldThrough();
   // Each keeps what the change to the file will overwrite; it goes ahead only on NONE.
-  DosError BeforeWrite(const JournaledFile& named, VolumeFile& file, int64_t position, ByteView bytes);
   DosError BeforeResize(const JournaledFile& named, VolumeFile& file, int64_t length);
   DosError BeforeMove(const JournaledFile& named, const Place& place, const AbsolutePath& newPath);
   // Where the new name of a move within its directory was not known before: the file now has that stored
@@ -83,6 +96,7 @@ class ChangeJournal {
     std::unique_ptr<RecordSectorKeeper> keeper;  // while it holds its image's write turn
     bool hasHadInner = false;                    // then it holds no turn any more
     bool holdsImage = false;                     // the turn taken at its begin, when nested
+    bool hasLostWrites = false;                  // some that were held back could not be made
   };
   struct DriveRecord {
     std::optional<UndoRecord> record;
@@ -114,8 +128,10 @@ class ChangeJournal {
   // The file's length and time, and its bytes between the offsets as far as it goes; with the length that
   // the change leaves, and the bytes that it writes from the first offset.
   DosError KeepBytes(const JournaledFile& named, VolumeFile& file, int64_t from, int64_t to,
-                     int64_t newLength, ByteView written);
-  DosError Keep(const JournaledFile& named, UndoEntry entry);
+                     int64_t newLength, ByteView written, UndoRecord::Wait wait = UndoRecord::Wait::NO);
+  DosError Keep(const JournaledFile& named, UndoEntry entry, UndoRecord::Wait wait = UndoRecord::Wait::NO);
+  // Within an operation on the drive of the writes held back: their entries on the disk, then they.
+  DosError PutHeldThroughHere();
   // Notes an error of the undo folder that says that the machine folder is full.
   DosError NoteNoRoom(const DriveUndo& undo, DosError error);
   void TakeTurn(Level& level);
@@ -130,6 +146,7 @@ class ChangeJournal {
   DriveAccess& drives_;
   NameStyle style_;
   std::vector<Level> levels_;
+  HeldWrites held_;
   std::map<int, DriveRecord> records_;
   std::optional<std::filesystem::path> fullMachineFolder_;
   std::vector<Hold> holds_;

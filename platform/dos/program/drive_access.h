@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <type_traits>
 
@@ -24,10 +25,15 @@ class DriveAccess {
     return false;
   }
 
+  // Runs before every operation but one that may join the writes that a change holds back, and puts them
+  // through, so that nothing can look at a file that waits for them.
+  void SetBeforeEach(std::function<void()> hook) { beforeEach_ = std::move(hook); }
+
   // The operation takes the volume and gives a Result or a DosError. It runs again for as long as the
   // handler says so; the disk is not held while the handler asks.
   template <typename Operation, typename Outcome = std::invoke_result_t<Operation, Volume&>>
-  Outcome Run(int drive, Intent intent, const Operation& operation) {
+  Outcome Run(int drive, Intent intent, const Operation& operation, bool mayJoinHeld = false) {
+    if (beforeEach_ && !mayJoinHeld) beforeEach_();
     for (;;) {
       const Result<Volume*> volume = Begin(drive, intent);
       Outcome outcome = volume ? operation(**volume) : Outcome(volume.Error());
@@ -50,6 +56,7 @@ class DriveAccess {
   DriveTable& drives_;
   std::array<std::unique_ptr<Volume>, DRIVE_COUNT> volumes_;
   CriticalErrorCallback handler_;
+  std::function<void()> beforeEach_;
   DosError lastError_ = DosError::NONE;
 };
 

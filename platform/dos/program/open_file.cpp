@@ -9,18 +9,30 @@ auto OpenFile::Look(const Operation& operation) {
   return drives_.Run(drive_, Intent::LOOK, [&](Volume&) { return operation(); });
 }
 
+// A write or cut, which may join those that the change that names the file holds back.
 template <typename Operation>
 bool OpenFile::Change(const Operation& operation) {
   if (access_ == FileAccess::READ) return drives_.Fail(DosError::ACCESS_DENIED);
-  return !Failed(drives_.Run(drive_, Intent::CHANGE, [&](Volume& volume) {
-    // A change may have begun since the file was opened.
-    const std::optional<JournaledFile> named =
-        path_ ? journal_.Names(volume, *path_) : std::optional<JournaledFile>();
-    const DosError error = operation(named);
-    const DosError timeError = heldTime_ ? file_->SetTime(*heldTime_) : DosError::NONE;
-    // Only a file's owner may set its time; that refusal does not undo a write.
-    return Failed(error) || timeError == DosError::ACCESS_DENIED ? error : timeError;
-  }));
+  const bool mayJoinHeld = journal_.HoldsWritesOf(*file_);
+  return !Failed(drives_.Run(
+      drive_, Intent::CHANGE,
+      [&](Volume& volume) {
+        // A change may have begun since the file was opened.
+        const std::optional<JournaledFile> named =
+            path_ ? journal_.Names(volume, *path_) : std::optional<JournaledFile>();
+        const DosError error = operation(named);
+        // One held back sets the time once it is made.
+        const DosError timeError =
+            heldTime_ && !journal_.HoldsWritesOf(*file_) ? file_->SetTime(*heldTime_) : DosError::NONE;
+        // Only a file's owner may set its time; that refusal does not undo a write.
+        return Failed(error) || timeError == DosError::ACCESS_DENIED ? error : timeError;
+      },
+      mayJoinHeld));
+}
+
+void OpenFile::Close() {
+  if (file_ && journal_.HoldsWritesOf(*file_)) journal_.PutHeldThrough();
+  file_.reset();
 }
 
 void OpenFile::Open(int drive, const DriveMoment& moment, OpenedFile opened, FileAccess access,
@@ -63,8 +75,8 @@ int32_t OpenFile::Write(ByteView bytes) {
     return -1;
   }
   if (!Change([&](const std::optional<JournaledFile>& named) {
-        const DosError kept = named ? journal_.BeforeWrite(*named, *file_, position_, bytes) : DosError::NONE;
-        return Failed(kept) ? kept : file_->WriteAt(position_, bytes);
+        return named ? journal_.Write(*named, *file_, position_, bytes, heldTime_)
+                     : file_->WriteAt(position_, bytes);
       }))
     return -1;
   position_ += static_cast<int32_t>(bytes.size());
@@ -93,8 +105,7 @@ int32_t OpenFile::Length() {
 bool OpenFile::Truncate(int32_t length) {
   if (length < 0) return drives_.Fail(DosError::ACCESS_DENIED);
   return Change([&](const std::optional<JournaledFile>& named) {
-    const DosError kept = named ? journal_.BeforeResize(*named, *file_, length) : DosError::NONE;
-    return Failed(kept) ? kept : file_->Resize(length);
+    return named ? journal_.Resize(*named, *file_, length, heldTime_) : file_->Resize(length);
   });
 }
 

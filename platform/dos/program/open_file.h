@@ -26,7 +26,8 @@ class OpenFile {
   // volume spells it, so that its writes are kept while a change names it.
   void Open(int drive, const DriveMoment& moment, OpenedFile opened, FileAccess access,
             std::optional<AbsolutePath> path);
-  void Close() { file_.reset(); }
+  // Puts through first the writes to it that a change holds back.
+  void Close();
 
   int32_t Read(ByteSpan buffer);
   int32_t Write(ByteView bytes);

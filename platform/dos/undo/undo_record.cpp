@@ -60,12 +60,21 @@ DosError UndoRecord::Append(const UndoEntry& entry, Wait wait) {
   if (WriteFully(file_, end_, bytes) && (end_ > 0 || Stir(*folder_)) &&
       (wait == Wait::FOR_NEXT || fdatasync(file_.Get()) == 0)) {
     end_ += static_cast<int64_t>(bytes.size());
+    isWaiting_ = wait == Wait::FOR_NEXT;
     return DosError::NONE;
   }
   const DosError error = LastHostError(DosError::WRITE_FAULT);
   // Whatever part of it is there must not stand before the next entry.
   if (ftruncate(file_.Get(), end_) != 0) isSound_ = false;
   return error;
+}
+
+DosError UndoRecord::Flush() {
+  if (!isSound_) return DosError::WRITE_FAULT;
+  if (!isWaiting_) return DosError::NONE;
+  if (fdatasync(file_.Get()) != 0) return LastHostError(DosError::WRITE_FAULT);
+  isWaiting_ = false;
+  return DosError::NONE;
 }
 
 std::optional<std::vector<UndoEntry>> UndoRecord::Entries() {

@@ -36,6 +36,8 @@ class UndoRecord {
   // wait. A failure leaves the record as it was, or with a last entry that reads as never made.
   enum class Wait { NO, FOR_NEXT };
   DosError Append(const UndoEntry& entry, Wait wait = Wait::NO);
+  // Puts on the disk the entries that waited for it, in one flush.
+  DosError Flush();
   // None when the record is damaged. A last entry cut short by a crash is left out, and cut off before the
   // next entry is appended, so that it never stands before that one.
   std::optional<std::vector<UndoEntry>> Entries();
@@ -57,6 +59,7 @@ class UndoRecord {
   std::string name_;
   int64_t end_;
   bool hasTornTail_ = false;  // the file goes on past end_ with a last entry cut short
+  bool isWaiting_ = false;    // entries wait for the next flush
   bool isSound_ = true;       // false once a failed entry could not be taken away again
 };
 
