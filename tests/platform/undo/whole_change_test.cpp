@@ -232,6 +232,50 @@ TEST_P(WholeChange, APowerCutLeavesTheFileAsBeforeOrChanged) {
   }
 }
 
+// The kernel may write a file back to the disk before it is flushed, so the entries of a change's writes are
+// on the disk before the first of them reaches the file: a power cut that finds every write to the user's
+// file on the disk, and loses what the record had not flushed, still leaves the file as before or changed.
+TEST_P(WholeChange, APowerCutAfterTheFileWasWrittenBackLeavesItAsBeforeOrChanged) {
+  for (const Operation& operation : OPERATIONS) {
+    SCOPED_TRACE(operation.name);
+    ForEachNthFailure([&](int n) {
+      PutInfected();
+      const bool hasEnded = EndsInChild(
+          n, [&] { Change(*NewDos(), program, operation); }, HostFault::POWER_CUT_AFTER_WRITE_BACK);
+      NewDos()->Status(program);
+      EXPECT_NE(OutcomeOf(operation), Outcome::NEITHER);
+      return hasEnded;
+    });
+  }
+}
+
+// A change holds its writes and cuts back until their entries can be flushed together; whatever reads the
+// file meanwhile finds them made, through the handle that wrote and through another.
+TEST_P(WholeChange, WhatAChangeWroteIsWhatReadsWithinItFind) {
+  PutInfected();
+  Dos& dos = machine.TheDos();
+  dos.BeginChange(program);
+  const DosFile file(dos, program, FileAccess::READ_WRITE);
+  const Bytes front = Pattern(300, 7);
+  ASSERT_TRUE(file.WriteAt(1000, front));
+  ASSERT_TRUE(file.Truncate(4000));
+  Bytes read(300);
+  EXPECT_TRUE(file.ReadAt(1000, read));
+  EXPECT_EQ(read, front);
+  EXPECT_EQ(file.Length(), 4000);
+  // Written again where it was read, and read through another handle.
+  ASSERT_TRUE(file.WriteAt(1100, ByteView(front).Sub(0, 50)));
+  const std::optional<std::string> whole = ReadWholeFile(dos, program);
+  ASSERT_TRUE(whole);
+  Bytes expected = infected;
+  expected.resize(4000);
+  std::copy(front.begin(), front.end(), expected.begin() + 1000);
+  std::copy(front.begin(), front.begin() + 50, expected.begin() + 1100);
+  EXPECT_EQ(AsBytes(*whole).ToBytes(), expected);
+  EXPECT_TRUE(dos.EndChange(ChangeEnd::UNDO));
+  EXPECT_EQ(OutcomeOf(OPERATIONS[0]), Outcome::BEFORE);
+}
+
 // The next start may itself be cut at any of its writes while it puts a cure back, after a first cut that
 // left the record's last entry cut short. The start after that finishes the job, and finds no record damaged.
 // Every pair of points is tried; the larger disk adds nothing that the diskette does not show but time.

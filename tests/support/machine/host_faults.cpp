@@ -8,11 +8,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <map>
 #include <mutex>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -57,6 +59,7 @@ struct Unflushed {
   static constexpr off_t PAGE = 4096;
 
   int file = -1;  // a descriptor of its own, to set it back through
+  bool isUndoRecord = false;
   off_t length = 0;
   std::map<off_t, std::string> pages;  // by number, as far as the file went then
   std::string tail;                    // appended since, after that length
@@ -77,7 +80,14 @@ class Durability {
       const std::string own = "/proc/self/fd/" + std::to_string(file);
       const int opened = open(own.c_str(), O_RDWR | O_CLOEXEC);
       if (opened < 0) return;
-      found = files_.emplace(key, Unflushed{.file = opened, .length = status.st_size}).first;
+      std::array<char, 4096> path{};
+      const ssize_t length = readlink(own.c_str(), path.data(), path.size() - 1);
+      const bool isUndoRecord =
+          length > 0 && std::string_view(path.data(), length).find("/undo/") != std::string::npos;
+      found =
+          files_
+              .emplace(key, Unflushed{.file = opened, .isUndoRecord = isUndoRecord, .length = status.st_size})
+              .first;
     }
     Unflushed& unflushed = found->second;
     const off_t end = isCut ? status.st_size : offset + static_cast<off_t>(count);
@@ -109,10 +119,11 @@ class Durability {
     close(found->second.file);
     files_.erase(found);
   }
-  // Every file as durable, with half of what was appended to it after.
-  void CutPower() {
+  // Every file as durable, with half of what was appended to it after; or only the undo records.
+  void CutPower(bool onlyUndoRecords) {
     const std::lock_guard lock(mutex_);
     for (auto& [key, unflushed] : files_) {
+      if (onlyUndoRecords && !unflushed.isUndoRecord) continue;
       RealFtruncate(unflushed.file, unflushed.length);
       for (const auto& [page, bytes] : unflushed.pages)
         RealPwrite(unflushed.file, bytes.data(), bytes.size(), page * Unflushed::PAGE);
@@ -136,7 +147,8 @@ bool MayProceed() {
   if (!arming.armed.load()) return true;
   const int call = ++arming.calls;
   if (call < arming.nth || call - arming.nth >= arming.times) return true;
-  if (arming.fault == HostFault::POWER_CUT) TheDurability().CutPower();
+  if (arming.fault == HostFault::POWER_CUT || arming.fault == HostFault::POWER_CUT_AFTER_WRITE_BACK)
+    TheDurability().CutPower(arming.fault == HostFault::POWER_CUT_AFTER_WRITE_BACK);
   if (arming.fault != HostFault::FAIL) _exit(ArmedHostFaults::EXIT_CODE);
   errno = arming.error;
   return false;
@@ -144,7 +156,8 @@ bool MayProceed() {
 
 bool IsPowerCutArmed() {
   const Arming& arming = TheArming();
-  return arming.armed.load() && arming.fault == HostFault::POWER_CUT;
+  return arming.armed.load() &&
+         (arming.fault == HostFault::POWER_CUT || arming.fault == HostFault::POWER_CUT_AFTER_WRITE_BACK);
 }
 
 // A write or cut that is to go ahead, as the disk will hold it until the file's next flush.

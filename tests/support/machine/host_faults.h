@@ -27,6 +27,9 @@ enum class HostFault {
   FAIL,         // the call fails with the error given, and does nothing
   END_PROCESS,  // the process ends by _exit with ArmedHostFaults::EXIT_CODE, and the call is never made
   POWER_CUT,    // as END_PROCESS, once every file is set back to what its last flush made durable
+  // As POWER_CUT, after the kernel wrote every other file back to the disk ahead of its flush: only the
+  // undo records (the files of a folder named undo) lose what was not flushed.
+  POWER_CUT_AFTER_WRITE_BACK,
 };
 
 // Only one is armed at a time.
