@@ -3,11 +3,14 @@
 #include <fcntl.h>
 #include <sys/file.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstring>
 
 #include "platform/bios/disk_layout.h"
 #include "platform/dos/host_errors.h"
+#include "platform/dos/result.h"
 #include "platform/posix/file_io.h"
 #include "platform/posix/host_time.h"
 
@@ -65,7 +68,7 @@ DiskStatus DiskImage::WriteSectors(int64_t first, ByteView bytes) {
 
   ++edition_;
   const DiskStatus status = StatusOf(Write(first * SECTOR_SIZE, bytes));
-  return status == DISK_OK && fdatasync(file_.Get()) != 0 ? DISK_CONTROLLER_FAILURE : status;
+  return status == DISK_OK && Failed(Flush()) ? DISK_CONTROLLER_FAILURE : status;
 }
 
 bool DiskImage::Lock() {
@@ -93,6 +96,7 @@ void DiskImage::BeginTurn(bool toWrite) {
 }
 
 void DiskImage::EndTurn() {
+  MakeWaitingWritesNow();
   if (--turns_ == 0) {
     if (std::exchange(hasWritten_, false)) StampOwnChanges();
     if (volumeLocks_ == 0) SetFileLock(LOCK_UN);
@@ -102,16 +106,28 @@ void DiskImage::EndTurn() {
 
 DosError DiskImage::Read(int64_t offset, ByteSpan buffer) const {
   if (!Holds(offset, buffer.size())) return DosError::SECTOR_NOT_FOUND;
-  return std::cmp_equal(ReadFully(file_, offset, buffer), buffer.size()) ? DosError::NONE
-                                                                         : DosError::READ_FAULT;
+  if (!std::cmp_equal(ReadFully(file_, offset, buffer), buffer.size())) return DosError::READ_FAULT;
+  const auto end = offset + static_cast<int64_t>(buffer.size());
+  for (const auto& [at, bytes] : waiting_) {
+    const int64_t from = std::max(at, offset);
+    const int64_t to = std::min(at + static_cast<int64_t>(bytes.size()), end);
+    if (from < to)
+      std::memcpy(buffer.data() + (from - offset), bytes.data() + (from - at),
+                  static_cast<size_t>(to - from));
+  }
+  return DosError::NONE;
 }
 
 DosError DiskImage::Write(int64_t offset, ByteView bytes) {
   if (!Holds(offset, bytes.size())) return DosError::SECTOR_NOT_FOUND;
   if (keeper_ && !bytes.empty()) {
     if (const DosError error = keeper_->Keep(offset, bytes); error != DosError::NONE) return error;
+    hasWritten_ = true;
+    waiting_.emplace_back(offset, bytes.ToBytes());
+    return DosError::NONE;
   }
   hasWritten_ = true;
+  isUnflushed_ = true;
   if (WriteFully(file_, offset, bytes)) return DosError::NONE;
   ++edition_;
   return LastHostError(DosError::WRITE_FAULT);
@@ -119,13 +135,43 @@ DosError DiskImage::Write(int64_t offset, ByteView bytes) {
 
 DosError DiskImage::Restore(int64_t offset, ByteView bytes) {
   if (!Holds(offset, bytes.size())) return DosError::SECTOR_NOT_FOUND;
+  MakeWaitingWritesNow();
   hasWritten_ = true;
+  isUnflushed_ = true;
   ++edition_;
   return WriteFully(file_, offset, bytes) ? DosError::NONE : LastHostError(DosError::WRITE_FAULT);
 }
 
 DosError DiskImage::Flush() {
-  return fdatasync(file_.Get()) == 0 ? DosError::NONE : LastHostError(DosError::WRITE_FAULT);
+  const DosError error = std::exchange(lostWrites_, DosError::NONE);
+  if (Failed(error)) return error;
+  if (const DosError made = MakeWaitingWrites(); Failed(made)) return made;
+  if (!isUnflushed_) return DosError::NONE;
+  if (fdatasync(file_.Get()) != 0) return LastHostError(DosError::WRITE_FAULT);
+  isUnflushed_ = false;
+  return DosError::NONE;
+}
+
+void DiskImage::KeepSectorsWith(SectorKeeper* keeper) {
+  if (keeper != keeper_) MakeWaitingWritesNow();
+  keeper_ = keeper;
+}
+
+DosError DiskImage::MakeWaitingWrites() {
+  if (waiting_.empty()) return DosError::NONE;
+  const std::vector<std::pair<int64_t, Bytes>> waiting = std::exchange(waiting_, {});
+  isUnflushed_ = true;
+  // What is known of the file system holds those writes, which are not all there.
+  DosError error = keeper_->Commit();
+  for (auto write = waiting.begin(); !Failed(error) && write != waiting.end(); ++write) {
+    if (!WriteFully(file_, write->first, write->second)) error = LastHostError(DosError::WRITE_FAULT);
+  }
+  if (Failed(error)) ++edition_;
+  return error;
+}
+
+void DiskImage::MakeWaitingWritesNow() {
+  if (const DosError error = MakeWaitingWrites(); Failed(error) && !Failed(lostWrites_)) lostWrites_ = error;
 }
 
 Sector DiskImage::FirstSector() const {

@@ -8,6 +8,8 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <utility>
+#include <vector>
 
 #include "platform/bios/sector_disk.h"
 #include "platform/dos/dos.h"
@@ -23,8 +25,11 @@ class DiskImage : public SectorDisk {
    public:
     virtual ~SectorKeeper() = default;
     // NONE when the bytes from the offset on, as they are now, are kept, with what the write of the bytes
-    // will leave there. Else the write does not happen.
+    // will leave there. Else the write does not happen. What it keeps may wait for Commit, and the write
+    // waits with it.
     virtual DosError Keep(int64_t offset, ByteView bytes) = 0;
+    // Puts on the disk what Keep kept, before the writes that wait for it are made.
+    virtual DosError Commit() = 0;
   };
 
   // Null with errno set. A file that cannot be written is a write-protected disk.
@@ -48,8 +53,12 @@ class DiskImage : public SectorDisk {
   // The rest is for the file system, between a BeginTurn and its EndTurn. Turns nest.
   void BeginTurn(bool toWrite);
   void EndTurn();
-  // Until it is set to null, within the same turn, each Write first has its sectors kept by it.
-  void KeepSectorsWith(SectorKeeper* keeper) { keeper_ = keeper; }
+  // Until it is set to null, within the same turn, each Write first has its sectors kept by it, and waits
+  // until the keeper has put them on the disk, which it does at once for all that wait: at a Flush, a
+  // Restore, another keeper or the end of a turn, so that the writes of one operation of the file system
+  // cost one flush of the record. Reads find them written meanwhile. A failure to make them outside a Flush
+  // is given by the next Flush.
+  void KeepSectorsWith(SectorKeeper* keeper);
 
   FileIdentity HostFile() const { return hostFile_; }
   int64_t HostBirth() const { return hostBirth_; }
@@ -74,6 +83,10 @@ class DiskImage : public SectorDisk {
   void SetFileLock(int operation) const;
   void NoticeChanges();
   void StampOwnChanges();
+  // The writes that wait for their keeper, made once it has put what it kept on the disk.
+  DosError MakeWaitingWrites();
+  // The same where a failure can only be given later.
+  void MakeWaitingWritesNow();
 
   Descriptor file_;
   bool isDiskette_;
@@ -88,6 +101,10 @@ class DiskImage : public SectorDisk {
   int turns_ = 0;
   int volumeLocks_ = 0;
   bool hasWritten_ = false;
+  bool isUnflushed_ = false;  // written since the last flush
+  // By offset, in the order written.
+  std::vector<std::pair<int64_t, Bytes>> waiting_;
+  DosError lostWrites_ = DosError::NONE;
   ChangeStamp stamp_;
   FileIdentity hostFile_;
   int64_t size_ = 0;

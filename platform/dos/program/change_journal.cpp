@@ -190,7 +190,9 @@ DosError ChangeJournal::PutHeldThroughHere() {
   if (held_.IsEmpty()) return DosError::NONE;
   const int drive = held_.Drive();
   DriveRecord& record = records_[drive];
-  DosError error = Failed(record.broken) ? record.broken : record.record->Flush();
+  DosError error = Failed(record.broken)        ? record.broken
+                   : EntriesWaitForImage(drive) ? DosError::NONE
+                                                : record.record->Flush();
   if (Failed(error)) {
     NoteNoRoom(*drives_.Drives()[drive].undo, error);
     held_ = HeldWrites();
@@ -363,6 +365,7 @@ DosError ChangeJournal::Keep(const JournaledFile& named, UndoEntry entry, UndoRe
   Level& innermost = levels_.back();
   if (innermost.drive == named.drive && !innermost.keeper && !innermost.hasHadInner && ImageOf(named.drive))
     TakeTurn(innermost);
+  if (EntriesWaitForImage(named.drive)) wait = UndoRecord::Wait::FOR_NEXT;
   entry.style = style_;
   entry.path = named.path;
   const Result<UndoRecord*> record = RecordFor(named);
@@ -371,6 +374,10 @@ DosError ChangeJournal::Keep(const JournaledFile& named, UndoEntry entry, UndoRe
     return NoteNoRoom(*drives_.Drives()[named.drive].undo, error);
   records_[named.drive].logical.push_back(std::move(entry));
   return DosError::NONE;
+}
+
+bool ChangeJournal::EntriesWaitForImage(int drive) const {
+  return !levels_.empty() && levels_.back().drive == drive && levels_.back().keeper;
 }
 
 void ChangeJournal::TakeTurn(Level& level) {

@@ -2,7 +2,8 @@
 //
 // A change names a file. Within it, every write, cut, rename or delete of that file first keeps what it will
 // change, in the record of the outermost change for the file's drive: the length and bytes that it
-// overwrites (logical entries, which any file system can put back). On an image, the innermost change also
+// overwrites (logical entries, which any file system can put back); its writes and cuts wait, with their
+// entries, until one flush of the record can cover them all. On an image, the innermost change also
 // holds the image's write turn and keeps every sector before its first write, so that an end in the middle
 // of a write to the table, a directory or the data can be put back exactly. An outermost change, in which a
 // question may wait, takes the turn at the first write to its file; one nested in another, such as a cure
@@ -134,6 +135,9 @@ class ChangeJournal {
   DosError PutHeldThroughHere();
   // Notes an error of the undo folder that says that the machine folder is full.
   DosError NoteNoRoom(const DriveUndo& undo, DosError error);
+  // Whether the innermost change keeps the sectors of the drive's image, whose writes wait until the keeper
+  // has put the record's entries on the disk: then these may wait too.
+  bool EntriesWaitForImage(int drive) const;
   void TakeTurn(Level& level);
   // Ends the write turn that the change took at its begin, if it holds one.
   void ReleaseImage(Level& level);

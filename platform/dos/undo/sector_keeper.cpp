@@ -52,7 +52,8 @@ DosError RecordSectorKeeper::Keep(int64_t offset, ByteView written) {
   const Result<UndoRecord*> record = record_();
   if (!record) return record.Error();
   for (UndoEntry& entry : entries) {
-    if (const DosError error = (*record)->Append(entry); Failed(error)) return error;
+    if (const DosError error = (*record)->Append(entry, UndoRecord::Wait::FOR_NEXT); Failed(error))
+      return error;
     if (entry.kind == UndoKind::SECTORS) {
       Bytes& run = runs_[entry.offset] = entry.bytes;
       kept_.push_back(std::move(entry));
@@ -62,6 +63,11 @@ DosError RecordSectorKeeper::Keep(int64_t offset, ByteView written) {
     }
   }
   return DosError::NONE;
+}
+
+DosError RecordSectorKeeper::Commit() {
+  const Result<UndoRecord*> record = record_();
+  return record ? (*record)->Flush() : record.Error();
 }
 
 DosError RecordSectorKeeper::PutBack() {
@@ -76,7 +82,9 @@ DosError RecordSectorKeeper::Settle() {
   if (kept_.empty()) return DosError::NONE;
   const Result<UndoRecord*> record = record_();
   if (!record) return record.Error();
-  if (const DosError error = (*record)->Append({.kind = UndoKind::SECTORS_KEPT}); Failed(error)) return error;
+  if (const DosError error = (*record)->Append({.kind = UndoKind::SECTORS_KEPT}, UndoRecord::Wait::FOR_NEXT);
+      Failed(error))
+    return error;
   kept_.clear();
   runs_.clear();
   return DosError::NONE;
