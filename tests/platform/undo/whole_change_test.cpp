@@ -164,6 +164,21 @@ class WholeChange : public testing::TestWithParam<DriveKind> {
     return names;
   }
 
+  // At every host write, cut and flush of each operation in turn.
+  void ExpectEachCutToLeaveItWhole(HostFault cut) {
+    for (const Operation& operation : OPERATIONS) {
+      SCOPED_TRACE(operation.name);
+      ForEachNthFailure([&](int n) {
+        PutInfected();
+        const bool hasEnded = EndsInChild(
+            n, [&] { Change(*NewDos(), program, operation); }, cut);
+        NewDos()->Status(program);
+        EXPECT_NE(OutcomeOf(operation), Outcome::NEITHER);
+        return hasEnded;
+      });
+    }
+  }
+
   TempMachine machine;
   std::optional<TestImage> image;
   const Bytes host = Pattern(5000, 1);
@@ -219,34 +234,14 @@ TEST_P(WholeChange, AProgramEndedInTheMiddleIsPutBackByTheNextOne) {
 
 // A power cut loses what was not flushed, and may leave the record's last entry cut short.
 TEST_P(WholeChange, APowerCutLeavesTheFileAsBeforeOrChanged) {
-  for (const Operation& operation : OPERATIONS) {
-    SCOPED_TRACE(operation.name);
-    ForEachNthFailure([&](int n) {
-      PutInfected();
-      const bool hasEnded = EndsInChild(
-          n, [&] { Change(*NewDos(), program, operation); }, HostFault::POWER_CUT);
-      NewDos()->Status(program);
-      EXPECT_NE(OutcomeOf(operation), Outcome::NEITHER);
-      return hasEnded;
-    });
-  }
+  ExpectEachCutToLeaveItWhole(HostFault::POWER_CUT);
 }
 
 // The kernel may write a file back to the disk before it is flushed, so the entries of a change's writes are
 // on the disk before the first of them reaches the file: a power cut that finds every write to the user's
 // file on the disk, and loses what the record had not flushed, still leaves the file as before or changed.
 TEST_P(WholeChange, APowerCutAfterTheFileWasWrittenBackLeavesItAsBeforeOrChanged) {
-  for (const Operation& operation : OPERATIONS) {
-    SCOPED_TRACE(operation.name);
-    ForEachNthFailure([&](int n) {
-      PutInfected();
-      const bool hasEnded = EndsInChild(
-          n, [&] { Change(*NewDos(), program, operation); }, HostFault::POWER_CUT_AFTER_WRITE_BACK);
-      NewDos()->Status(program);
-      EXPECT_NE(OutcomeOf(operation), Outcome::NEITHER);
-      return hasEnded;
-    });
-  }
+  ExpectEachCutToLeaveItWhole(HostFault::POWER_CUT_AFTER_WRITE_BACK);
 }
 
 // A change holds its writes and cuts back until their entries can be flushed together; whatever reads the
