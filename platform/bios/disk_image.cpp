@@ -135,6 +135,7 @@ DosError DiskImage::Write(int64_t offset, ByteView bytes) {
 
 DosError DiskImage::Restore(int64_t offset, ByteView bytes) {
   if (!Holds(offset, bytes.size())) return DosError::SECTOR_NOT_FOUND;
+  const std::lock_guard lock(mutex_);
   MakeWaitingWritesNow();
   hasWritten_ = true;
   isUnflushed_ = true;
@@ -143,6 +144,8 @@ DosError DiskImage::Restore(int64_t offset, ByteView bytes) {
 }
 
 DosError DiskImage::Flush() {
+  // Outside a turn too, while another thread may be writing.
+  const std::lock_guard lock(mutex_);
   const DosError error = std::exchange(lostWrites_, DosError::NONE);
   if (Failed(error)) return error;
   if (const DosError made = MakeWaitingWrites(); Failed(made)) return made;
@@ -153,6 +156,7 @@ DosError DiskImage::Flush() {
 }
 
 void DiskImage::KeepSectorsWith(SectorKeeper* keeper) {
+  const std::lock_guard lock(mutex_);
   if (keeper != keeper_) MakeWaitingWritesNow();
   keeper_ = keeper;
 }
