@@ -144,39 +144,41 @@ std::optional<JournaledFile> ChangeJournal::Names(Volume& volume, const Absolute
   return named;
 }
 
-DosError ChangeJournal::Write(const JournaledFile& named, VolumeFile& file, int64_t position, ByteView bytes,
-                              std::optional<DosTimestamp> time) {
+DosError ChangeJournal::Write(const std::optional<JournaledFile>& named, VolumeFile& file, int64_t position,
+                              ByteView bytes, std::optional<DosTimestamp> time) {
   const int64_t end = position + static_cast<int64_t>(bytes.size());
-  if (!held_.MayJoin(file, position, end)) {
+  if (!named || !held_.MayJoin(file, position, end)) {
     if (const DosError error = PutHeldThroughHere(); Failed(error)) return error;
   }
+  if (!named) return file.WriteAt(position, bytes);
   const Result<int64_t> size = file.Size();
   if (!size) return size.Error();
   // One that makes the file longer may fail for want of room, which is said at once.
   if (end > *size) {
     const DosError error = PutHeldThroughHere();
-    const DosError kept = Failed(error) ? error : KeepBytes(named, file, position, end, end, bytes);
+    const DosError kept = Failed(error) ? error : KeepBytes(*named, file, position, end, end, bytes);
     return Failed(kept) ? kept : file.WriteAt(position, bytes);
   }
-  const DosError kept = KeepBytes(named, file, position, end, *size, bytes, UndoRecord::Wait::FOR_NEXT);
-  if (!Failed(kept)) held_.HoldWrite(named.drive, file, position, bytes, time);
+  const DosError kept = KeepBytes(*named, file, position, end, *size, bytes, UndoRecord::Wait::FOR_NEXT);
+  if (!Failed(kept)) held_.HoldWrite(named->drive, file, position, bytes, time);
   return kept;
 }
 
-DosError ChangeJournal::Resize(const JournaledFile& named, VolumeFile& file, int64_t length,
+DosError ChangeJournal::Resize(const std::optional<JournaledFile>& named, VolumeFile& file, int64_t length,
                                std::optional<DosTimestamp> time) {
-  if (!held_.MayJoin(file, length, INT64_MAX)) {
+  if (!named || !held_.MayJoin(file, length, INT64_MAX)) {
     if (const DosError error = PutHeldThroughHere(); Failed(error)) return error;
   }
+  if (!named) return file.Resize(length);
   const Result<int64_t> size = file.Size();
   if (!size) return size.Error();
   if (length >= *size) {
     const DosError error = PutHeldThroughHere();
-    const DosError kept = Failed(error) ? error : BeforeResize(named, file, length);
+    const DosError kept = Failed(error) ? error : BeforeResize(*named, file, length);
     return Failed(kept) ? kept : file.Resize(length);
   }
-  const DosError kept = KeepBytes(named, file, length, *size, length, {}, UndoRecord::Wait::FOR_NEXT);
-  if (!Failed(kept)) held_.HoldResize(named.drive, file, length, time);
+  const DosError kept = KeepBytes(*named, file, length, *size, length, {}, UndoRecord::Wait::FOR_NEXT);
+  if (!Failed(kept)) held_.HoldResize(named->drive, file, length, time);
   return kept;
 }
 

@@ -66,14 +66,14 @@ class ChangeJournal {
   std::optional<JournaledFile> Names(Volume& volume, const Place& place) {
     return levels_.empty() || !place.entry ? std::nullopt : Names(volume, place.Path(style_));
   }
-  // A write or cut of a file that a change names, which keeps what it will overwrite. One that leaves the
+  // A write or cut of a file, which keeps what it will overwrite when a change names it. One that leaves the
   // file no longer is held back, its entry waiting for the flush that puts the entries of all those held on
   // the disk before the first of them is made: at the next operation of a drive but another write or cut of
   // the file that may join them (HoldsWritesOf), or at the change's begin or end. Its failure then ends the
   // change as not kept. The time is the one that the file is to keep after it.
-  DosError Write(const JournaledFile& named, VolumeFile& file, int64_t position, ByteView bytes,
-                 std::optional<DosTimestamp> time);
-  DosError Resize(const JournaledFile& named, VolumeFile& file, int64_t length,
+  DosError Write(const std::optional<JournaledFile>& named, VolumeFile& file, int64_t position,
+                 ByteView bytes, std::optional<DosTimestamp> time);
+  DosError Resize(const std::optional<JournaledFile>& named, VolumeFile& file, int64_t length,
                   std::optional<DosTimestamp> time);
   bool HoldsWritesOf(const VolumeFile& file) const { return held_.AreOf(file); }
   // Makes those held back, from outside every operation of a drive.

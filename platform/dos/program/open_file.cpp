@@ -75,8 +75,7 @@ int32_t OpenFile::Write(ByteView bytes) {
     return -1;
   }
   if (!Change([&](const std::optional<JournaledFile>& named) {
-        return named ? journal_.Write(*named, *file_, position_, bytes, heldTime_)
-                     : file_->WriteAt(position_, bytes);
+        return journal_.Write(named, *file_, position_, bytes, heldTime_);
       }))
     return -1;
   position_ += static_cast<int32_t>(bytes.size());
@@ -105,7 +104,7 @@ int32_t OpenFile::Length() {
 bool OpenFile::Truncate(int32_t length) {
   if (length < 0) return drives_.Fail(DosError::ACCESS_DENIED);
   return Change([&](const std::optional<JournaledFile>& named) {
-    return named ? journal_.Resize(*named, *file_, length, heldTime_) : file_->Resize(length);
+    return journal_.Resize(named, *file_, length, heldTime_);
   });
 }
 
