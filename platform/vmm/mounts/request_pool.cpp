@@ -4,6 +4,7 @@
 #include <sys/eventfd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
@@ -47,6 +48,8 @@ std::optional<ThreadSignals> SignalsOf(pid_t thread) {
   }
   return signals;
 }
+
+constexpr std::chrono::microseconds LOOK_FOR_NEXT_REQUEST{50};
 
 }  // namespace
 
@@ -94,12 +97,16 @@ Descriptor RequestPool::NewWatch() const {
 
 void RequestPool::Serve(const Descriptor& watch) {
   fuse_buf buffer{};
+  bool served = false;
   while (true) {
-    epoll_event event{};
-    if (epoll_wait(watch.Get(), &event, 1, -1) != 1) continue;
-    if (event.data.fd == stop_.Get()) break;
-
-    const int length = fuse_session_receive_buf(&session_, &buffer);
+    int length = served ? AwaitNextBriefly(buffer) : -EAGAIN;
+    served = false;
+    if (length == -EAGAIN) {
+      epoll_event event{};
+      if (epoll_wait(watch.Get(), &event, 1, -1) != 1) continue;
+      if (event.data.fd == stop_.Get()) break;
+      length = fuse_session_receive_buf(&session_, &buffer);
+    }
     if (length <= 0 && length != -EAGAIN && length != -EINTR) {
       if (!unmounted_.exchange(true)) onUnmounted_();
       break;
@@ -109,8 +116,22 @@ void RequestPool::Serve(const Descriptor& watch) {
     NoteBusy();
     fuse_session_process_buf(&session_, &buffer);
     NoteIdle();
+    served = true;
   }
   std::free(buffer.mem);
+}
+
+// A program that has just had an answer often asks again at once: the close of the file, the next open. One
+// thread at a time looks for that for a moment before it goes to sleep, which spares the request a wake.
+int RequestPool::AwaitNextBriefly(fuse_buf& buffer) {
+  if (spinning_.exchange(true)) return -EAGAIN;
+  const auto until = std::chrono::steady_clock::now() + LOOK_FOR_NEXT_REQUEST;
+  int length = -EAGAIN;
+  while (length == -EAGAIN && std::chrono::steady_clock::now() < until) {
+    length = fuse_session_receive_buf(&session_, &buffer);
+  }
+  spinning_ = false;
+  return length;
 }
 
 void RequestPool::AddThread() {

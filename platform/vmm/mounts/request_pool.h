@@ -30,6 +30,7 @@ class RequestPool {
  private:
   Descriptor NewWatch() const;
   void Serve(const Descriptor& watch);
+  int AwaitNextBriefly(fuse_buf& buffer);
   void AddThread();
   void NoteBusy();
   void NoteIdle();
@@ -37,6 +38,7 @@ class RequestPool {
   fuse_session& session_;
   std::function<void()> onUnmounted_;
   std::atomic<bool> unmounted_ = false;
+  std::atomic<bool> spinning_ = false;
   Descriptor stop_;
 
   std::mutex mutex_;
