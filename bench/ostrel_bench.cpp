@@ -142,6 +142,8 @@ void RunBenchmarks(Scoreboard& scoreboard) {
                  SMALL_PROGRAMS);
   scoreboard.Add("Opening a program while 31 other readers open others", "one reader alone",
                  TimeManyReaders(watched), 2);
+  // The kernel's own share of that: the same readers in the plain folder.
+  scoreboard.Compare("The same in a plain folder", "one reader alone there", TimeManyReaders(plain));
   scoreboard.Add("Opening, reading and closing a monitored file", "an unmonitored one through the same mount",
                  TimeBoth([&] { ReadFiles(folder, ".EXE"); }, [&] { ReadFiles(folder, ".DAT"); }, ROUNDS), 2,
                  OPENS);

@@ -50,6 +50,13 @@ void Scoreboard::Add(const std::string& what, const std::string& floorName, Timi
   std::fflush(stdout);
 }
 
+void Scoreboard::Compare(const std::string& what, const std::string& floorName, Timing timing) {
+  std::printf("%s\n  %s against %s (%s): ratio %.2f, for comparison\n", what.c_str(),
+              DurationText(timing.figure).c_str(), DurationText(timing.floor).c_str(), floorName.c_str(),
+              timing.figure / timing.floor);
+  std::fflush(stdout);
+}
+
 void Scoreboard::AddAmount(const std::string& what, double amount, double aim, const char* unit) {
   const bool isMet = amount <= aim;
   meetsAllAims_ = meetsAllAims_ && isMet;

@@ -22,6 +22,8 @@ class Scoreboard {
  public:
   // Prints a line. The aim is the highest ratio that will do; the times are shown for one of `count` items.
   void Add(const std::string& what, const std::string& floorName, Timing timing, double aim, int count = 1);
+  // A ratio that has no aim of its own, shown beside another so that its aim can be judged.
+  void Compare(const std::string& what, const std::string& floorName, Timing timing);
   // For an aim that is an amount rather than a ratio.
   void AddAmount(const std::string& what, double amount, double aim, const char* unit);
   bool MeetsAllAims() const { return meetsAllAims_; }
