@@ -57,22 +57,28 @@ DosError UndoRecord::Append(const UndoEntry& entry, Wait wait) {
   }
   const Bytes bytes = EncodeUndoEntry(entry);
   // Once it holds the entry, so that a look at it after the folder's new time finds the change.
-  if (WriteFully(file_, end_, bytes) && (end_ > 0 || Stir(*folder_)) &&
-      (wait == Wait::FOR_NEXT || fdatasync(file_.Get()) == 0)) {
+  const bool isWritten = WriteFully(file_, end_, bytes) && (end_ > 0 || Stir(*folder_));
+  if (isWritten && (wait == Wait::FOR_NEXT || fdatasync(file_.Get()) == 0)) {
     end_ += static_cast<int64_t>(bytes.size());
     isWaiting_ = wait == Wait::FOR_NEXT;
     return DosError::NONE;
   }
   const DosError error = LastHostError(DosError::WRITE_FAULT);
-  // Whatever part of it is there must not stand before the next entry.
-  if (ftruncate(file_.Get(), end_) != 0) isSound_ = false;
+  // Whatever part of it is there must not stand before the next entry; and a flush that failed may have
+  // lost those that waited for it.
+  const bool hasLostWaiting = isWritten && isWaiting_;
+  if (ftruncate(file_.Get(), end_) != 0 || hasLostWaiting) isSound_ = false;
   return error;
 }
 
 DosError UndoRecord::Flush() {
   if (!isSound_) return DosError::WRITE_FAULT;
   if (!isWaiting_) return DosError::NONE;
-  if (fdatasync(file_.Get()) != 0) return LastHostError(DosError::WRITE_FAULT);
+  if (fdatasync(file_.Get()) != 0) {
+    // The disk may have dropped what waited, and the next flush would not say so.
+    isSound_ = false;
+    return LastHostError(DosError::WRITE_FAULT);
+  }
   isWaiting_ = false;
   return DosError::NONE;
 }
@@ -106,6 +112,7 @@ DosError UndoRecord::Empty() {
   if (ftruncate(file_.Get(), 0) != 0) return LastHostError(DosError::WRITE_FAULT);
   end_ = 0;
   hasTornTail_ = false;
+  isWaiting_ = true;
   return DosError::NONE;
 }
 

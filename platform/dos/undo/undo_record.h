@@ -33,10 +33,12 @@ class UndoRecord {
   // Whether it still has a name in its folder.
   bool IsLinked() const;
   // On the disk when it returns NONE, with those before it; one that is to go there only with the next may
-  // wait. A failure leaves the record as it was, or with a last entry that reads as never made.
+  // wait. A failure leaves the record as it was, or with a last entry that reads as never made; one of a
+  // flush while others waited leaves it refusing every entry and flush after, as those may be lost.
   enum class Wait { NO, FOR_NEXT };
   DosError Append(const UndoEntry& entry, Wait wait = Wait::NO);
-  // Puts on the disk the entries that waited for it, in one flush.
+  // Puts on the disk the entries that waited for it, and the emptying, in one flush. One that fails leaves
+  // the record refusing every entry and flush after.
   DosError Flush();
   // None when the record is damaged. A last entry cut short by a crash is left out, and cut off before the
   // next entry is appended, so that it never stands before that one.
@@ -59,7 +61,7 @@ class UndoRecord {
   std::string name_;
   int64_t end_;
   bool hasTornTail_ = false;  // the file goes on past end_ with a last entry cut short
-  bool isWaiting_ = false;    // entries wait for the next flush
+  bool isWaiting_ = false;    // entries or the emptying wait for the next flush
   bool isSound_ = true;       // false once a failed entry could not be taken away again
 };
 
