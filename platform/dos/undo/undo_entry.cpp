@@ -94,6 +94,23 @@ bool IsAllZeros(ByteView bytes) {
   return std::all_of(bytes.begin(), bytes.end(), [](uint8_t byte) { return byte == 0; });
 }
 
+// The least that the kernel writes back of a file at once.
+constexpr size_t PAGE = 4096;
+
+// Whether a page of the record, where the entry at the offset was to lie, holds only zeros from that offset
+// on: entries that wait for one flush may span pages, which the kernel may write back in any order, and a
+// power cut can then leave a page of them lost and later ones whole. None of the writes that waited for that
+// flush was made.
+bool HasLostPage(ByteView rest, size_t at, uint64_t length) {
+  const size_t recordEnd = at + rest.size();
+  const size_t end = at + static_cast<size_t>(std::min<uint64_t>(std::max<uint64_t>(length, 1), rest.size()));
+  for (size_t from = at; from < end; from = (from / PAGE + 1) * PAGE) {
+    const size_t to = std::min((from / PAGE + 1) * PAGE, recordEnd);
+    if (IsAllZeros(rest.Sub(from - at, to - from))) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 uint32_t SumOfWritten(ByteView bytes) { return ~AddToCrc(0xFFFFFFFF, bytes); }
@@ -177,8 +194,10 @@ std::optional<std::vector<UndoEntry>> DecodeUndoEntries(ByteView record, size_t*
     const bool isWhole = (record.U32(0) == MAGIC || record.U32(0) == MAGIC_2) && record.Has(0, length) &&
                          IsKnownKind(record.U8(KIND)) && record.U32(SUM) == SumOf(record.Sub(0, length));
     if (!isWhole) {
-      // Only the last entry can have been cut short, and a crash may also leave zeros behind it.
-      const bool isTorn = record.size() <= length || record.size() < headLength || IsAllZeros(record);
+      // Only the last entry can have been cut short, and a crash may also leave zeros behind it, or in the
+      // place of a page of it.
+      const bool isTorn = record.size() <= length || record.size() < headLength || IsAllZeros(record) ||
+                          HasLostPage(record, fullLength - record.size(), length);
       return isTorn ? std::optional(entries) : std::nullopt;
     }
     UndoEntry& entry = entries.emplace_back(ReadWholeEntry(record, headLength));

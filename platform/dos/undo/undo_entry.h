@@ -65,7 +65,8 @@ Bytes EncodeUndoEntry(const UndoEntry& entry);
 uint32_t SumOfWritten(ByteView bytes);
 // All entries of a record. None when it is damaged: an entry that fails its check is followed by more, or one
 // holds what no change could have written. The whole length is where the whole entries end, before a last one
-// that was cut short.
+// that was cut short, or before the first that a lost page of the record cut through: what follows that page
+// waited for the same flush, which never came.
 std::optional<std::vector<UndoEntry>> DecodeUndoEntries(ByteView record, size_t* wholeLength = nullptr);
 
 }  // namespace kavalon

@@ -49,6 +49,34 @@ TEST(UndoEntries, ALastEntryCutShortWasNeverMade) {
   EXPECT_EQ(DecodeUndoEntries(scrambledEnd).value().size(), 2u);
 }
 
+// Entries that waited for one flush span pages, which the kernel may write back in any order: a page of them
+// lost reads as zeros, and the record ends before the entry that it cut through, with all after it.
+TEST(UndoEntries, APageLostBeforeWholeEntriesEndsTheRecordThere) {
+  Bytes record = ThreeEntries();
+  const size_t secondStart =
+      EncodeUndoEntry({.kind = UndoKind::BEGIN, .style = NameStyle::LONG, .path = "\\GAMES\\Chess.exe"})
+          .size();
+  Append(record,
+         EncodeUndoEntry(
+             {.kind = UndoKind::BYTES, .path = "\\GAME.EXE", .length = 9000, .bytes = Bytes(7000, 0x5A)}));
+  Append(record, EncodeUndoEntry({.kind = UndoKind::SECTORS, .offset = 512, .bytes = Bytes(512, 0xF6)}));
+  const size_t fourthStart = ThreeEntries().size();
+  ASSERT_GT(record.size(), 8192u);
+  struct Lost {
+    size_t from, to, entries, wholeLength;
+  };
+  for (const Lost& lost : {Lost{4096, 8192, 3, fourthStart}, Lost{secondStart, 4096, 1, secondStart}}) {
+    Bytes torn = record;
+    std::fill(torn.begin() + static_cast<ptrdiff_t>(lost.from),
+              torn.begin() + static_cast<ptrdiff_t>(lost.to), 0);
+    size_t wholeLength = 0;
+    const std::optional<std::vector<UndoEntry>> entries = DecodeUndoEntries(torn, &wholeLength);
+    ASSERT_TRUE(entries) << lost.from;
+    EXPECT_EQ(entries->size(), lost.entries) << lost.from;
+    EXPECT_EQ(wholeLength, lost.wholeLength) << lost.from;
+  }
+}
+
 TEST(UndoEntries, ADamagedEntryBeforeOthersSpoilsTheRecord) {
   for (const size_t place : {size_t{0}, size_t{4}, size_t{40}, size_t{100}}) {
     Bytes damaged = ThreeEntries();

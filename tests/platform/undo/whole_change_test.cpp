@@ -244,6 +244,15 @@ TEST_P(WholeChange, APowerCutAfterTheFileWasWrittenBackLeavesItAsBeforeOrChanged
   ExpectEachCutToLeaveItWhole(HostFault::POWER_CUT_AFTER_WRITE_BACK);
 }
 
+// The entries that wait for one flush span pages, and the kernel may write the later ones back first: a
+// record that a power cut leaves with its first unflushed page lost and the rest whole is torn at that page,
+// as none of the writes that waited for the flush were made.
+TEST_P(WholeChange, APowerCutThatLostTheFirstPageOfWhatWaitedLeavesTheFileAsBeforeOrChanged) {
+  testing::internal::CaptureStderr();
+  ExpectEachCutToLeaveItWhole(HostFault::POWER_CUT_FIRST_PAGE_LOST);
+  EXPECT_THAT(testing::internal::GetCapturedStderr(), testing::Not(testing::HasSubstr("damaged")));
+}
+
 // A change holds its writes and cuts back until their entries can be flushed together; whatever reads the
 // file meanwhile finds them made, through the handle that wrote and through another.
 TEST_P(WholeChange, WhatAChangeWroteIsWhatReadsWithinItFind) {

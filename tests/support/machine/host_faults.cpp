@@ -119,15 +119,23 @@ class Durability {
     close(found->second.file);
     files_.erase(found);
   }
-  // Every file as durable, with half of what was appended to it after; or only the undo records.
-  void CutPower(bool onlyUndoRecords) {
+  // Every file as durable, with half of what was appended to it after; or only the undo records; or with
+  // what was appended after but for its first page.
+  void CutPower(HostFault cut) {
     const std::lock_guard lock(mutex_);
     for (auto& [key, unflushed] : files_) {
-      if (onlyUndoRecords && !unflushed.isUndoRecord) continue;
+      if (cut == HostFault::POWER_CUT_AFTER_WRITE_BACK && !unflushed.isUndoRecord) continue;
       RealFtruncate(unflushed.file, unflushed.length);
       for (const auto& [page, bytes] : unflushed.pages)
         RealPwrite(unflushed.file, bytes.data(), bytes.size(), page * Unflushed::PAGE);
-      RealPwrite(unflushed.file, unflushed.tail.data(), unflushed.tail.size() / 2, unflushed.length);
+      if (cut != HostFault::POWER_CUT_FIRST_PAGE_LOST) {
+        RealPwrite(unflushed.file, unflushed.tail.data(), unflushed.tail.size() / 2, unflushed.length);
+        continue;
+      }
+      const off_t secondPage = (unflushed.length / Unflushed::PAGE + 1) * Unflushed::PAGE;
+      const auto lost = static_cast<size_t>(secondPage - unflushed.length);
+      if (unflushed.tail.size() > lost)
+        RealPwrite(unflushed.file, unflushed.tail.data() + lost, unflushed.tail.size() - lost, secondPage);
     }
   }
 
@@ -141,14 +149,15 @@ Durability& TheDurability() {
   return durability;
 }
 
+bool IsPowerCut(HostFault fault) { return fault != HostFault::FAIL && fault != HostFault::END_PROCESS; }
+
 // Counts a call; false when it is to fail, with errno set.
 bool MayProceed() {
   Arming& arming = TheArming();
   if (!arming.armed.load()) return true;
   const int call = ++arming.calls;
   if (call < arming.nth || call - arming.nth >= arming.times) return true;
-  if (arming.fault == HostFault::POWER_CUT || arming.fault == HostFault::POWER_CUT_AFTER_WRITE_BACK)
-    TheDurability().CutPower(arming.fault == HostFault::POWER_CUT_AFTER_WRITE_BACK);
+  if (IsPowerCut(arming.fault)) TheDurability().CutPower(arming.fault);
   if (arming.fault != HostFault::FAIL) _exit(ArmedHostFaults::EXIT_CODE);
   errno = arming.error;
   return false;
@@ -156,8 +165,7 @@ bool MayProceed() {
 
 bool IsPowerCutArmed() {
   const Arming& arming = TheArming();
-  return arming.armed.load() &&
-         (arming.fault == HostFault::POWER_CUT || arming.fault == HostFault::POWER_CUT_AFTER_WRITE_BACK);
+  return arming.armed.load() && IsPowerCut(arming.fault);
 }
 
 // A write or cut that is to go ahead, as the disk will hold it until the file's next flush.

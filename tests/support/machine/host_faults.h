@@ -30,6 +30,9 @@ enum class HostFault {
   // As POWER_CUT, after the kernel wrote every other file back to the disk ahead of its flush: only the
   // undo records (the files of a folder named undo) lose what was not flushed.
   POWER_CUT_AFTER_WRITE_BACK,
+  // As POWER_CUT, after the kernel wrote back the later pages of what was appended to each file since its
+  // last flush, but not the first: that page is lost, and reads as zeros, the rest kept.
+  POWER_CUT_FIRST_PAGE_LOST,
 };
 
 // Only one is armed at a time.
