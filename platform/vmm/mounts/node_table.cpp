@@ -198,6 +198,10 @@ std::vector<std::string> NodeTable::OtherNamesOf(fuse_ino_t id, pid_t thread) {
     if (!(name == used)) others.push_back(name.text);
     if (!name.targetName.empty()) others.push_back(name.targetName);
   }
+  // A program that asked for a program's name must not be served the file unscanned because another
+  // renamed it between the lookup and the open.
+  const LastLookup& last = LastLookupOf(thread);
+  if (last.thread == thread && last.id == id && last.asked != used.text) others.push_back(last.asked);
   return others;
 }
 
@@ -229,7 +233,7 @@ int NodeTable::Lookup(fuse_ino_t parent, const char* name, pid_t thread, fuse_en
   }
   const std::lock_guard lock(mutex_);
   Enter(looked, entry, beyondLink);
-  LastLookupOf(thread) = {thread, looked, entry.ino};
+  LastLookupOf(thread) = {thread, looked, entry.ino, name};
   return 0;
 }
 

@@ -116,6 +116,8 @@ class NodeTable {
     pid_t thread = 0;
     Name name;
     fuse_ino_t id = 0;  // of the file that the name led to then
+    // What the program asked for, which its open is judged by too when the file has been renamed since.
+    std::string asked;
   };
   static constexpr size_t REMEMBERED_THREADS = 1024;
 

@@ -40,6 +40,15 @@ bool LinkAndRename(const fs::path& folder, int swapper, ByteView bytes) {
          rename(linked.c_str(), (folder / TARGET).c_str()) == 0;
 }
 
+// The file comes under the target's name and leaves it again for one that is not watched, so that the name
+// that a reader looked up may be gone before its open. Another swapper may have taken it away first.
+bool RenameInAndAway(const fs::path& folder, int swapper, ByteView bytes) {
+  const fs::path draft = folder / ("a" + std::to_string(swapper) + ".tmp");
+  const fs::path target = folder / TARGET;
+  return PutNew(draft, bytes) && rename(draft.c_str(), target.c_str()) == 0 &&
+         (rename(target.c_str(), draft.c_str()) == 0 || errno == ENOENT);
+}
+
 // What the swappers and the readers did while they ran side by side.
 struct Tally {
   int swaps = 0, failedSwaps = 0, refused = 0, cleanReads = 0, infectedReads = 0;
@@ -96,6 +105,7 @@ constexpr SwapCase SWAPS[] = {
     {"WriteAndRenameOutside", WriteAndRename, false},
     {"LinkAndRenameOutside", LinkAndRename, false},
     {"LinkAndRenameThroughTheMount", LinkAndRename, true},
+    {"RenameInAndAwayThroughTheMount", RenameInAndAway, true},
 };
 
 class Swaps : public OstrelSwapTest,
