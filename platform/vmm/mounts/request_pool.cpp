@@ -134,14 +134,17 @@ int RequestPool::AwaitNextBriefly(fuse_buf& buffer) {
   return length;
 }
 
+// The new thread is counted idle before it runs: a request that it took before the count would find none
+// idle, and no thread would be added for the next one.
 void RequestPool::AddThread() {
   Descriptor watch = NewWatch();
   if (!watch) return;
+  ++idleThreads_;
   try {
     threads_.emplace_back([this, watch = std::move(watch)] { Serve(watch); });
-    ++idleThreads_;
   } catch (const std::system_error&) {
     // The system has no thread to spare: the next request waits for one of ours.
+    --idleThreads_;
   }
 }
 
