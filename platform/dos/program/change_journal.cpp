@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "platform/dos/undo/put_back.h"
+#include "platform/dos/undo/undo_entry.h"
 
 namespace kavalon {
 namespace {
@@ -159,9 +160,16 @@ DosError ChangeJournal::Write(const std::optional<JournaledFile>& named, VolumeF
     const DosError kept = Failed(error) ? error : KeepBytes(*named, file, position, end, end, bytes);
     return Failed(kept) ? kept : file.WriteAt(position, bytes);
   }
-  const DosError kept = KeepBytes(*named, file, position, end, *size, bytes, UndoRecord::Wait::FOR_NEXT);
-  if (!Failed(kept)) held_.HoldWrite(named->drive, file, position, bytes, time);
-  return kept;
+  // An entry for each page of the file that it covers.
+  for (int64_t from = position; from < end; from = NextHostPage(from)) {
+    const int64_t to = std::min(NextHostPage(from), end);
+    const ByteView piece = bytes.Sub(static_cast<size_t>(from - position), static_cast<size_t>(to - from));
+    if (const DosError kept = KeepBytes(*named, file, from, to, *size, piece, UndoRecord::Wait::FOR_NEXT);
+        Failed(kept))
+      return kept;
+  }
+  held_.HoldWrite(named->drive, file, position, bytes, time);
+  return DosError::NONE;
 }
 
 DosError ChangeJournal::Resize(const std::optional<JournaledFile>& named, VolumeFile& file, int64_t length,

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/dos/undo/undo_entry.h"
+
 namespace kavalon {
 namespace {
 
@@ -38,9 +40,9 @@ DosError RecordSectorKeeper::Keep(int64_t offset, ByteView written) {
       at = run->first + static_cast<int64_t>(run->second.size());
       continue;
     }
-    // A run of sectors that are not kept yet, in one entry.
+    // A run of sectors that are not kept yet, within one page of the image, in one entry.
     int64_t next = at + sectorLength;
-    while (next < end && runOf(next) == runs_.end()) next += sectorLength;
+    while (next < end && next % HOST_PAGE != 0 && runOf(next) == runs_.end()) next += sectorLength;
     Bytes bytes(static_cast<size_t>(std::min(next, image_.Size()) - at));
     if (const DosError error = image_.Read(at, bytes); Failed(error)) return error;
     Bytes after = bytes;

@@ -94,9 +94,6 @@ bool IsAllZeros(ByteView bytes) {
   return std::all_of(bytes.begin(), bytes.end(), [](uint8_t byte) { return byte == 0; });
 }
 
-// The least that the kernel writes back of a file at once.
-constexpr size_t PAGE = 4096;
-
 // Whether a page of the record, where the entry at the offset was to lie, holds only zeros from that offset
 // on: entries that wait for one flush may span pages, which the kernel may write back in any order, and a
 // power cut can then leave a page of them lost and later ones whole. None of the writes that waited for that
@@ -104,8 +101,8 @@ constexpr size_t PAGE = 4096;
 bool HasLostPage(ByteView rest, size_t at, uint64_t length) {
   const size_t recordEnd = at + rest.size();
   const size_t end = at + static_cast<size_t>(std::min<uint64_t>(std::max<uint64_t>(length, 1), rest.size()));
-  for (size_t from = at; from < end; from = (from / PAGE + 1) * PAGE) {
-    const size_t to = std::min((from / PAGE + 1) * PAGE, recordEnd);
+  for (size_t from = at; from < end; from = static_cast<size_t>(NextHostPage(static_cast<int64_t>(from)))) {
+    const size_t to = std::min(static_cast<size_t>(NextHostPage(static_cast<int64_t>(from))), recordEnd);
     if (IsAllZeros(rest.Sub(from - at, to - from))) return true;
   }
   return false;

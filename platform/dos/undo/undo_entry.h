@@ -60,6 +60,12 @@ struct UndoEntry {
   }
 };
 
+// The least that the kernel writes back of a file at once, from an offset that is a multiple of it. Pages
+// of a file may reach the disk ahead of its flush in any order, so what a change keeps of one run of bytes
+// that spans pages has an entry for each, which a power cut finds either as it was or as the change left it.
+constexpr int64_t HOST_PAGE = 4096;
+constexpr int64_t NextHostPage(int64_t offset) { return (offset / HOST_PAGE + 1) * HOST_PAGE; }
+
 Bytes EncodeUndoEntry(const UndoEntry& entry);
 // The sum that an entry keeps of what a change wrote.
 uint32_t SumOfWritten(ByteView bytes);

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <csignal>
 #include <functional>
+#include <span>
 #include <stdexcept>
 #include <thread>
 
@@ -73,13 +74,13 @@ Bytes Pattern(size_t length, uint8_t seed) {
 }
 
 // What a prepended virus's cure does: the host moves to the front, in pieces, and the rest is cut off.
-bool RemoveLeadingBytes(Dos& dos, const std::string& path, size_t count) {
+bool RemoveLeadingBytes(Dos& dos, const std::string& path, size_t count, size_t piece = 1024) {
   const std::optional<std::string> whole = ReadWholeFile(dos, path);
   if (!whole || whole->size() < count) return false;
   const ByteView host = AsBytes(*whole).Sub(count);
   DosFile file(dos, path, FileAccess::READ_WRITE);
-  for (size_t at = 0; file && at < host.size(); at += 1024) {
-    if (!file.WriteAt(static_cast<int32_t>(at), host.Sub(at, 1024))) return false;
+  for (size_t at = 0; file && at < host.size(); at += piece) {
+    if (!file.WriteAt(static_cast<int32_t>(at), host.Sub(at, piece))) return false;
   }
   return file && file.Truncate(static_cast<int32_t>(host.size())) && file.Close();
 }
@@ -165,8 +166,8 @@ class WholeChange : public testing::TestWithParam<DriveKind> {
   }
 
   // At every host write, cut and flush of each operation in turn.
-  void ExpectEachCutToLeaveItWhole(HostFault cut) {
-    for (const Operation& operation : OPERATIONS) {
+  void ExpectEachCutToLeaveItWhole(HostFault cut, std::span<const Operation> operations = OPERATIONS) {
+    for (const Operation& operation : operations) {
       SCOPED_TRACE(operation.name);
       ForEachNthFailure([&](int n) {
         PutInfected();
@@ -251,6 +252,17 @@ TEST_P(WholeChange, APowerCutThatLostTheFirstPageOfWhatWaitedLeavesTheFileAsBefo
   testing::internal::CaptureStderr();
   ExpectEachCutToLeaveItWhole(HostFault::POWER_CUT_FIRST_PAGE_LOST);
   EXPECT_THAT(testing::internal::GetCapturedStderr(), testing::Not(testing::HasSubstr("damaged")));
+}
+
+// The kernel may write back some pages of a file ahead of its flush and not others, so that a write that
+// spans pages is found in part made: each file is still left as before or changed.
+TEST_P(WholeChange, APowerCutAfterSomePagesWereWrittenBackLeavesTheFileAsBeforeOrChanged) {
+  ExpectEachCutToLeaveItWhole(HostFault::POWER_CUT_ODD_PAGES_WRITTEN_BACK);
+  const Operation wholeCure[] = {
+      {"cure of a prepended virus in one write", [](Dos& dos, const std::string& path) {
+         return RemoveLeadingBytes(dos, path, VIRUS_LENGTH, SIZE_MAX);
+       }}};
+  ExpectEachCutToLeaveItWhole(HostFault::POWER_CUT_ODD_PAGES_WRITTEN_BACK, wholeCure);
 }
 
 // A change holds its writes and cuts back until their entries can be flushed together; whatever reads the

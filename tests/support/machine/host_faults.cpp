@@ -120,14 +120,20 @@ class Durability {
     files_.erase(found);
   }
   // Every file as durable, with half of what was appended to it after; or only the undo records; or with
-  // what was appended after but for its first page.
+  // what was appended after but for its first page; or with the odd pages written since as they are.
   void CutPower(HostFault cut) {
     const std::lock_guard lock(mutex_);
     for (auto& [key, unflushed] : files_) {
       if (cut == HostFault::POWER_CUT_AFTER_WRITE_BACK && !unflushed.isUndoRecord) continue;
+      const std::map<off_t, std::string> written = cut == HostFault::POWER_CUT_ODD_PAGES_WRITTEN_BACK
+                                                       ? OddPagesWritten(unflushed)
+                                                       : std::map<off_t, std::string>();
       RealFtruncate(unflushed.file, unflushed.length);
       for (const auto& [page, bytes] : unflushed.pages)
         RealPwrite(unflushed.file, bytes.data(), bytes.size(), page * Unflushed::PAGE);
+      for (const auto& [page, bytes] : written)
+        RealPwrite(unflushed.file, bytes.data(), bytes.size(), page * Unflushed::PAGE);
+      if (cut == HostFault::POWER_CUT_ODD_PAGES_WRITTEN_BACK) continue;
       if (cut != HostFault::POWER_CUT_FIRST_PAGE_LOST) {
         RealPwrite(unflushed.file, unflushed.tail.data(), unflushed.tail.size() / 2, unflushed.length);
         continue;
@@ -140,6 +146,22 @@ class Durability {
   }
 
  private:
+  // Those of the pages written since the last flush, or past its length then, that have an odd number, as
+  // they are now.
+  static std::map<off_t, std::string> OddPagesWritten(const Unflushed& unflushed) {
+    std::map<off_t, std::string> written;
+    struct stat status {};
+    if (fstat(unflushed.file, &status) != 0) return written;
+    for (off_t page = 1; page * Unflushed::PAGE < status.st_size; page += 2) {
+      if (!unflushed.pages.contains(page) && (page + 1) * Unflushed::PAGE <= unflushed.length) continue;
+      std::string& bytes = written[page];
+      bytes.resize(static_cast<size_t>(std::min(Unflushed::PAGE, status.st_size - page * Unflushed::PAGE)));
+      bytes.resize(static_cast<size_t>(
+          std::max<ssize_t>(pread(unflushed.file, bytes.data(), bytes.size(), page * Unflushed::PAGE), 0)));
+    }
+    return written;
+  }
+
   std::mutex mutex_;
   std::map<std::pair<dev_t, ino_t>, Unflushed> files_;
 };

@@ -33,6 +33,9 @@ enum class HostFault {
   // As POWER_CUT, after the kernel wrote back the later pages of what was appended to each file since its
   // last flush, but not the first: that page is lost, and reads as zeros, the rest kept.
   POWER_CUT_FIRST_PAGE_LOST,
+  // As POWER_CUT, after the kernel wrote back the odd pages of each file that were written since its last
+  // flush, as they are now, but not the even ones.
+  POWER_CUT_ODD_PAGES_WRITTEN_BACK,
 };
 
 // Only one is armed at a time.
