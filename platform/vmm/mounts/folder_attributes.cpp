@@ -4,6 +4,7 @@
 #include <sys/xattr.h>
 
 #include <array>
+#include <chrono>
 #include <vector>
 
 #include "platform/posix/change_stamp.h"
@@ -101,10 +102,9 @@ int RemoveExtended(const Descriptor& file, fuse_req_t, const char* name) {
 // Cures and the log change files beneath the mount, and a link may point elsewhere at any time. A file of
 // several names must be looked up each time, so that the hook learns which of them a program means.
 double SecondsToKeepStatus(Folder& folder, fuse_ino_t id, const struct stat& status) {
-  constexpr double SETTLED_FILE_SECONDS = 1.0;
   const bool keeps = S_ISREG(status.st_mode) && status.st_nlink == 1 && ChangeStamp(status).IsSettled() &&
                      !folder.nodes.IsBeyondLink(id);
-  return keeps ? SETTLED_FILE_SECONDS : 0;
+  return keeps ? std::chrono::duration<double>(NodeTable::SETTLED_FILE_KEPT).count() : 0;
 }
 
 void AddAttributeOperations(fuse_lowlevel_ops& operations) {

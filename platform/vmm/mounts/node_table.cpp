@@ -202,6 +202,12 @@ std::vector<std::string> NodeTable::OtherNamesOf(fuse_ino_t id, pid_t thread) {
   // renamed it between the lookup and the open.
   const LastLookup& last = LastLookupOf(thread);
   if (last.thread == thread && last.id == id && last.asked != used.text) others.push_back(last.asked);
+  // Nor because another's lookup left the name with the kernel, which may have found the file by it just
+  // before it was lost.
+  const auto now = std::chrono::steady_clock::now();
+  for (const LostName& lost : node->lostNames) {
+    if (now - lost.when <= SETTLED_FILE_KEPT) others.push_back(lost.text);
+  }
   return others;
 }
 
@@ -296,10 +302,19 @@ void NodeTable::Forget(fuse_ino_t id, uint64_t references) {
   nodes_.erase(id);
 }
 
+void NodeTable::NoteLost(Node& node, const std::string& name) {
+  const auto now = std::chrono::steady_clock::now();
+  std::erase_if(node.lostNames, [&](const LostName& lost) {
+    return lost.text == name || now - lost.when > SETTLED_FILE_KEPT;
+  });
+  node.lostNames.push_back({name, now});
+}
+
 void NodeTable::Move(const Place& file, const Name& from, const std::optional<Name>& to) {
   Node* const node = Find(file);
   if (node == nullptr) return;
   std::erase(node->names, from);
+  NoteLost(*node, from.text);
   if (to) AddName(*node, *to);
   // The lookups that found the file by its old name follow it, and only a name that passed to another file
   // stays with the lookups that found this one by it.

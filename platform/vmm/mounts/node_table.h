@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 
 #include <array>
+#include <chrono>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -32,6 +33,10 @@ using Place = std::shared_ptr<const Descriptor>;
 // A link is a node of its own when the kernel may follow it, and otherwise the file that it points to.
 class NodeTable {
  public:
+  // How long the kernel may keep the name and status of a file that is not likely to change. It may still
+  // open the file by a name that the file has lost through the mount for that long.
+  static constexpr std::chrono::seconds SETTLED_FILE_KEPT{1};
+
   // The links outlive the table.
   NodeTable(Descriptor root, const DriveLinks& links);
 
@@ -44,8 +49,8 @@ class NodeTable {
   // From the root, by the name that this thread has just looked up, else by the one that was used last. A
   // removed file keeps the path that it had.
   std::filesystem::path PathOf(fuse_ino_t id, pid_t thread);
-  // The file's other names that the kernel has looked up, and the own name of the file that a link among
-  // them is shown as.
+  // The file's other names that the kernel has looked up, the own name of the file that a link among them is
+  // shown as, and those that it has lost through the mount while the kernel may still open it by them.
   std::vector<std::string> OtherNamesOf(fuse_ino_t id, pid_t thread);
   bool IsAt(fuse_ino_t id, const std::filesystem::path& path);
 
@@ -99,10 +104,16 @@ class NodeTable {
     bool operator==(const Name& other) const { return parent == other.parent && text == other.text; }
   };
 
+  struct LostName {
+    std::string text;
+    std::chrono::steady_clock::time_point when;
+  };
+
   struct Node {
     Identity identity;
     std::vector<Name> names;  // the one used last is at the back
     Name removedName;
+    std::vector<LostName> lostNames;  // within the time that the kernel keeps a name
     Version lookedUp;
     ChangeStamp inPages;  // of the pages that the kernel may hold
     Place held;
@@ -146,6 +157,7 @@ class NodeTable {
   std::filesystem::path PathOf(const Name& name);
   void Enter(const Name& name, fuse_entry_param& entry, bool beyondLink);
   static void AddName(Node& node, const Name& name);
+  static void NoteLost(Node& node, const std::string& name);
   // Without a new name the file has been removed.
   void Move(const Place& file, const Name& from, const std::optional<Name>& to);
 

@@ -1,6 +1,9 @@
 // Programs that swap an infected file in under a program's name as fast as they can, while others open that
 // name. Whatever the timing, an open gives the bytes that were scanned: clean ones, or none.
+#include <sys/stat.h>
+
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 #include "tests/system/ostrel/ostrel_fixture.h"
@@ -47,6 +50,23 @@ bool RenameInAndAway(const fs::path& folder, int swapper, ByteView bytes) {
   const fs::path target = folder / TARGET;
   return PutNew(draft, bytes) && rename(draft.c_str(), target.c_str()) == 0 &&
          (rename(target.c_str(), draft.c_str()) == 0 || errno == ENOENT);
+}
+
+// The same, but the name is looked up once the file has settled, so that the kernel keeps it for a moment and
+// opens by it need no lookup of their own, and then it is taken away and given back again and again.
+bool RenameAwayAfterALookup(const fs::path& folder, int swapper, ByteView bytes) {
+  constexpr std::chrono::milliseconds SETTLING{30};
+  constexpr int RENAMES = 200;
+  const fs::path draft = folder / ("a" + std::to_string(swapper) + ".tmp");
+  const fs::path target = folder / TARGET;
+  if (!PutNew(draft, bytes) || rename(draft.c_str(), target.c_str()) != 0) return false;
+  std::this_thread::sleep_for(SETTLING);
+  struct stat status {};
+  stat(target.c_str(), &status);
+  for (int turn = 0; turn < RENAMES; ++turn) {
+    if (rename(target.c_str(), draft.c_str()) != 0 || rename(draft.c_str(), target.c_str()) != 0) break;
+  }
+  return rename(target.c_str(), draft.c_str()) == 0 || errno == ENOENT;
 }
 
 // What the swappers and the readers did while they ran side by side.
@@ -106,6 +126,7 @@ constexpr SwapCase SWAPS[] = {
     {"LinkAndRenameOutside", LinkAndRename, false},
     {"LinkAndRenameThroughTheMount", LinkAndRename, true},
     {"RenameInAndAwayThroughTheMount", RenameInAndAway, true},
+    {"RenameAwayAfterALookupThroughTheMount", RenameAwayAfterALookup, true},
 };
 
 class Swaps : public OstrelSwapTest,
