@@ -88,6 +88,37 @@ bool RemoveLeadingBytes(Dos& dos, const std::string& path, size_t count, size_t 
 struct Operation {
   const char* name;
   std::function<bool(Dos&, const std::string& path)> apply;
+  // What it makes of the infected program, where that is not a cure's host.
+  std::function<Bytes(const Bytes& infected)> after = nullptr;
+};
+
+// Writes that make the file longer by several pages: one that begins within it, and a new front and a tail
+// appended, as a cure that puts back a host's moved pieces does.
+constexpr int64_t GROWTH_AT = 6000;
+const Bytes GROWTH = Pattern(5 * HOST_PAGE + 123, 17);
+const Operation GROWING[] = {
+    {"growth by several pages in one write",
+     [](Dos& dos, const std::string& path) {
+       DosFile file(dos, path, FileAccess::READ_WRITE);
+       return file.WriteAt(GROWTH_AT, GROWTH) && file.Close();
+     },
+     [](const Bytes& infected) {
+       Bytes grown(infected.begin(), infected.begin() + GROWTH_AT);
+       Append(grown, GROWTH);
+       return grown;
+     }},
+    {"new front and pages appended",
+     [](Dos& dos, const std::string& path) {
+       DosFile file(dos, path, FileAccess::READ_WRITE);
+       const int32_t end = file.Length();
+       return file.WriteAt(0, ByteView(GROWTH).Sub(0, 200)) && file.WriteAt(end, GROWTH) && file.Close();
+     },
+     [](const Bytes& infected) {
+       Bytes grown = infected;
+       std::copy(GROWTH.begin(), GROWTH.begin() + 200, grown.begin());
+       Append(grown, GROWTH);
+       return grown;
+     }},
 };
 
 const Operation OPERATIONS[] = {
@@ -137,7 +168,9 @@ class WholeChange : public testing::TestWithParam<DriveKind> {
                           machine.TheDos().Status(program)->time == INFECTED_AT;
     if (isBefore) return Outcome::BEFORE;
     bool isAfter = false;
-    if (operation.name == std::string_view("rename") ||
+    if (operation.after)
+      isAfter = hasProgram && machine.Get(program) == operation.after(infected);
+    else if (operation.name == std::string_view("rename") ||
         operation.name == std::string_view("change of extension"))
       isAfter = !hasProgram && machine.Exists(renamed) && machine.Get(renamed) == infected;
     else if (operation.name == std::string_view("delete"))
@@ -173,8 +206,12 @@ class WholeChange : public testing::TestWithParam<DriveKind> {
         PutInfected();
         const bool hasEnded = EndsInChild(
             n, [&] { Change(*NewDos(), program, operation); }, cut);
-        NewDos()->Status(program);
-        EXPECT_NE(OutcomeOf(operation), Outcome::NEITHER);
+        const std::unique_ptr<Dos> next = NewDos();
+        next->Status(program);
+        // Nobody else touched the file, so its record is never set aside.
+        for (const UnfinishedChange& change : next->TakeUnfinishedChanges())
+          EXPECT_FALSE(change.isChangedSince) << "at call " << n;
+        EXPECT_NE(OutcomeOf(operation), Outcome::NEITHER) << "at call " << n;
         return hasEnded;
       });
     }
@@ -263,6 +300,18 @@ TEST_P(WholeChange, APowerCutAfterSomePagesWereWrittenBackLeavesTheFileAsBeforeO
          return RemoveLeadingBytes(dos, path, VIRUS_LENGTH, SIZE_MAX);
        }}};
   ExpectEachCutToLeaveItWhole(HostFault::POWER_CUT_ODD_PAGES_WRITTEN_BACK, wholeCure);
+}
+
+// Of a write that made the file longer, the kernel may have written back some of the new pages and not
+// others, and kept the file's old length, its new one, or the end of the last page that it wrote back; the
+// pages between read as zeros. Each file is still left as before or changed, and never taken for one that
+// another program changed.
+TEST_P(WholeChange, APowerCutAfterSomePagesOfAGrowthWereWrittenBackLeavesTheFileAsBeforeOrChanged) {
+  for (const HostFault cut :
+       {HostFault::POWER_CUT_ODD_PAGES_WRITTEN_BACK, HostFault::POWER_CUT_ODD_PAGES_AND_LENGTH_WRITTEN_BACK}) {
+    SCOPED_TRACE(static_cast<int>(cut));
+    ExpectEachCutToLeaveItWhole(cut, GROWING);
+  }
 }
 
 // A change holds its writes and cuts back until their entries can be flushed together; whatever reads the

@@ -120,20 +120,26 @@ class Durability {
     files_.erase(found);
   }
   // Every file as durable, with half of what was appended to it after; or only the undo records; or with
-  // what was appended after but for its first page; or with the odd pages written since as they are.
+  // what was appended after but for its first page; or with the odd pages written since as they are, and
+  // its length now where that is kept.
   void CutPower(HostFault cut) {
     const std::lock_guard lock(mutex_);
     for (auto& [key, unflushed] : files_) {
       if (cut == HostFault::POWER_CUT_AFTER_WRITE_BACK && !unflushed.isUndoRecord) continue;
-      const std::map<off_t, std::string> written = cut == HostFault::POWER_CUT_ODD_PAGES_WRITTEN_BACK
-                                                       ? OddPagesWritten(unflushed)
-                                                       : std::map<off_t, std::string>();
+      const bool isPaged = cut == HostFault::POWER_CUT_ODD_PAGES_WRITTEN_BACK ||
+                           cut == HostFault::POWER_CUT_ODD_PAGES_AND_LENGTH_WRITTEN_BACK;
+      const std::map<off_t, std::string> written =
+          isPaged ? OddPagesWritten(unflushed) : std::map<off_t, std::string>();
+      struct stat now {};
+      const bool hasLength = fstat(unflushed.file, &now) == 0;
       RealFtruncate(unflushed.file, unflushed.length);
       for (const auto& [page, bytes] : unflushed.pages)
         RealPwrite(unflushed.file, bytes.data(), bytes.size(), page * Unflushed::PAGE);
       for (const auto& [page, bytes] : written)
         RealPwrite(unflushed.file, bytes.data(), bytes.size(), page * Unflushed::PAGE);
-      if (cut == HostFault::POWER_CUT_ODD_PAGES_WRITTEN_BACK) continue;
+      if (cut == HostFault::POWER_CUT_ODD_PAGES_AND_LENGTH_WRITTEN_BACK && hasLength)
+        RealFtruncate(unflushed.file, now.st_size);
+      if (isPaged) continue;
       if (cut != HostFault::POWER_CUT_FIRST_PAGE_LOST) {
         RealPwrite(unflushed.file, unflushed.tail.data(), unflushed.tail.size() / 2, unflushed.length);
         continue;

@@ -36,6 +36,9 @@ enum class HostFault {
   // As POWER_CUT, after the kernel wrote back the odd pages of each file that were written since its last
   // flush, as they are now, but not the even ones.
   POWER_CUT_ODD_PAGES_WRITTEN_BACK,
+  // As POWER_CUT_ODD_PAGES_WRITTEN_BACK, with the file's length as it is now also written back: what was
+  // written past the end that the flush left, in the even pages, reads as zeros.
+  POWER_CUT_ODD_PAGES_AND_LENGTH_WRITTEN_BACK,
 };
 
 // Only one is armed at a time.
