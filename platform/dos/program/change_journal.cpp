@@ -157,7 +157,7 @@ DosError ChangeJournal::Write(const std::optional<JournaledFile>& named, VolumeF
   // One that makes the file longer may fail for want of room, which is said at once.
   if (end > *size) {
     const DosError error = PutHeldThroughHere();
-    const DosError kept = Failed(error) ? error : KeepBytes(*named, file, position, end, end, bytes);
+    const DosError kept = Failed(error) ? error : KeepGrowth(*named, file, position, bytes, *size);
     return Failed(kept) ? kept : file.WriteAt(position, bytes);
   }
   // An entry for each page of the file that it covers.
@@ -360,13 +360,33 @@ DosError ChangeJournal::KeepBytes(const JournaledFile& named, VolumeFile& file, 
   return Keep(named,
               {.kind = UndoKind::BYTES,
                .length = *size,
-               .offset = std::min(from, *size),
+               .offset = from,
                .time = time ? time->packed : 0,
                .bytes = std::move(bytes),
                .written = SumOfWritten(written),
                .newLength = newLength,
                .writtenLength = static_cast<int64_t>(written.size())},
               wait);
+}
+
+DosError ChangeJournal::KeepGrowth(const JournaledFile& named, VolumeFile& file, int64_t position,
+                                   ByteView bytes, int64_t size) {
+  const int64_t end = position + static_cast<int64_t>(bytes.size());
+  // Pieces end at each page, at the old end and where the write begins; a gap before it reads as zeros.
+  const Bytes gap(static_cast<size_t>(std::min<int64_t>(std::max<int64_t>(position - size, 0), HOST_PAGE)));
+  for (int64_t from = std::min(position, size); from < end;) {
+    int64_t to = std::min(NextHostPage(from), end);
+    if (from < size) to = std::min(to, size);
+    if (from < position) to = std::min(to, position);
+    const ByteView piece =
+        from < position ? ByteView(gap).Sub(0, static_cast<size_t>(to - from))
+                        : bytes.Sub(static_cast<size_t>(from - position), static_cast<size_t>(to - from));
+    // One flush puts them all on the disk, with the last.
+    const UndoRecord::Wait wait = to == end ? UndoRecord::Wait::NO : UndoRecord::Wait::FOR_NEXT;
+    if (const DosError kept = KeepBytes(named, file, from, to, end, piece, wait); Failed(kept)) return kept;
+    from = to;
+  }
+  return DosError::NONE;
 }
 
 DosError ChangeJournal::Keep(const JournaledFile& named, UndoEntry entry, UndoRecord::Wait wait) {

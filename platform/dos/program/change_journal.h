@@ -130,6 +130,11 @@ class ChangeJournal {
   // the change leaves, and the bytes that it writes from the first offset.
   DosError KeepBytes(const JournaledFile& named, VolumeFile& file, int64_t from, int64_t to,
                      int64_t newLength, ByteView written, UndoRecord::Wait wait = UndoRecord::Wait::NO);
+  // Of a write that makes the file, of the size given, longer: an entry for each page that it covers within
+  // the old end, and for each past it, so that a power cut that kept some of its pages and lost others finds
+  // each as it was, as the change left it, or, past the old end, as zeros or not there.
+  DosError KeepGrowth(const JournaledFile& named, VolumeFile& file, int64_t position, ByteView bytes,
+                      int64_t size);
   DosError Keep(const JournaledFile& named, UndoEntry entry, UndoRecord::Wait wait = UndoRecord::Wait::NO);
   // Within an operation on the drive of the writes held back: their entries on the disk, then they.
   DosError PutHeldThroughHere();

@@ -14,22 +14,68 @@ ByteView Region(const Bytes& file, int64_t offset, size_t count) {
   return ByteView(file).Sub(static_cast<size_t>(std::min<int64_t>(offset, std::ssize(file))), count);
 }
 
+// The bytes of the file from the offset for the count, those past its end read as zeros, as a hole does.
+Bytes ZeroExtended(const Bytes& file, int64_t offset, int64_t count) {
+  Bytes bytes(static_cast<size_t>(std::max<int64_t>(count, 0)));
+  const ByteView there = Region(file, offset, bytes.size());
+  std::copy(there.begin(), there.end(), bytes.begin());
+  return bytes;
+}
+
 // What the entry puts back, done to the bytes of the file.
 void PutBackInto(Bytes& file, const UndoEntry& entry) {
   file.resize(static_cast<size_t>(entry.length));
-  std::copy(entry.bytes.begin(), entry.bytes.end(), file.begin() + entry.offset);
+  if (!entry.bytes.empty()) std::copy(entry.bytes.begin(), entry.bytes.end(), file.begin() + entry.offset);
+}
+
+bool Grows(const UndoEntry* entry) { return entry->newLength > entry->length; }
+
+// Of a write or cut that made the file longer, the entry of one place, which holds what the entry kept,
+// what the change wrote, or, past the old end, zeros where the page never reached the disk or nothing where
+// the file's new length did not. Such a place is put back: one past the old end by cutting the file there,
+// so that the places of the same write before it are still held against what is there.
+bool IsGrowthAsLeft(Bytes& file, const Bytes& first, const UndoEntry& entry) {
+  if (std::ssize(file) > entry.newLength) return false;
+  if (!entry.bytes.empty()) {
+    const Bytes region = ZeroExtended(file, entry.offset, entry.writtenLength);
+    const bool isAsLeft = region == entry.bytes ||
+                          region == ZeroExtended(first, entry.offset, entry.writtenLength) ||
+                          SumOfWritten(region) == *entry.written;
+    if (isAsLeft) PutBackInto(file, entry);
+    return isAsLeft;
+  }
+  // A longer length alone leaves zeros as far as it goes.
+  const int64_t count = entry.writtenLength > 0
+                            ? entry.writtenLength
+                            : std::min<int64_t>(std::ssize(file), entry.newLength) - entry.offset;
+  const Bytes region = ZeroExtended(file, entry.offset, count);
+  const bool isAsLeft = std::all_of(region.begin(), region.end(), [](uint8_t byte) { return byte == 0; }) ||
+                        (entry.writtenLength > 0 && SumOfWritten(region) == *entry.written);
+  if (isAsLeft)
+    file.resize(
+        static_cast<size_t>(std::max(entry.length, std::min<int64_t>(std::ssize(file), entry.offset))));
+  return isAsLeft;
 }
 
 // The entries for one file, latest first, against its bytes now. A place may hold what the entry kept, or
 // what the change wrote, which is then put back before the entries before it are held against the file.
 // A power cut may also have lost all that the change wrote there: the place then holds what it held before
-// the first entry.
+// the first entry. After a write that made the file longer, the file may have kept a shorter length than a
+// later entry found, and what it lacks reads as zeros.
 bool BytesAsLeft(Bytes file, std::span<const UndoEntry* const> entries) {
   Bytes first = file;
   for (auto entry = entries.rbegin(); entry != entries.rend(); ++entry) PutBackInto(first, **entry);
+  const auto firstGrowth = std::find_if(entries.begin(), entries.end(), Grows);
   for (auto at = entries.rbegin(); at != entries.rend(); ++at) {
     const UndoEntry& entry = **at;
-    if (!entry.written) continue;  // a record of an older kind keeps no such sums
+    if (!entry.written) continue;  // a record of an older kind keeps no sums
+    // One of an older kind kept a write past the old end as one entry, which is held whole.
+    if (Grows(&entry) && (entry.bytes.empty() || std::ssize(entry.bytes) == entry.writtenLength)) {
+      if (!IsGrowthAsLeft(file, first, entry)) return false;
+      continue;
+    }
+    if (std::ssize(file) < std::min(entry.length, entry.newLength) && firstGrowth < at.base() - 1)
+      file.resize(static_cast<size_t>(entry.length));
     const ByteView region = Region(file, entry.offset, entry.bytes.size());
     const bool isKept = std::ssize(file) == entry.length && region == ByteView(entry.bytes);
     const bool isAsFirst =

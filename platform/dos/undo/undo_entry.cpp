@@ -78,9 +78,10 @@ bool IsSound(const UndoEntry& entry) {
     case UndoKind::REMOVED:
     case UndoKind::IMAGE: return !entry.path.empty();
     case UndoKind::MOVED: return !entry.path.empty() && !entry.newPath.empty();
+    // One past the old end, of a write that made the file longer, keeps no bytes.
     case UndoKind::BYTES:
       return !entry.path.empty() && fits(entry.length) && fits(entry.offset) &&
-             entry.offset + static_cast<int64_t>(entry.bytes.size()) <= entry.length;
+             (entry.bytes.empty() || entry.offset + static_cast<int64_t>(entry.bytes.size()) <= entry.length);
     case UndoKind::SECTORS: return entry.offset >= 0 && !entry.bytes.empty();
     case UndoKind::SECTORS_KEPT:
     case UndoKind::PUTTING_BACK: return true;

@@ -13,8 +13,10 @@
 namespace kavalon {
 
 enum class UndoKind : uint8_t {
-  BEGIN = 1,         // the file that the change names
-  BYTES = 2,         // before a write or a cut: the file's length, and the bytes that it overwrote or cut off
+  BEGIN = 1,  // the file that the change names
+  // Before a write or a cut: the file's length, and the bytes that it overwrote or cut off. Of a write that
+  // made the file longer, each place of it past the old length has one that keeps no bytes.
+  BYTES = 2,
   MOVED = 3,         // before the file was renamed to newPath
   REMOVED = 4,       // before the file was deleted; BYTES with all of it come first
   SECTORS = 5,       // before an image's sectors at the offset were first written

@@ -171,7 +171,7 @@ class WholeChange : public testing::TestWithParam<DriveKind> {
     if (operation.after)
       isAfter = hasProgram && machine.Get(program) == operation.after(infected);
     else if (operation.name == std::string_view("rename") ||
-        operation.name == std::string_view("change of extension"))
+             operation.name == std::string_view("change of extension"))
       isAfter = !hasProgram && machine.Exists(renamed) && machine.Get(renamed) == infected;
     else if (operation.name == std::string_view("delete"))
       isAfter = !hasProgram && !machine.Exists(renamed);
@@ -307,8 +307,8 @@ TEST_P(WholeChange, APowerCutAfterSomePagesWereWrittenBackLeavesTheFileAsBeforeO
 // pages between read as zeros. Each file is still left as before or changed, and never taken for one that
 // another program changed.
 TEST_P(WholeChange, APowerCutAfterSomePagesOfAGrowthWereWrittenBackLeavesTheFileAsBeforeOrChanged) {
-  for (const HostFault cut :
-       {HostFault::POWER_CUT_ODD_PAGES_WRITTEN_BACK, HostFault::POWER_CUT_ODD_PAGES_AND_LENGTH_WRITTEN_BACK}) {
+  for (const HostFault cut : {HostFault::POWER_CUT_ODD_PAGES_WRITTEN_BACK,
+                              HostFault::POWER_CUT_ODD_PAGES_AND_LENGTH_WRITTEN_BACK}) {
     SCOPED_TRACE(static_cast<int>(cut));
     ExpectEachCutToLeaveItWhole(cut, GROWING);
   }
