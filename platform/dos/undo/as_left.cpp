@@ -69,7 +69,8 @@ bool BytesAsLeft(Bytes file, std::span<const UndoEntry* const> entries) {
   for (auto at = entries.rbegin(); at != entries.rend(); ++at) {
     const UndoEntry& entry = **at;
     if (!entry.written) continue;  // a record of an older kind keeps no sums
-    // One of an older kind kept a write past the old end as one entry, which is held whole.
+    // One place of a write that made the file longer. A record of an older kind kept such a write, with the
+    // bytes before the old end, as one entry: that is held whole below, as all or nothing of the write.
     if (Grows(&entry) && (entry.bytes.empty() || std::ssize(entry.bytes) == entry.writtenLength)) {
       if (!IsGrowthAsLeft(file, first, entry)) return false;
       continue;

@@ -314,6 +314,54 @@ TEST_P(WholeChange, APowerCutAfterSomePagesOfAGrowthWereWrittenBackLeavesTheFile
   }
 }
 
+// The build before kept a write that made the file longer as one entry, with one sum of all that it wrote.
+// Such a record is still put back where none of the write or all of it is there, and kept aside where only
+// some is, never put back over a mix.
+TEST_P(WholeChange, ARecordThatKeptAGrowthAsOneEntryIsHeldAgainstTheWholeWrite) {
+  if (image) GTEST_SKIP() << "a folder's file shows the host's pages as they are";
+  const Bytes grown = GROWING[0].after(infected);
+  Bytes mixed = grown;
+  for (size_t page = 2; page * HOST_PAGE < mixed.size(); page += 2)
+    std::fill_n(mixed.begin() + static_cast<int64_t>(page * HOST_PAGE),
+                std::min<size_t>(HOST_PAGE, mixed.size() - page * HOST_PAGE), 0);
+  const struct {
+    const char* name;
+    const Bytes& left;
+    bool isPutBack;
+  } cases[] = {{"none of it", infected, true}, {"all of it", grown, true}, {"some pages", mixed, false}};
+  for (const auto& each : cases) {
+    SCOPED_TRACE(each.name);
+    PutInfected();
+    ASSERT_TRUE(EndsInChild(INT32_MAX, [&] {
+      const std::unique_ptr<Dos> dos = NewDos();
+      dos->BeginChange(program);
+      const bool isGrown = GROWING[0].apply(*dos, program);
+      _exit(isGrown ? ArmedHostFaults::EXIT_CODE : 0);
+    }));
+    ASSERT_THAT(RecordsLeft(), testing::SizeIs(1));
+    const fs::path path = machine.Folder() / "undo" / RecordsLeft().front();
+    const std::optional<std::vector<UndoEntry>> entries = DecodeUndoEntries(ReadHostFile(path));
+    ASSERT_TRUE(entries && entries->size() > 2);
+    Bytes record = EncodeUndoEntry(entries->front());
+    UndoEntry whole = (*entries)[1];
+    whole.bytes = ByteView(infected).Sub(GROWTH_AT).ToBytes();
+    whole.written = SumOfWritten(GROWTH);
+    whole.writtenLength = std::ssize(GROWTH);
+    Append(record, EncodeUndoEntry(whole));
+    WriteHostFile(path, record);
+    WriteHostFile(machine.HostPath(program), each.left);
+
+    const std::unique_ptr<Dos> next = NewDos();
+    next->Status(program);
+    EXPECT_THAT(next->TakeUnfinishedChanges(),
+                ElementsAre(UnfinishedChange{
+                    .path = program, .isPutBack = each.isPutBack, .isChangedSince = !each.isPutBack}));
+    EXPECT_EQ(machine.Get(program), each.isPutBack ? infected : mixed);
+    for (const fs::directory_entry& kept : fs::directory_iterator(machine.Folder() / "undo"))
+      if (kept.path().filename().string().starts_with("kept-")) fs::remove(kept.path());
+  }
+}
+
 // A change holds its writes and cuts back until their entries can be flushed together; whatever reads the
 // file meanwhile finds them made, through the handle that wrote and through another.
 TEST_P(WholeChange, WhatAChangeWroteIsWhatReadsWithinItFind) {
