@@ -845,6 +845,7 @@ TEST_P(WholeChange, ChangesOnManyThreadsStayApart) {
   const auto programOf = [this](int thread) { return Path("GAME" + std::to_string(thread) + ".EXE"); };
   for (int thread = 0; thread < THREADS; ++thread) machine.Put(programOf(thread), infected);
   std::vector<std::thread> threads;
+  threads.reserve(THREADS);
   for (int thread = 0; thread < THREADS; ++thread) {
     threads.emplace_back([&, own = programOf(thread), dos = NewDos()] {
       for (int round = 0; round < 5; ++round) {
