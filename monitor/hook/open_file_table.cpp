@@ -10,14 +10,14 @@ constexpr std::chrono::seconds LONGEST_CLOSE_DELAY{1};
 
 }  // namespace
 
-void OpenFileTable::RememberOpenFile(SystemFileNumber sfn, std::string path) {
+void OpenFileTable::RememberOpenFile(SystemFileNumber sfn, OpenFile file) {
   const std::lock_guard lock(mutex_);
-  paths_[sfn] = std::move(path);
+  files_[sfn] = std::move(file);
 }
 
-std::optional<std::string> OpenFileTable::ForgetOpenFile(SystemFileNumber sfn) {
+std::optional<OpenFile> OpenFileTable::ForgetOpenFile(SystemFileNumber sfn) {
   const std::lock_guard lock(mutex_);
-  auto entry = paths_.extract(sfn);
+  auto entry = files_.extract(sfn);
   if (entry.empty()) return std::nullopt;
   closed_.notify_all();
   return std::move(entry.mapped());
@@ -34,7 +34,8 @@ bool OpenFileTable::AwaitLastClose(const std::string& path) const {
 }
 
 bool OpenFileTable::Holds(const std::string& path) const {
-  return std::any_of(paths_.begin(), paths_.end(), [&](const auto& entry) { return entry.second == path; });
+  return std::any_of(files_.begin(), files_.end(),
+                     [&](const auto& entry) { return entry.second.path == path; });
 }
 
 }  // namespace kavalon::ostrel

@@ -12,11 +12,16 @@
 
 namespace kavalon::ostrel {
 
+struct OpenFile {
+  std::string path;
+  std::string laneKey;  // of the lane that scans the file
+};
+
 class OpenFileTable {
  public:
-  void RememberOpenFile(SystemFileNumber sfn, std::string path);
-  // Gives the path that was remembered, if any.
-  std::optional<std::string> ForgetOpenFile(SystemFileNumber sfn);
+  void RememberOpenFile(SystemFileNumber sfn, OpenFile file);
+  // Gives what was remembered, if anything.
+  std::optional<OpenFile> ForgetOpenFile(SystemFileNumber sfn);
   bool IsOpen(const std::string& path) const;
   // A close reaches the hook a moment after its program has gone on, so this waits that long. False when the
   // file stays open.
@@ -27,7 +32,7 @@ class OpenFileTable {
 
   mutable std::mutex mutex_;
   mutable std::condition_variable closed_;
-  std::unordered_map<SystemFileNumber, std::string> paths_;
+  std::unordered_map<SystemFileNumber, OpenFile> files_;
 };
 
 }  // namespace kavalon::ostrel

@@ -42,7 +42,8 @@ struct IoRequest {
   // The file itself, already open beneath with the program's access (but not yet emptied), or -1 where the
   // file system has none to give. Every read and write of this open is served from this descriptor, so it is
   // what a scan must read, and a cure must change: the name may lead to another file a moment later, and
-  // to look it up again would scan that one instead. Good until the hook returns.
+  // to look it up again would scan that one instead. For a file that the open creates, it is there once the
+  // file system's function has made the file. Good until the hook returns.
   int servedFile = -1;
 
   // Whether the program has stopped waiting for the call: it is ending, killed or by a signal that it does

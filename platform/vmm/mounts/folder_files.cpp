@@ -44,6 +44,7 @@ int OpenThroughHook(Folder& folder, fuse_req_t request, const std::filesystem::p
       [&] {
         error = openFile(examined);
         call.sfn = info->fh;
+        if (creates && error == 0) call.servedFile = DescriptorOf(info);
         return error == 0;
       },
       call);
