@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <linux/openat2.h>
 #include <sys/syscall.h>
+#include <sys/sysmacros.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -33,10 +34,14 @@ Descriptor OpenBeneath(const Place& root, const std::filesystem::path& path, int
 NodeTable::NodeTable(Descriptor root, const DriveLinks& links)
     : links_(links), root_(std::make_shared<const Descriptor>(std::move(root))) {}
 
-std::optional<NodeTable::Identity> NodeTable::IdentityOf(int descriptor) {
-  struct stat status {};
-  if (fstat(descriptor, &status) != 0) return std::nullopt;
-  return Identity(status.st_dev, status.st_ino);
+std::optional<NodeTable::Identity> NodeTable::IdentityAt(int directory, const char* name) {
+  struct statx status {};
+  const int flags = AT_SYMLINK_NOFOLLOW | (*name != 0 ? 0 : AT_EMPTY_PATH);
+  if (statx(directory, name, flags, STATX_INO | STATX_BTIME, &status) != 0) return std::nullopt;
+  const int64_t birth = (status.stx_mask & STATX_BTIME) != 0
+                            ? int64_t{status.stx_btime.tv_sec} * 1'000'000'000 + status.stx_btime.tv_nsec
+                            : 0;
+  return Identity{makedev(status.stx_dev_major, status.stx_dev_minor), status.stx_ino, birth};
 }
 
 std::optional<NodeTable::Identity> NodeTable::IdentityOf(const Place& place) {
@@ -228,6 +233,7 @@ int NodeTable::Lookup(fuse_ino_t parent, const char* name, pid_t thread, fuse_en
   if (beyondLink && links_.IsMountPoint(directory->Get(), name)) return ENOENT;
   if (fstatat(directory->Get(), name, &entry.attr, AT_SYMLINK_NOFOLLOW) != 0) return errno;
   Name looked{parent, name};
+  std::optional<Identity> identity;
   if (S_ISLNK(entry.attr.st_mode) && !isNew) {
     LinkView view = links_.Show(directory->Get(), name, beyondLink);
     if (view.shown == LinkShown::ABSENT) return view.error;
@@ -235,10 +241,13 @@ int NodeTable::Lookup(fuse_ino_t parent, const char* name, pid_t thread, fuse_en
       if (fstat(view.target.Get(), &entry.attr) != 0) return errno;
       beyondLink = true;
       looked.targetName = std::move(view.targetName);
+      identity = IdentityOf(view.target.Get());
     }
   }
+  if (!identity) identity = IdentityAt(directory->Get(), name);
+  if (!identity) return errno;
   const std::lock_guard lock(mutex_);
-  Enter(looked, entry, beyondLink);
+  Enter(looked, entry, *identity, beyondLink);
   LastLookupOf(thread) = {thread, looked, entry.ino, name};
   return 0;
 }
@@ -255,9 +264,7 @@ int NodeTable::ReadLink(fuse_ino_t id, pid_t thread, std::string& target) {
   }
   bool beyondLink = false;
   const Place directory = Reach(name.parent, &beyondLink);
-  struct stat status {};
-  if (!directory || fstatat(directory->Get(), name.text.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0 ||
-      Identity(status.st_dev, status.st_ino) != identity ||
+  if (!directory || IdentityAt(directory->Get(), name.text.c_str()) != identity ||
       links_.Show(directory->Get(), name.text, beyondLink).shown != LinkShown::AS_LINK) {
     return ESTALE;
   }
@@ -268,14 +275,14 @@ int NodeTable::ReadLink(fuse_ino_t id, pid_t thread, std::string& target) {
 }
 
 int NodeTable::Adopt(fuse_ino_t parent, const char* name, const Descriptor& file, fuse_entry_param& entry) {
-  if (fstat(file.Get(), &entry.attr) != 0) return errno;
+  const std::optional<Identity> identity = IdentityOf(file.Get());
+  if (!identity || fstat(file.Get(), &entry.attr) != 0) return errno;
   const std::lock_guard lock(mutex_);
-  Enter({parent, name}, entry, false);
+  Enter({parent, name}, entry, *identity, false);
   return 0;
 }
 
-void NodeTable::Enter(const Name& name, fuse_entry_param& entry, bool beyondLink) {
-  const Identity identity(entry.attr.st_dev, entry.attr.st_ino);
+void NodeTable::Enter(const Name& name, fuse_entry_param& entry, Identity identity, bool beyondLink) {
   const auto [known, isNew] = ids_.try_emplace(identity, lastId_ + 1);
   if (isNew) ++lastId_;
   entry.ino = known->second;

@@ -10,12 +10,14 @@
 
 #include <array>
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <unordered_map>
 #include <vector>
 
@@ -82,7 +84,17 @@ class NodeTable {
   void NoteClosed(fuse_ino_t id, int openFile);
 
  private:
-  using Identity = std::pair<dev_t, ino_t>;
+  // A file that is deleted and another made may get the same inode, while the kernel still knows the first by
+  // its number: the time that a file was made tells the two apart, where the file system keeps one.
+  struct Identity {
+    dev_t device = 0;
+    ino_t inode = 0;
+    int64_t birth = 0;
+    bool operator==(const Identity&) const = default;
+    bool operator<(const Identity& other) const {
+      return std::tie(device, inode, birth) < std::tie(other.device, other.inode, other.birth);
+    }
+  };
 
   // What a change of a file's bytes or length changes.
   struct Version {
@@ -147,7 +159,9 @@ class NodeTable {
   std::optional<Sought> Seek(fuse_ino_t id);
   Reached ReachNode(fuse_ino_t id);
   Reached ReachThroughOpenFile(fuse_ino_t id);
-  static std::optional<Identity> IdentityOf(int descriptor);
+  // Of the name in the directory, itself if it is a link, or with an empty name of the descriptor's own file.
+  static std::optional<Identity> IdentityAt(int directory, const char* name);
+  static std::optional<Identity> IdentityOf(int descriptor) { return IdentityAt(descriptor, ""); }
   static std::optional<Identity> IdentityOf(const Place& place);
   Node* Find(fuse_ino_t id);
   Node* Find(const Place& place);
@@ -155,7 +169,7 @@ class NodeTable {
   Place ShownTarget(const Place& directory, const char* name, bool beyondLink) const;
   const Name& NameFor(fuse_ino_t id, const Node& node, pid_t thread);
   std::filesystem::path PathOf(const Name& name);
-  void Enter(const Name& name, fuse_entry_param& entry, bool beyondLink);
+  void Enter(const Name& name, fuse_entry_param& entry, Identity identity, bool beyondLink);
   static void AddName(Node& node, const Name& name);
   static void NoteLost(Node& node, const std::string& name);
   // Without a new name the file has been removed.
