@@ -110,7 +110,7 @@ void MonitorHook::OnClose(const FsdFunction& closeFile, const IoRequest& request
   if (!file || !IsWatching()) return;
   // A cure under the hands of another writer could ruin the file. That writer's close will come.
   const ScanSemaphore::Turn turn(scanSemaphore_, file->laneKey, request.interrupted);
-  if (turn && !openFiles_.IsOpen(file->path))
+  if (turn && !openFiles_.IsOpen(*file))
     ScanFile(turn, file->path, ScanOccasion::AFTER_CLOSE, request.interrupted);
 }
 

@@ -23,9 +23,11 @@ std::optional<OpenFile> OpenFileTable::ForgetOpenFile(SystemFileNumber sfn) {
   return std::move(entry.mapped());
 }
 
-bool OpenFileTable::IsOpen(const std::string& path) const {
+bool OpenFileTable::IsOpen(const OpenFile& file) const {
   const std::lock_guard lock(mutex_);
-  return Holds(path);
+  return Holds(file.path) || std::any_of(files_.begin(), files_.end(), [&](const auto& entry) {
+           return entry.second.laneKey == file.laneKey;
+         });
 }
 
 bool OpenFileTable::AwaitLastClose(const std::string& path) const {

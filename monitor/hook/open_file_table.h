@@ -22,7 +22,8 @@ class OpenFileTable {
   void RememberOpenFile(SystemFileNumber sfn, OpenFile file);
   // Gives what was remembered, if anything.
   std::optional<OpenFile> ForgetOpenFile(SystemFileNumber sfn);
-  bool IsOpen(const std::string& path) const;
+  // By that path, or by any other name of the same file.
+  bool IsOpen(const OpenFile& file) const;
   // A close reaches the hook a moment after its program has gone on, so this waits that long. False when the
   // file stays open.
   bool AwaitLastClose(const std::string& path) const;

@@ -306,6 +306,30 @@ TEST_F(FileScan, AWrittenFileIsScannedWhenItsLastWriterHasClosedIt) {
   EXPECT_EQ(machine.Get(GAME), clean);
 }
 
+// A file with two names is one file: a writer by either name keeps the other's close from curing it.
+TEST_F(FileScan, AWrittenFileWaitsForItsWritersByEveryName) {
+  constexpr char OTHER[] = "C:\\OTHER.COM";
+  machine.Put(GAME, clean);
+  std::filesystem::create_hard_link(machine.HostPath(GAME), machine.HostPath(OTHER));
+  Start(SILENT_CURE);
+  std::vector<Descriptor> served;
+  for (const auto& [path, sfn] : {std::pair{GAME, 4}, std::pair{OTHER, 5}}) {
+    served.emplace_back(open(machine.HostPath(path).c_str(), O_RDWR | O_CLOEXEC));
+    IoRequest request = OpenRequest(path);
+    request.sfn = sfn;
+    request.readOnly = false;
+    request.servedFile = served.back().Get();
+    ASSERT_TRUE(Call(request));
+  }
+  machine.Put(GAME, infected);
+  Close(4);
+  EXPECT_EQ(machine.Get(OTHER), infected);
+
+  Close(5);
+  EXPECT_EQ(machine.Get(GAME), clean);
+  EXPECT_THAT(TakeStatuses(), ElementsAre(EVENT_FILE_VACCINATED));
+}
+
 TEST_F(FileScan, AnOpenDoesNotCureAFileThatIsStillBeingWritten) {
   machine.Put(GAME, clean);
   Start(SILENT_CURE);
