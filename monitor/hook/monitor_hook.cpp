@@ -1,14 +1,12 @@
 #include "monitor/hook/monitor_hook.h"
 
 #include <algorithm>
-#include <cstdint>
 
 #include "base/dos_path.h"
 #include "base/format.h"
 #include "base/text.h"
 #include "platform/dos/names/name_rules.h"
 #include "platform/dos/names/name_table.h"
-#include "platform/vmm/mounts/served_file.h"
 
 namespace kavalon::ostrel {
 namespace {
@@ -35,14 +33,6 @@ std::vector<std::string> NamesOf(const IoRequest& request) {
     names.push_back(EmulatorShortNameOf(names[name]));
   }
   return names;
-}
-
-// A file is scanned in a lane of its own, whatever name it is opened by: a scan beside its cure in another
-// lane could find it half cured, and let it be read so.
-std::string LaneKeyOf(const IoRequest& request, const std::string& path) {
-  const std::optional<FileIdentity> identity = ServedFile(path, request.servedFile).Identity();
-  if (!identity) return path;
-  return Format("%ju:%ju", static_cast<uintmax_t>(identity->device), static_cast<uintmax_t>(identity->inode));
 }
 
 }  // namespace
@@ -86,21 +76,24 @@ HookResult MonitorHook::OnOpen(const FsdFunction& openFile, IoRequest& request) 
   }
   if (path->empty()) return HOOK_ACCESS_DENIED;
   // The turn lasts until a writer is in the table, where the scan after another's close looks for it.
-  std::string laneKey = LaneKeyOf(request, *path);
-  const ScanSemaphore::Turn turn(scanSemaphore_, laneKey, request.interrupted);
+  // A file is scanned in a lane of its own, whatever name it is opened by: a scan beside its cure in another
+  // lane could find it half cured, and let it be read so.
+  OpenFile file = OpenFile::Of(*path, request.servedFile);
+  const ScanSemaphore::Turn turn(scanSemaphore_, file.laneKey, request.interrupted);
   const ScanVerdict verdict =
-      turn ? ScanFile(turn, *path, ScanOccasion::BEFORE_OPEN, request.interrupted, request.servedFile)
+      turn ? ScanFile(turn, file, ScanOccasion::BEFORE_OPEN, request.interrupted, request.servedFile)
            : ScanVerdict{};
   if (turn.Interrupted() || request.interrupted()) return HOOK_INTERRUPTED;
   if (!verdict.AllowsOpen()) return HOOK_ACCESS_DENIED;
-  if (openFile() && !request.readOnly) openFiles_.RememberOpenFile(request.sfn, {*path, std::move(laneKey)});
+  if (openFile() && !request.readOnly) openFiles_.RememberOpenFile(request.sfn, std::move(file));
   return HOOK_PASSED_ON;
 }
 
 void MonitorHook::OnCreate(const FsdFunction& createFile, IoRequest& request) {
   if (!createFile()) return;
   auto path = MonitoredPathOf(request);
-  if (path && !path->empty()) openFiles_.RememberOpenFile(request.sfn, {*path, LaneKeyOf(request, *path)});
+  if (path && !path->empty())
+    openFiles_.RememberOpenFile(request.sfn, OpenFile::Of(*path, request.servedFile));
 }
 
 void MonitorHook::OnClose(const FsdFunction& closeFile, const IoRequest& request) {
@@ -111,15 +104,15 @@ void MonitorHook::OnClose(const FsdFunction& closeFile, const IoRequest& request
   // A cure under the hands of another writer could ruin the file. That writer's close will come.
   const ScanSemaphore::Turn turn(scanSemaphore_, file->laneKey, request.interrupted);
   if (turn && !openFiles_.IsOpen(*file))
-    ScanFile(turn, file->path, ScanOccasion::AFTER_CLOSE, request.interrupted);
+    ScanFile(turn, *file, ScanOccasion::AFTER_CLOSE, request.interrupted);
 }
 
-ScanVerdict MonitorHook::ScanFile(const ScanSemaphore::Turn& turn, const std::string& path,
+ScanVerdict MonitorHook::ScanFile(const ScanSemaphore::Turn& turn, const OpenFile& file,
                                   ScanOccasion occasion, const std::function<bool()>& interrupted,
                                   int servedFile) {
   ++fileScansActive_;
   const ScanVerdict verdict =
-      lanes_[turn.Lane()]->files.ScanFileOnAccess(path, occasion, interrupted, servedFile);
+      lanes_[turn.Lane()]->files.ScanFileOnAccess(file, occasion, interrupted, servedFile);
   --fileScansActive_;
   return verdict;
 }

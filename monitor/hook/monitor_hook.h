@@ -45,7 +45,7 @@ class MonitorHook {
   HookResult OnOpen(const FsdFunction& openFile, IoRequest& request);
   void OnCreate(const FsdFunction& createFile, IoRequest& request);
   void OnClose(const FsdFunction& closeFile, const IoRequest& request);
-  ScanVerdict ScanFile(const ScanSemaphore::Turn& turn, const std::string& path, ScanOccasion occasion,
+  ScanVerdict ScanFile(const ScanSemaphore::Turn& turn, const OpenFile& file, ScanOccasion occasion,
                        const std::function<bool()>& interrupted, int servedFile = -1);
   void CheckDisketteOnAccess(const IoRequest& request);
 

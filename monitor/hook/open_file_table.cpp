@@ -2,6 +2,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
+
+#include "base/format.h"
+#include "platform/vmm/mounts/served_file.h"
 
 namespace kavalon::ostrel {
 namespace {
@@ -9,6 +13,14 @@ namespace {
 constexpr std::chrono::seconds LONGEST_CLOSE_DELAY{1};
 
 }  // namespace
+
+OpenFile OpenFile::Of(std::string path, int servedFile) {
+  const std::optional<FileIdentity> identity = ServedFile(path, servedFile).Identity();
+  std::string laneKey = identity ? Format("%ju:%ju", static_cast<uintmax_t>(identity->device),
+                                          static_cast<uintmax_t>(identity->inode))
+                                 : path;
+  return {std::move(path), std::move(laneKey)};
+}
 
 void OpenFileTable::RememberOpenFile(SystemFileNumber sfn, OpenFile file) {
   const std::lock_guard lock(mutex_);
@@ -25,19 +37,18 @@ std::optional<OpenFile> OpenFileTable::ForgetOpenFile(SystemFileNumber sfn) {
 
 bool OpenFileTable::IsOpen(const OpenFile& file) const {
   const std::lock_guard lock(mutex_);
-  return Holds(file.path) || std::any_of(files_.begin(), files_.end(), [&](const auto& entry) {
-           return entry.second.laneKey == file.laneKey;
-         });
+  return Holds(file);
 }
 
-bool OpenFileTable::AwaitLastClose(const std::string& path) const {
+bool OpenFileTable::AwaitLastClose(const OpenFile& file) const {
   std::unique_lock lock(mutex_);
-  return closed_.wait_for(lock, LONGEST_CLOSE_DELAY, [&] { return !Holds(path); });
+  return closed_.wait_for(lock, LONGEST_CLOSE_DELAY, [&] { return !Holds(file); });
 }
 
-bool OpenFileTable::Holds(const std::string& path) const {
-  return std::any_of(files_.begin(), files_.end(),
-                     [&](const auto& entry) { return entry.second.path == path; });
+bool OpenFileTable::Holds(const OpenFile& file) const {
+  return std::any_of(files_.begin(), files_.end(), [&](const auto& entry) {
+    return entry.second.path == file.path || entry.second.laneKey == file.laneKey;
+  });
 }
 
 }  // namespace kavalon::ostrel

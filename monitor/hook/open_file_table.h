@@ -13,6 +13,10 @@
 namespace kavalon::ostrel {
 
 struct OpenFile {
+  // The file that an open of the path reaches: by its host identity where the open has a file served, since
+  // the file may have other names.
+  static OpenFile Of(std::string path, int servedFile);
+
   std::string path;
   std::string laneKey;  // of the lane that scans the file
 };
@@ -26,10 +30,10 @@ class OpenFileTable {
   bool IsOpen(const OpenFile& file) const;
   // A close reaches the hook a moment after its program has gone on, so this waits that long. False when the
   // file stays open.
-  bool AwaitLastClose(const std::string& path) const;
+  bool AwaitLastClose(const OpenFile& file) const;
 
  private:
-  bool Holds(const std::string& path) const;
+  bool Holds(const OpenFile& file) const;
 
   mutable std::mutex mutex_;
   mutable std::condition_variable closed_;

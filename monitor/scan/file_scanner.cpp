@@ -28,13 +28,13 @@ bool AreAlike(const std::optional<FileStatus>& one, const std::optional<FileStat
 
 }  // namespace
 
-ScanVerdict FileScanner::ScanFileOnAccess(const std::string& path, ScanOccasion occasion,
+ScanVerdict FileScanner::ScanFileOnAccess(const OpenFile& file, ScanOccasion occasion,
                                           const std::function<bool()>& interrupted, int servedFile) {
   if (!host_.PrepareScan()) return {SCAN_NO_DATA};
-  ServedFile served(path, servedFile);
+  ServedFile served(file.path, servedFile);
   host_.Files().Serve(&served);
   // The first use of a drive puts back what a program left half changed there, and the scan sees it so.
-  const ScanVerdict verdict = ScanInPasses(path, occasion, interrupted, served);
+  const ScanVerdict verdict = ScanInPasses(file, occasion, interrupted, served);
   host_.Files().Serve(nullptr);
   TellRestoredFiles(dos_, events_);
   return verdict;
@@ -45,8 +45,9 @@ void TellRestoredFiles(Dos& dos, EventRecorder& events) {
     events.Note(UnfinishedChangeLine(change.path, change.isPutBack, change.isChangedSince));
 }
 
-ScanVerdict FileScanner::ScanInPasses(const std::string& path, ScanOccasion occasion,
+ScanVerdict FileScanner::ScanInPasses(const OpenFile& file, ScanOccasion occasion,
                                       const std::function<bool()>& interrupted, const ServedFile& served) {
+  const std::string& path = file.path;
   PassesOverFile passes(host_.TheEngine(), path);
   bool cured = false;
   const auto unableToVaccinate = [&] {
@@ -69,7 +70,7 @@ ScanVerdict FileScanner::ScanInPasses(const std::string& path, ScanOccasion occa
       verdict.unread = served.IsSet() && !served.WasRefused();
       return end(verdict);
     }
-    pass_ = {path, occasion, interrupted};
+    pass_ = {path, file.laneKey, occasion, interrupted};
     ScanResult result = MonitorScanFile();
     CloseScanFile(host_.TheEngine());
     if (result == SCAN_NOTHING_FOUND) return end(verdict);
@@ -138,7 +139,7 @@ bool FileScanner::WantsCure(const std::string& virusName) {
   const std::optional<FileStatus> before = dos_.Status(pass_.path);
   pass_.decision = prompt_.AskVaccinate(pass_.path, virusName, pass_.occasion, pass_.interrupted);
   if (pass_.decision.answer != ANSWER_CLEAN) return false;
-  pass_.fileInUse = !openFiles_.AwaitLastClose(pass_.path);
+  pass_.fileInUse = !openFiles_.AwaitLastClose({pass_.path, pass_.laneKey});
   if (pass_.fileInUse) return false;
   pass_.fileChanged = !AreAlike(before, dos_.Status(pass_.path));
   return !pass_.fileChanged;

@@ -47,7 +47,7 @@ class FileScanner : public FindingOperations {
   // `interrupted` tells when the program that waits for the scan has stopped waiting. `servedFile`: the
   // descriptor that will serve a program's open of the file (IoRequest), which is then what is scanned; -1
   // to find the file by its path, as after a close.
-  ScanVerdict ScanFileOnAccess(const std::string& path, ScanOccasion occasion,
+  ScanVerdict ScanFileOnAccess(const OpenFile& file, ScanOccasion occasion,
                                const std::function<bool()>& interrupted = NeverInterrupted,
                                int servedFile = -1);
 
@@ -58,6 +58,7 @@ class FileScanner : public FindingOperations {
  private:
   struct Pass {
     std::string path;
+    std::string laneKey;
     ScanOccasion occasion = ScanOccasion::BEFORE_OPEN;
     std::function<bool()> interrupted;
     uint16_t foundVirusNumber = 0;
@@ -76,7 +77,7 @@ class FileScanner : public FindingOperations {
     bool isNews = true;
   };
 
-  ScanVerdict ScanInPasses(const std::string& path, ScanOccasion occasion,
+  ScanVerdict ScanInPasses(const OpenFile& file, ScanOccasion occasion,
                            const std::function<bool()>& interrupted, const ServedFile& served);
   ScanResult MonitorScanFile();
   ScanResult CureFileByVirusNumber();

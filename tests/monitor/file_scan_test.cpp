@@ -306,28 +306,32 @@ TEST_F(FileScan, AWrittenFileIsScannedWhenItsLastWriterHasClosedIt) {
   EXPECT_EQ(machine.Get(GAME), clean);
 }
 
-// A file with two names is one file: a writer by either name keeps the other's close from curing it.
+// A file with two names is one file: a writer by either name keeps the other's close, and an open by any
+// name, from curing it.
 TEST_F(FileScan, AWrittenFileWaitsForItsWritersByEveryName) {
   constexpr char OTHER[] = "C:\\OTHER.COM";
   machine.Put(GAME, clean);
   std::filesystem::create_hard_link(machine.HostPath(GAME), machine.HostPath(OTHER));
   Start(SILENT_CURE);
   std::vector<Descriptor> served;
-  for (const auto& [path, sfn] : {std::pair{GAME, 4}, std::pair{OTHER, 5}}) {
-    served.emplace_back(open(machine.HostPath(path).c_str(), O_RDWR | O_CLOEXEC));
+  const auto open = [&](const char* path, SystemFileNumber sfn, bool writes) {
+    served.emplace_back(::open(machine.HostPath(path).c_str(), O_RDWR | O_CLOEXEC));
     IoRequest request = OpenRequest(path);
     request.sfn = sfn;
-    request.readOnly = false;
+    request.readOnly = !writes;
     request.servedFile = served.back().Get();
-    ASSERT_TRUE(Call(request));
-  }
+    return Call(request);
+  };
+  ASSERT_TRUE(open(GAME, 4, true) && open(OTHER, 5, true));
   machine.Put(GAME, infected);
   Close(4);
+  EXPECT_EQ(machine.Get(OTHER), infected);
+  EXPECT_FALSE(open(GAME, 6, false));
   EXPECT_EQ(machine.Get(OTHER), infected);
 
   Close(5);
   EXPECT_EQ(machine.Get(GAME), clean);
-  EXPECT_THAT(TakeStatuses(), ElementsAre(EVENT_FILE_VACCINATED));
+  EXPECT_THAT(TakeStatuses(), ElementsAre(EVENT_UNABLE_TO_VACCINATE, EVENT_FILE_VACCINATED));
 }
 
 TEST_F(FileScan, AnOpenDoesNotCureAFileThatIsStillBeingWritten) {
