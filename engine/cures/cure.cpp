@@ -25,11 +25,11 @@ int64_t Cure::FollowJumpAtInCureFile(int64_t position) {
 
 bool Cure::SetLength(int64_t length) {
   if (length < 0 || length > End()) return FailAsCorrupted();
-  cureFileLength_ = length;
+  cureFileLength = length;
   return Ok();
 }
 
-bool Cure::CanShortenBy(int64_t count) { return count <= cureFileLength_ ? Ok() : FailAsCorrupted(); }
+bool Cure::CanShortenBy(int64_t count) { return count <= cureFileLength ? Ok() : FailAsCorrupted(); }
 
 std::optional<CureFileKind> Cure::OpenFileForCure(const std::optional<ExaminedFile>& examined) {
   if (!AllocateScanBuffer(engine)) {
@@ -41,7 +41,7 @@ std::optional<CureFileKind> Cure::OpenFileForCure(const std::optional<ExaminedFi
     FinishCure(false);
     return std::nullopt;
   }
-  cureFileLength_ = End();
+  cureFileLength = End();
   cureHeader = engine.trace.exeHeader;
   // Nothing that the scan or another file left there may find its way into this one.
   Buffer().Fill(0);
@@ -49,9 +49,9 @@ std::optional<CureFileKind> Cure::OpenFileForCure(const std::optional<ExaminedFi
 }
 
 bool Cure::FinishCure(bool result) {
-  if (std::exchange(cureFinished_, true)) return Ok();
+  if (std::exchange(cureFinished, true)) return Ok();
   if (!result) Fail();
-  if (Commit(cureFileLength_)) return true;
+  if (Commit(cureFileLength)) return true;
   engine.scan.cureErrorText = FailureText().empty() ? WRITE_FAILED_TEXT : FailureText();
   return false;
 }
@@ -59,7 +59,7 @@ bool Cure::FinishCure(bool result) {
 bool Cure::FinishAsOverwritten() {
   Close();
   if (!Ok() || !engine.findings.HandleOverwrittenFile(Path())) return FinishCure(false);
-  cureFinished_ = true;
+  cureFinished = true;
   return true;
 }
 

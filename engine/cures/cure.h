@@ -38,9 +38,9 @@ class Cure : public FileRepair {
 
   // What the file will be cut to: End() at first. A length that is negative or above End() fails the cure
   // as a corrupted file. Each of the three returns Ok().
-  int64_t Length() const { return cureFileLength_; }
+  int64_t Length() const { return cureFileLength; }
   bool SetLength(int64_t length);
-  bool ShortenBy(int64_t count) { return SetLength(cureFileLength_ - count); }
+  bool ShortenBy(int64_t count) { return SetLength(cureFileLength - count); }
   bool CanShortenBy(int64_t count);
 
   // ---- For the dispatcher, and for routines that end the cure themselves
@@ -52,11 +52,11 @@ class Cure : public FileRepair {
   bool FinishCure(bool result);
   // Finishes without a change, and lets the host rename or delete the file. True when it did.
   bool FinishAsOverwritten();
-  bool IsFinished() const { return cureFinished_; }
+  bool IsFinished() const { return cureFinished; }
 
  private:
-  int64_t cureFileLength_ = 0;
-  bool cureFinished_ = false;
+  int64_t cureFileLength = 0;
+  bool cureFinished = false;
 };
 
 // Drops the file's first bytes: what follows them, up to Length(), moves to the front.

@@ -69,7 +69,7 @@ Bytes FileRepair::AllocateCopyBuffer(uint32_t least) {
 
 bool FileRepair::IsAsExamined(const std::optional<ExaminedFile>& examined) {
   if (!examined) return true;
-  const bool isSame = OpenFileForTracing(engine, path_) && Trace().LocateEntryPoint() &&
+  const bool isSame = OpenFileForTracing(engine, cureFileName) && Trace().LocateEntryPoint() &&
                       examined == ExaminedFile::Of(engine.trace);
   CloseScanFile(engine);
   return isSame;
@@ -81,7 +81,7 @@ bool FileRepair::OpenForWriting(const std::optional<ExaminedFile>& examined) {
   // From before the attributes are cleared for the open to the file's close, so that a failure, or the end
   // of the program at any point, leaves the file as it was found.
   BeginPassesChange(engine);
-  engine.files.HostBeginChange(path_);
+  engine.files.HostBeginChange(cureFileName);
   isChanging_ = true;
   // Only now, with the file held, can it be told whether another program has changed it, maybe cured it;
   // and before anything is written, so that a cure that is not to be made changes nothing.
@@ -89,9 +89,9 @@ bool FileRepair::OpenForWriting(const std::optional<ExaminedFile>& examined) {
     engine.scan.changedSinceScan = true;
     return Fail(FILE_CHANGED_TEXT);
   }
-  cureSaveBlock_ = OpenFileKeepingAttributes(engine.files, engine.profile.keptOverCure, path_);
-  if (cureSaveBlock_.handle == NO_FILE) return Fail(OPEN_FAILED_TEXT);
-  Trace().Attach(cureSaveBlock_.handle);
+  cureSaveBlock = OpenFileKeepingAttributes(engine.files, engine.profile.keptOverCure, cureFileName);
+  if (cureSaveBlock.handle == NO_FILE) return Fail(OPEN_FAILED_TEXT);
+  Trace().Attach(cureSaveBlock.handle);
   if (!Trace().LocateEntryPoint()) return Fail(READ_FAILED_TEXT);
   end_ = engine.trace.fileLength;
   engine.scan.changedSinceScan = examined && examined != ExaminedFile::Of(engine.trace);
@@ -99,9 +99,9 @@ bool FileRepair::OpenForWriting(const std::optional<ExaminedFile>& examined) {
 }
 
 void FileRepair::Close() {
-  if (cureSaveBlock_.handle != NO_FILE) {
+  if (cureSaveBlock.handle != NO_FILE) {
     Trace().Detach();
-    if (!RestoreAndCloseFile(engine.files, path_, cureSaveBlock_)) Fail();
+    if (!RestoreAndCloseFile(engine.files, cureFileName, cureSaveBlock)) Fail();
   }
   if (std::exchange(isChanging_, false) && !engine.files.HostEndChange(Ok())) Fail();
 }
@@ -116,14 +116,14 @@ bool FileRepair::WouldChangeFile(int64_t length) {
 }
 
 void FileRepair::Write(int64_t position, ByteView bytes, std::string_view failureText) {
-  if (Ok() && !WriteFileAt(engine.files, cureSaveBlock_.handle, position, bytes)) Fail(failureText);
+  if (Ok() && !WriteFileAt(engine.files, cureSaveBlock.handle, position, bytes)) Fail(failureText);
 }
 
 void FileRepair::Make(const Change& change, ByteSpan copyBuffer) {
   if (change.moveSource < 0) return Write(change.position, change.bytes, change.failureText);
   for (int64_t done = 0; done < change.count && Ok(); done += std::ssize(copyBuffer)) {
     const ByteSpan chunk = copyBuffer.Sub(0, change.count - done);
-    if (!ReadFileAt(engine.files, cureSaveBlock_.handle, change.moveSource + done, chunk)) Fail();
+    if (!ReadFileAt(engine.files, cureSaveBlock.handle, change.moveSource + done, chunk)) Fail();
     Write(done, chunk, WRITE_FAILED_TEXT);
   }
 }
@@ -146,7 +146,7 @@ bool FileRepair::Commit(int64_t length) {
   }
   for (const Change& change : changes_) Make(change, copyBuffer);
   if (Ok() && length < end_ &&
-      !engine.files.HostTruncateFile(cureSaveBlock_.handle, static_cast<int32_t>(length))) {
+      !engine.files.HostTruncateFile(cureSaveBlock.handle, static_cast<int32_t>(length))) {
     Fail();
   }
   // Attributes and time go back inside the change, and a close that fails puts the cure back.

@@ -42,7 +42,7 @@ class FileRepair {
 
   Engine& engine;
 
-  std::string_view Path() const { return path_; }
+  std::string_view Path() const { return cureFileName; }
   // The length of the file as it was found; End() - 8 is the position of its last eight bytes.
   int64_t End() const { return end_; }
   // Just after the bytes read last.
@@ -88,7 +88,7 @@ class FileRepair {
 
  protected:
   FileRepair(Engine& theEngine, std::string_view path)
-      : engine(theEngine), path_(path), end_(theEngine.trace.fileLength) {}
+      : engine(theEngine), cureFileName(path), end_(theEngine.trace.fileLength) {}
   ~FileRepair() { Close(); }
 
   // Closes the scan file and opens the file for writing, with the tracer attached to it. Fails when it is no
@@ -122,10 +122,10 @@ class FileRepair {
   void Make(const Change& change, ByteSpan copyBuffer);
   void Write(int64_t position, ByteView bytes, std::string_view failureText);
 
-  std::string_view path_;
+  std::string_view cureFileName;
   int64_t end_;
   int64_t position_ = 0;
-  FileSaveBlock cureSaveBlock_;
+  FileSaveBlock cureSaveBlock;
   bool isChanging_ = false;
   std::vector<Change> changes_;
   bool failed_ = false;

@@ -37,8 +37,8 @@ constexpr Shape ShapeOf(const OpcodeRow& row, int number) {
 // By opcode and by the reg field of the byte after it.
 constexpr auto SHAPES = [] {
   std::array<std::array<Shape, REG_VALUES>, BYTE_VALUES> shapes{};
-  for (size_t number = 1; number < std::size(OPCODE_TABLE); ++number) {
-    const OpcodeRow& row = OPCODE_TABLE[number];
+  for (size_t number = 1; number < std::size(OpcodeTable); ++number) {
+    const OpcodeRow& row = OpcodeTable[number];
     for (int reg = 0; reg < REG_VALUES; ++reg) {
       const bool selected = row.selector == ' ' || row.selector == 'R' || row.selector == '0' + reg;
       if (selected) shapes[row.opcode][reg] = ShapeOf(row, static_cast<int>(number));
@@ -52,9 +52,9 @@ constexpr auto DISPLACEMENT_BYTES = [] {
   std::array<uint8_t, BYTE_VALUES> sizes{};
   for (size_t modRm = 0; modRm < sizes.size(); ++modRm) {
     const size_t form = (modRm >> 6) * 8 + (modRm & 7);
-    if (form >= std::size(MOD_RM_TEXT)) continue;
-    if (MOD_RM_TEXT[form].ends_with("$B ]")) sizes[modRm] = 1;
-    if (MOD_RM_TEXT[form].ends_with("$W ]")) sizes[modRm] = 2;
+    if (form >= std::size(ModRmText)) continue;
+    if (ModRmText[form].ends_with("$B ]")) sizes[modRm] = 1;
+    if (ModRmText[form].ends_with("$W ]")) sizes[modRm] = 2;
   }
   return sizes;
 }();

@@ -42,8 +42,8 @@ inline constexpr TwoByteOpcodeRow TWO_BYTE_OPCODE_TABLE[] = {
     {0x0F, {0xAF, 'R', "Imul", REG16, RM16}},
 };
 
-// ModRmText: the memory operands, by mod * 8 + r/m. $B and $W stand for a displacement.
-inline constexpr std::string_view MOD_RM_TEXT[] = {
+// The memory operands, by mod * 8 + r/m. $B and $W stand for a displacement.
+inline constexpr std::string_view ModRmText[] = {
     "[ Bx + Si ]",      "[ Bx + Di ]",      "[ Bp + Si ]",      "[ Bp + Di ]",      "[ Si ]",
     "[ Di ]",           "[ $W ]",           "[ Bx ]",           "[ Bx + Si + $B ]", "[ Bx + Di + $B ]",
     "[ Bp + Si + $B ]", "[ Bp + Di + $B ]", "[ Si + $B ]",      "[ Di + $B ]",      "[ Bp + $B ]",
@@ -51,9 +51,9 @@ inline constexpr std::string_view MOD_RM_TEXT[] = {
     "[ Si + $W ]",      "[ Di + $W ]",      "[ Bp + $W ]",      "[ Bx + $W ]",
 };
 
-// OpcodeTable, sorted by mnemonic. Row 0 stands for an unknown opcode.
+// Sorted by mnemonic. Row 0 stands for an unknown opcode.
 // clang-format off
-inline constexpr OpcodeRow OPCODE_TABLE[] = {
+inline constexpr OpcodeRow OpcodeTable[] = {
     {},                                {0x37, ' ', "Aaa"},                {0x3F, ' ', "Aas"},
     {0x10, 'R', "Adc", RM8, REG8},     {0x11, 'R', "Adc", RM16, REG16},   {0x12, 'R', "Adc", REG8, RM8},
     {0x13, 'R', "Adc", REG16, RM16},   {0x14, ' ', "Adc", AL, IMM8},      {0x15, ' ', "Adc", AX, IMM16},

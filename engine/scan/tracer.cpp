@@ -21,7 +21,7 @@ constexpr size_t JUMP_READ_SIZE = 5;
 constexpr size_t ENTRY_READ_SIZE = 50;
 constexpr int64_t JUMP_WORD_REACH = 45;
 constexpr size_t WALK_LENGTH = 100;
-constexpr int TRACE_HOP_LIMIT = 30;
+constexpr int traceHopLimit = 30;
 
 bool IsJump(uint8_t first) { return first == opcode::JMP_NEAR || first == opcode::JMP_SHORT; }
 
@@ -135,7 +135,7 @@ template <typename Visitor>
 void Tracer::Walk(int64_t from, bool jumpFollowing, Visitor visit) {
   // With room for all of an instruction that begins in the walk's last byte.
   std::array<uint8_t, WALK_LENGTH + MAX_INSTRUCTION_LENGTH> bytes;
-  for (int hops = 0; hops <= TRACE_HOP_LIMIT; ++hops) {
+  for (int hops = 0; hops <= traceHopLimit; ++hops) {
     const ByteView stretch(bytes.data(), std::max(Read(from, bytes), 0));
     size_t offset = 0;
     while (!(jumpFollowing && IsJump(stretch.U8(offset)))) {

@@ -107,7 +107,7 @@ TEST(Decoder, PrefixesAndUnknownOpcodesTakeOneByte) {
     EXPECT_EQ(InstructionLength(unknown).Total(), 1);
     EXPECT_EQ(InstructionSize(unknown), 1);
   }
-  EXPECT_EQ(x86::OPCODE_TABLE[LookupOpcode(Bytes{0xF6, 0x30})].mnemonic, "Div");
+  EXPECT_EQ(x86::OpcodeTable[LookupOpcode(Bytes{0xF6, 0x30})].mnemonic, "Div");
   EXPECT_EQ(LookupOpcode(Bytes{0x0F, 0xAF, 0xC0}), -3);
 }
 
