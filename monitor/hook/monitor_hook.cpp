@@ -7,6 +7,7 @@
 #include "base/text.h"
 #include "platform/dos/names/name_rules.h"
 #include "platform/dos/names/name_table.h"
+#include "platform/vmm/mounts/served_file.h"
 
 namespace kavalon::ostrel {
 namespace {
@@ -99,12 +100,15 @@ void MonitorHook::OnCreate(const FsdFunction& createFile, IoRequest& request) {
 void MonitorHook::OnClose(const FsdFunction& closeFile, const IoRequest& request) {
   // The number is free for the next open as soon as the file is closed.
   const std::optional<OpenFile> file = openFiles_.ForgetOpenFile(request.sfn);
+  // What is scanned is the file that was written, in its own lane: another program may have renamed another
+  // file onto its name meanwhile.
+  const Descriptor written = file ? ServedFile::Keep(request.servedFile) : Descriptor();
   closeFile();
   if (!file || !IsWatching()) return;
   // A cure under the hands of another writer could ruin the file. That writer's close will come.
   const ScanSemaphore::Turn turn(scanSemaphore_, file->laneKey, request.interrupted);
   if (turn && !openFiles_.IsOpen(*file))
-    ScanFile(turn, *file, ScanOccasion::AFTER_CLOSE, request.interrupted);
+    ScanFile(turn, *file, ScanOccasion::AFTER_CLOSE, request.interrupted, written.Get());
 }
 
 ScanVerdict MonitorHook::ScanFile(const ScanSemaphore::Turn& turn, const OpenFile& file,

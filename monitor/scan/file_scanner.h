@@ -45,8 +45,9 @@ class FileScanner : public FindingOperations {
 
   // Scans again after each cure, since one virus may have hidden another.
   // `interrupted` tells when the program that waits for the scan has stopped waiting. `servedFile`: the
-  // descriptor that will serve a program's open of the file (IoRequest), which is then what is scanned; -1
-  // to find the file by its path, as after a close.
+  // descriptor that will serve a program's open of the file (IoRequest), or one kept of the file that a
+  // program has written and closed, which is then what is scanned; -1 to find the file by its path, where
+  // the drive has no such descriptor.
   ScanVerdict ScanFileOnAccess(const OpenFile& file, ScanOccasion occasion,
                                const std::function<bool()>& interrupted = NeverInterrupted,
                                int servedFile = -1);

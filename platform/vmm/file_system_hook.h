@@ -44,6 +44,7 @@ struct IoRequest {
   // what a scan must read, and a cure must change: the name may lead to another file a moment later, and
   // to look it up again would scan that one instead. For a file that the open creates, it is there once the
   // file system's function has made the file. Good until the hook returns.
+  // For a close, the descriptor that the program read and wrote through, good until the function is called.
   int servedFile = -1;
 
   // Whether the program has stopped waiting for the call: it is ending, killed or by a signal that it does

@@ -110,7 +110,10 @@ int Create(Folder& folder, fuse_req_t request, fuse_ino_t parent, const char* na
 }
 
 int Close(Folder& folder, fuse_req_t request, fuse_ino_t id, fuse_file_info* info) {
-  IoRequest call{.function = IFSFN_CLOSE, .drive = folder.mapping.drive, .sfn = info->fh};
+  IoRequest call{.function = IFSFN_CLOSE,
+                 .drive = folder.mapping.drive,
+                 .sfn = info->fh,
+                 .servedFile = DescriptorOf(info)};
   folder.hook(
       [&] {
         folder.nodes.NoteClosed(id, DescriptorOf(info));

@@ -17,6 +17,12 @@ std::string ProcPathOf(int descriptor) { return "/proc/self/fd/" + std::to_strin
 
 }  // namespace
 
+Descriptor ServedFile::Keep(int servedFile) {
+  if (servedFile < 0) return Descriptor();
+  Descriptor kept(open(ProcPathOf(servedFile).c_str(), O_RDONLY | O_CLOEXEC));
+  return kept ? std::move(kept) : Descriptor(fcntl(servedFile, F_DUPFD_CLOEXEC, 0));
+}
+
 bool ServedFile::Serves(std::string_view path) const { return IsSet() && EqualsIgnoringCase(path, path_); }
 
 std::optional<FileIdentity> ServedFile::Identity() const {

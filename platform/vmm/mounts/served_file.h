@@ -25,6 +25,10 @@ class ServedFile {
   // `servedFile` stays open while this lives. -1: no file is served, and nothing here is used.
   ServedFile(std::string path, int servedFile) : path_(std::move(path)), served_(servedFile) {}
 
+  // A descriptor of its own of the file that `servedFile` reaches, which can still serve once that one is
+  // closed: for reading where the file may be read, else a copy of `servedFile`. Empty when there is none.
+  static Descriptor Keep(int servedFile);
+
   // Whether the engine's open of this path means the served file.
   bool Serves(std::string_view path) const;
   // The host file that a cure must find behind the name before it may change it.

@@ -139,6 +139,33 @@ TEST_F(Watching, ASpecimenCopiedInIsCuredAfterItsClose) {
   EXPECT_EQ(image.Faults(), "");
 }
 
+// Another program may rename a file onto the name of one that is being written. What is scanned at the close
+// is still the file that was written, and a cure never reaches the file that has taken its name.
+class AWrittenFile : public OstrelTest, public testing::WithParamInterface<SilentOperation> {};
+
+TEST_P(AWrittenFile, IsScannedAtItsCloseThoughAnotherHasTakenItsName) {
+  machine.Put("C:\\OTHER.COM", clean);
+  Start(GetParam().options);
+  {
+    const Descriptor writer(open((driveC / "NEW.COM").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644));
+    ASSERT_TRUE(writer);
+    ASSERT_EQ(write(writer.Get(), infected.data(), infected.size()), static_cast<ssize_t>(infected.size()));
+    fs::rename(driveC / "NEW.COM", driveC / "MOVED.COM");
+    fs::rename(driveC / "OTHER.COM", driveC / "NEW.COM");
+  }
+  std::vector<MonitorEventRecord> events;
+  ASSERT_TRUE(WaitUntil([&] { return !(events = monitor->TakeEvents()).empty(); }));
+  const bool cures = GetParam().options.cure;
+  EXPECT_THAT(events,
+              ElementsAre(IsEvent("C:\\NEW.COM", cures ? EVENT_UNABLE_TO_VACCINATE : EVENT_ACCESS_DENIED)));
+  EXPECT_EQ(machine.Get("C:\\NEW.COM"), clean);
+  EXPECT_EQ(machine.Get("C:\\MOVED.COM"), infected);
+  EXPECT_EQ(OpenAndRead(driveC / "MOVED.COM"), cures ? std::optional(clean) : std::nullopt);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ostrel, AWrittenFile, testing::ValuesIn(SILENT_OPERATIONS),
+                         [](const auto& test) { return std::string(test.param.name); });
+
 TEST_F(Watching, ASpecimenDisketteIsCuredOnFirstAccess) {
   const TestImage image = machine.AddImageDrive('A', DiskFormat::DISKETTE_1440);
   image.Put("NOTE.TXT", AsBytes("kept"));
