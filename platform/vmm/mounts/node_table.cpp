@@ -29,19 +29,44 @@ Descriptor OpenBeneath(const Place& root, const std::filesystem::path& path, int
   return Descriptor(static_cast<int>(syscall(SYS_openat2, root->Get(), path.c_str(), &how, sizeof(how))));
 }
 
+int64_t NanosecondsOf(const statx_timestamp& time) {
+  return int64_t{time.tv_sec} * 1'000'000'000 + time.tv_nsec;
+}
+
+timespec TimeOf(const statx_timestamp& time) { return {.tv_sec = time.tv_sec, .tv_nsec = time.tv_nsec}; }
+
+struct stat StatusOf(const struct statx& found) {
+  struct stat status {};
+  status.st_dev = makedev(found.stx_dev_major, found.stx_dev_minor);
+  status.st_ino = found.stx_ino;
+  status.st_mode = found.stx_mode;
+  status.st_nlink = found.stx_nlink;
+  status.st_uid = found.stx_uid;
+  status.st_gid = found.stx_gid;
+  status.st_rdev = makedev(found.stx_rdev_major, found.stx_rdev_minor);
+  status.st_size = static_cast<off_t>(found.stx_size);
+  status.st_blksize = found.stx_blksize;
+  status.st_blocks = static_cast<blkcnt_t>(found.stx_blocks);
+  status.st_atim = TimeOf(found.stx_atime);
+  status.st_mtim = TimeOf(found.stx_mtime);
+  status.st_ctim = TimeOf(found.stx_ctime);
+  return status;
+}
+
 }  // namespace
 
 NodeTable::NodeTable(Descriptor root, const DriveLinks& links)
     : links_(links), root_(std::make_shared<const Descriptor>(std::move(root))) {}
 
-std::optional<NodeTable::Identity> NodeTable::IdentityAt(int directory, const char* name) {
-  struct statx status {};
+std::optional<NodeTable::Identity> NodeTable::IdentityAt(int directory, const char* name,
+                                                         struct stat* status) {
+  struct statx found {};
   const int flags = AT_SYMLINK_NOFOLLOW | (*name != 0 ? 0 : AT_EMPTY_PATH);
-  if (statx(directory, name, flags, STATX_INO | STATX_BTIME, &status) != 0) return std::nullopt;
-  const int64_t birth = (status.stx_mask & STATX_BTIME) != 0
-                            ? int64_t{status.stx_btime.tv_sec} * 1'000'000'000 + status.stx_btime.tv_nsec
-                            : 0;
-  return Identity{makedev(status.stx_dev_major, status.stx_dev_minor), status.stx_ino, birth};
+  const unsigned wanted = (status != nullptr ? STATX_BASIC_STATS : STATX_INO) | STATX_BTIME;
+  if (statx(directory, name, flags, wanted, &found) != 0) return std::nullopt;
+  if (status != nullptr) *status = StatusOf(found);
+  const int64_t birth = (found.stx_mask & STATX_BTIME) != 0 ? NanosecondsOf(found.stx_btime) : 0;
+  return Identity{makedev(found.stx_dev_major, found.stx_dev_minor), found.stx_ino, birth};
 }
 
 std::optional<NodeTable::Identity> NodeTable::IdentityOf(const Place& place) {
@@ -231,21 +256,19 @@ int NodeTable::Lookup(fuse_ino_t parent, const char* name, pid_t thread, fuse_en
   const Place directory = Reach(parent, &beyondLink);
   if (!directory) return ESTALE;
   if (beyondLink && links_.IsMountPoint(directory->Get(), name)) return ENOENT;
-  if (fstatat(directory->Get(), name, &entry.attr, AT_SYMLINK_NOFOLLOW) != 0) return errno;
+  std::optional<Identity> identity = IdentityAt(directory->Get(), name, &entry.attr);
+  if (!identity) return errno;
   Name looked{parent, name};
-  std::optional<Identity> identity;
   if (S_ISLNK(entry.attr.st_mode) && !isNew) {
     LinkView view = links_.Show(directory->Get(), name, beyondLink);
     if (view.shown == LinkShown::ABSENT) return view.error;
     if (view.shown == LinkShown::AS_TARGET) {
-      if (fstat(view.target.Get(), &entry.attr) != 0) return errno;
+      identity = IdentityAt(view.target.Get(), "", &entry.attr);
+      if (!identity) return errno;
       beyondLink = true;
       looked.targetName = std::move(view.targetName);
-      identity = IdentityOf(view.target.Get());
     }
   }
-  if (!identity) identity = IdentityAt(directory->Get(), name);
-  if (!identity) return errno;
   const std::lock_guard lock(mutex_);
   Enter(looked, entry, *identity, beyondLink);
   LastLookupOf(thread) = {thread, looked, entry.ino, name};
@@ -275,8 +298,8 @@ int NodeTable::ReadLink(fuse_ino_t id, pid_t thread, std::string& target) {
 }
 
 int NodeTable::Adopt(fuse_ino_t parent, const char* name, const Descriptor& file, fuse_entry_param& entry) {
-  const std::optional<Identity> identity = IdentityOf(file.Get());
-  if (!identity || fstat(file.Get(), &entry.attr) != 0) return errno;
+  const std::optional<Identity> identity = IdentityAt(file.Get(), "", &entry.attr);
+  if (!identity) return errno;
   const std::lock_guard lock(mutex_);
   Enter({parent, name}, entry, *identity, false);
   return 0;

@@ -160,7 +160,9 @@ class NodeTable {
   Reached ReachNode(fuse_ino_t id);
   Reached ReachThroughOpenFile(fuse_ino_t id);
   // Of the name in the directory, itself if it is a link, or with an empty name of the descriptor's own file.
-  static std::optional<Identity> IdentityAt(int directory, const char* name);
+  // With its status where that is wanted, in the same look: a rename may put another file under the name at
+  // any time, and both must be of one file.
+  static std::optional<Identity> IdentityAt(int directory, const char* name, struct stat* status = nullptr);
   static std::optional<Identity> IdentityOf(int descriptor) { return IdentityAt(descriptor, ""); }
   static std::optional<Identity> IdentityOf(const Place& place);
   Node* Find(fuse_ino_t id);
