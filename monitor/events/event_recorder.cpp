@@ -32,6 +32,15 @@ void EventRecorder::CountWithoutRecording() {
 
 void EventRecorder::Note(const std::string& line) {
   const std::lock_guard lock(mutex_);
+  WriteNote(line);
+}
+
+void EventRecorder::NoteOnce(const std::string& line) {
+  const std::lock_guard lock(mutex_);
+  if (notedOnce_.insert(line).second) WriteNote(line);
+}
+
+void EventRecorder::WriteNote(const std::string& line) {
   notes_ << line << std::endl;
   const OnlineSettings settings = settings_.Current();
   if (settings.generateReport && !WriteMonitorLogNote(dos_, settings, line)) settings_.StopGeneratingReport();

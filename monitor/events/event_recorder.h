@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <mutex>
 #include <ostream>
+#include <set>
 #include <string>
 
 #include "monitor/alerts/alerts.h"
@@ -26,8 +27,12 @@ class EventRecorder {
   void CountWithoutRecording();
   // One line about what the monitor did besides, for the terminal and the log.
   void Note(const std::string& line);
+  // The same, for a line that is worth saying only the first time.
+  void NoteOnce(const std::string& line);
 
  private:
+  void WriteNote(const std::string& line);
+
   Dos& dos_;
   const Clock& clock_;
   SettingsStore& settings_;
@@ -37,6 +42,7 @@ class EventRecorder {
   // Numbers, queue and log go in step.
   std::mutex mutex_;
   uint16_t infectionCount_ = 0;
+  std::set<std::string> notedOnce_;
 };
 
 }  // namespace kavalon::ostrel

@@ -128,6 +128,10 @@ ScanResult FileScanner::RunNamedRoutines() {
 // again as it is now.
 ScanResult FileScanner::NotCured() {
   pass_.fileChanged = pass_.fileChanged || TakeChangedSinceScan(host_.TheEngine());
+  // Nor is the file at fault when the machine folder had no room for the cure's undo record, which the log
+  // says once, whichever scan's engine found it.
+  const std::optional<std::string> noRoom = host_.Files().HostNoRoomForChange();
+  if (noRoom && !noRoom->empty()) events_.NoteOnce(*noRoom);
   return SCAN_NOT_CURED;
 }
 

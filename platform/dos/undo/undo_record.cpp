@@ -236,12 +236,19 @@ const Descriptor* UndoFolder::OpenFolder(bool toMake) {
   const std::lock_guard lock(mutex_);
   // One that was taken away would hide new records from the next program.
   if (!folders_.empty() && IsLinked(folders_.back())) return &folders_.back();
+  int makeError = 0;
   if (toMake && mkdir(path_.c_str(), 0700) == 0) {
     const Descriptor parent(open(path_.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (parent) fsync(parent.Get());
+  } else if (toMake) {
+    makeError = errno;
   }
   Descriptor folder(open(path_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW));
-  if (!folder) return nullptr;
+  if (!folder) {
+    // A folder that could not be made is missing for the reason that it could not, such as a full disk.
+    if (errno == ENOENT && makeError != 0 && makeError != EEXIST) errno = makeError;
+    return nullptr;
+  }
   return &folders_.emplace_back(std::move(folder));
 }
 
