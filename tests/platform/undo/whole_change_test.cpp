@@ -822,20 +822,30 @@ TEST_P(WholeChange, AFileOrImageReplacedSinceAKillIsLeftAsTheUserPutIt) {
 }
 
 // Containers and scheduled jobs often run with the same process id as an earlier program, which may have
-// left records of the names that this one would give its own.
+// left records of the names that this one would give its own: damaged ones, which every start keeps.
 TEST_P(WholeChange, ARecordNameTakenByAnEarlierProcessOfTheSameIdIsPassedOver) {
   PutInfected();
   struct stat drive {};
   ASSERT_EQ(stat((image ? image->Path() : machine.HostPath("C:\\")).c_str(), &drive), 0);
-  fs::create_directories(machine.Folder() / "undo");
-  for (int sequence = 1; sequence <= 3; ++sequence) {
-    WriteHostFile(machine.Folder() / "undo" /
-                      Format("%llx-%llx-%d-%d", static_cast<unsigned long long>(drive.st_dev),
-                             static_cast<unsigned long long>(drive.st_ino), getpid(), sequence),
-                  Bytes());
-  }
+  const auto nameOf = [&](int sequence) {
+    return Format("%llx-%llx-%d-%d", static_cast<unsigned long long>(drive.st_dev),
+                  static_cast<unsigned long long>(drive.st_ino), getpid(), sequence);
+  };
+  const Bytes damaged =
+      EncodeUndoEntry({.kind = UndoKind::BYTES, .path = program.substr(2), .length = 1LL << 40});
+  for (int sequence = 1; sequence <= 3; ++sequence)
+    WriteHostFile(machine.Folder() / "undo" / nameOf(sequence), damaged);
   machine.Restart();
-  EXPECT_TRUE(Change(machine.TheDos(), program, OPERATIONS[0]));
+  testing::internal::CaptureStderr();
+  const bool isChanged = Change(machine.TheDos(), program, OPERATIONS[0]);
+  EXPECT_THAT(testing::internal::GetCapturedStderr(), testing::HasSubstr("is damaged"));
+  EXPECT_TRUE(isChanged);
+  // The planted ones are as they were, and the change's own record, kept for the next, has the next name.
+  for (int sequence = 1; sequence <= 3; ++sequence) {
+    EXPECT_EQ(ReadHostFile(machine.Folder() / "undo" / nameOf(sequence)), damaged);
+    fs::remove(machine.Folder() / "undo" / nameOf(sequence));
+  }
+  EXPECT_TRUE(fs::exists(machine.Folder() / "undo" / nameOf(4)));
   EXPECT_EQ(OutcomeOf(OPERATIONS[0]), Outcome::AFTER);
 }
 
