@@ -20,11 +20,16 @@ int FlagsBeneath(int flags) {
   return (flags & (O_ACCMODE | O_TRUNC | O_SYNC | O_DSYNC | O_NOATIME)) | O_CLOEXEC;
 }
 
+struct OpenOutcome {
+  int error = EACCES;
+  bool opened = false;  // by the file system's function, whatever the hook made of it afterwards
+};
+
 // `openFile` gets whether the hook has looked at the path, and returns 0 or an errno value.
 template <typename Opener>
-int OpenThroughHook(Folder& folder, fuse_req_t request, const std::filesystem::path& path,
-                    std::vector<std::string>&& otherNames, fuse_file_info* info, bool creates, int servedFile,
-                    Opener openFile) {
+OpenOutcome OpenThroughHook(Folder& folder, fuse_req_t request, const std::filesystem::path& path,
+                            std::vector<std::string>&& otherNames, fuse_file_info* info, bool creates,
+                            int servedFile, Opener openFile) {
   const std::string fileName = path.filename();
   bool examined = false;
   IoRequest call{.function = IFSFN_OPEN,
@@ -39,16 +44,46 @@ int OpenThroughHook(Folder& folder, fuse_req_t request, const std::filesystem::p
     examined = true;
     return folder.machine.DosPathOf(folder.mapping.hostPath / path, NameStyle::LONG);
   };
-  int error = EACCES;
+  OpenOutcome outcome;
   const HookResult result = folder.hook(
       [&] {
-        error = openFile(examined);
+        outcome.error = openFile(examined);
+        outcome.opened = outcome.error == 0;
         call.sfn = info->fh;
-        if (creates && error == 0) call.servedFile = DescriptorOf(info);
+        if (creates && outcome.opened) call.servedFile = DescriptorOf(info);
+        return outcome.opened;
+      },
+      call);
+  if (result == HOOK_INTERRUPTED) outcome.error = EINTR;
+  return outcome;
+}
+
+// Lets the program go on as soon as the file is closed, before the hook scans what it wrote. `answer` gets 0
+// or an errno value.
+template <typename Answer>
+void CloseThroughHook(Folder& folder, fuse_ino_t id, const fuse_file_info& info, Answer answer) {
+  IoRequest call{.function = IFSFN_CLOSE,
+                 .drive = folder.mapping.drive,
+                 .sfn = info.fh,
+                 .servedFile = DescriptorOf(&info)};
+  folder.hook(
+      [&] {
+        folder.nodes.NoteClosed(id, DescriptorOf(&info));
+        const int error = ErrorOf(close(DescriptorOf(&info)));
+        answer(error);
         return error == 0;
       },
       call);
-  return result == HOOK_INTERRUPTED ? EINTR : error;
+}
+
+// The kernel closes only a file that it was told is open. So a file that was opened for a call that the hook
+// then gave up on, or whose answer found the call gone, is closed here as the kernel would have: `undo` does
+// that.
+template <typename Reply, typename Undo>
+int AnswerOpen(const OpenOutcome& outcome, Reply reply, Undo undo) {
+  if (outcome.error == 0 && reply() == 0) return ANSWERED;
+  if (outcome.opened) undo();
+  return outcome.error != 0 ? outcome.error : ANSWERED;
 }
 
 // The file is opened before the hook sees the call, and that one descriptor is what the hook judges and
@@ -69,7 +104,7 @@ int Open(Folder& folder, fuse_req_t request, fuse_ino_t id, fuse_file_info* info
   Descriptor file = folder.nodes.Open(id, FlagsBeneath(info->flags) & ~O_TRUNC);
   if (!file) return errno;
   const int served = file.Get();
-  const int error =
+  const OpenOutcome outcome =
       OpenThroughHook(folder, request, path, std::move(otherNames), info, false, served, [&](bool examined) {
         // When the name has passed to another file, the path that the hook was given is not this file's.
         if (examined && !folder.nodes.IsAt(id, path)) return ESTALE;
@@ -87,7 +122,9 @@ int Open(Folder& folder, fuse_req_t request, fuse_ino_t id, fuse_file_info* info
         folder.nodes.NoteOpened(id, served);
         return 0;
       });
-  return error != 0 ? error : Answered(fuse_reply_open(request, info));
+  return AnswerOpen(
+      outcome, [&] { return fuse_reply_open(request, info); },
+      [&] { CloseThroughHook(folder, id, *info, [](int) {}); });
 }
 
 int Create(Folder& folder, fuse_req_t request, fuse_ino_t parent, const char* name, mode_t mode,
@@ -96,7 +133,7 @@ int Create(Folder& folder, fuse_req_t request, fuse_ino_t parent, const char* na
   if (!directory) return ESTALE;
   fuse_entry_param entry{};
   const std::filesystem::path path = folder.nodes.PathOf(parent, ThreadOf(request)) / name;
-  const int error = OpenThroughHook(folder, request, path, {}, info, true, -1, [&](bool) {
+  const OpenOutcome outcome = OpenThroughHook(folder, request, path, {}, info, true, -1, [&](bool) {
     Descriptor file(openat(directory->Get(), name, FlagsBeneath(info->flags) | O_CREAT | O_EXCL, mode));
     // A file that has appeared beneath the mount meanwhile must come back as an ordinary open.
     if (!file) return errno == EEXIST && (info->flags & O_EXCL) == 0 ? ESTALE : errno;
@@ -106,22 +143,17 @@ int Create(Folder& folder, fuse_req_t request, fuse_ino_t parent, const char* na
     info->fh = file.Release();
     return 0;
   });
-  return error != 0 ? error : Answered(fuse_reply_create(request, &entry, info));
+  // Nor does the kernel forget a file that it was never told of.
+  return AnswerOpen(
+      outcome, [&] { return fuse_reply_create(request, &entry, info); },
+      [&] {
+        CloseThroughHook(folder, entry.ino, *info, [](int) {});
+        folder.nodes.Forget(entry.ino, 1);
+      });
 }
 
 int Close(Folder& folder, fuse_req_t request, fuse_ino_t id, fuse_file_info* info) {
-  IoRequest call{.function = IFSFN_CLOSE,
-                 .drive = folder.mapping.drive,
-                 .sfn = info->fh,
-                 .servedFile = DescriptorOf(info)};
-  folder.hook(
-      [&] {
-        folder.nodes.NoteClosed(id, DescriptorOf(info));
-        const int error = ErrorOf(close(DescriptorOf(info)));
-        fuse_reply_err(request, error);
-        return error == 0;
-      },
-      call);
+  CloseThroughHook(folder, id, *info, [request](int error) { fuse_reply_err(request, error); });
   return ANSWERED;
 }
 

@@ -1,3 +1,5 @@
+#include <sys/sysmacros.h>
+
 #include <future>
 #include <thread>
 
@@ -126,6 +128,47 @@ TEST_F(OnATerminal, AProgramThatWaitsForAnAlertCanBeKilled) {
   terminal->Press({"c"});
   EXPECT_EQ(reading.get(), clean);
   EXPECT_EQ(OpenAndRead(driveC / "CLEAN.EXE"), clean);
+}
+
+// The descriptors of the process that lead to the file.
+size_t DescriptorsOf(pid_t process, const fs::path& file) {
+  size_t count = 0;
+  for (const fs::directory_entry& entry :
+       fs::directory_iterator("/proc/" + std::to_string(process) + "/fd")) {
+    std::error_code error;
+    count += fs::read_symlink(entry.path(), error) == file;
+  }
+  return count;
+}
+
+// Cuts the mount off from the kernel, as its control file system can. That is mounted for the while in a
+// mount namespace of its own. Says why not where this process may not.
+std::string CutOff(const fs::path& mount) {
+  struct stat status {};
+  if (stat(mount.c_str(), &status) != 0) return "no mount";
+  const std::string controls = "/sys/fs/fuse/connections";
+  return RunCommand({.arguments = {"unshare", "--mount", "sh", "-ec",
+                                   "exec 2>&1; mount -t fusectl fusectl " + controls + "; echo 1 >" +
+                                       controls + "/" + std::to_string(minor(status.st_dev)) + "/abort"}})
+      .output;
+}
+
+// The kernel closes only a file that it was told is open. An open whose answer finds the kernel gone is
+// never closed by it, and the monitor must not keep that file open for ever.
+TEST_F(OnATerminal, AFileWhoseOpenCannotBeAnsweredIsNotKeptOpen) {
+  machine.Put("VIRUS.EXE", infected);
+  StartInTerminal();
+  ChildProcess asking({.arguments = {"cat", (driveC / "VIRUS.EXE").string()}});
+  EXPECT_TRUE(terminal->WaitFor("Clean       Deny Access      Ignore"));
+  EXPECT_EQ(DescriptorsOf(terminal->ProcessId(), driveC / "VIRUS.EXE"), 1);
+  if (const std::string why = CutOff(driveC); !why.empty()) {
+    terminal->Press({"d"});
+    GTEST_SKIP() << "The mount cannot be cut off here: " << why;
+  }
+  EXPECT_TRUE(WaitUntil([&] { return !asking.IsRunning(); }));
+  terminal->Press({"i"});
+  EXPECT_TRUE(terminal->WaitUntilGone("Deny Access"));
+  EXPECT_TRUE(WaitUntil([&] { return DescriptorsOf(terminal->ProcessId(), driveC / "VIRUS.EXE") == 0; }));
 }
 
 TEST_F(OnATerminal, AnAnswerAboutAFileBehindALinkIsAboutThatFile) {
