@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <csignal>
 #include <functional>
@@ -747,15 +748,29 @@ TEST_P(WholeChange, ADamagedRecordIsRefusedAndKept) {
 
 // After a kill, the user puts the file back from a copy, or copies a backup of the image over it; what the
 // record kept would now be put back over their bytes. It is kept aside instead, never to be put back, and
-// the file is named as changed since.
+// the file is named as changed since. So too when the copy holds the very bytes that the kill left, which
+// only the host file's identity tells from the file that the change began on.
 TEST_P(WholeChange, AFileOrImageReplacedSinceAKillIsLeftAsTheUserPutIt) {
   const Bytes copy = Pattern(6000, 7);
   struct Replacement {
     const char* name;
     bool isOfImage;
     std::function<void()> replace;
+    bool isAsLeft = false;  // the copy is of the file or image as the kill left it
   };
   Bytes backup;  // of the image, with two files that it held then
+  // As where the copy was given the inode number of what it replaced: only their births tell them apart.
+  const auto bornAgain = [&] {
+    const fs::path path = machine.Folder() / "undo" / RecordsLeft().front();
+    std::optional<std::vector<UndoEntry>> entries = DecodeUndoEntries(ReadHostFile(path));
+    ASSERT_TRUE(entries);
+    Bytes record;
+    for (UndoEntry& entry : *entries) {
+      if (entry.identity) ++entry.identity->bornAt;
+      Append(record, EncodeUndoEntry(entry));
+    }
+    WriteHostFile(path, record);
+  };
   const Replacement replacements[] = {
       {"copied over in place", false, [&] { WriteHostFile(machine.HostPath(program), copy); }},
       {"deleted and copied back", false,
@@ -770,6 +785,18 @@ TEST_P(WholeChange, AFileOrImageReplacedSinceAKillIsLeftAsTheUserPutIt) {
          WriteHostFile(image->Path().string() + ".new", backup);
          fs::rename(image->Path().string() + ".new", image->Path());
        }},
+      {"deleted and copied back as it was", false, [&] { ReplaceByCopy(machine.HostPath(program)); }, true},
+      // Kept by a second name meanwhile, so that the copy cannot have the inode number of the first.
+      {"copied back as it was while it was still linked", false,
+       [&] {
+         fs::create_hard_link(machine.HostPath(program), machine.Folder() / "linked");
+         ReplaceByCopy(machine.HostPath(program));
+         fs::remove(machine.Folder() / "linked");
+       },
+       true},
+      {"image deleted and copied back as it was", true, [&] { ReplaceByCopy(image->Path()); }, true},
+      {"copied back as it was under its inode number", false, bornAgain, true},
+      {"image copied back as it was under its inode number", true, bornAgain, true},
   };
   for (const Replacement& replacement : replacements) {
     if (replacement.isOfImage != image.has_value()) continue;
@@ -792,17 +819,26 @@ TEST_P(WholeChange, AFileOrImageReplacedSinceAKillIsLeftAsTheUserPutIt) {
     } else {
       machine.LeaveHalfChanged(program, Bytes(3, 0x90));
     }
+    // What the kill left: the cut, or the bytes written over the start.
+    Bytes asLeft = infected;
+    if (image) {
+      asLeft.resize(10);
+    } else {
+      std::fill_n(asLeft.begin(), 3, 0x90);
+    }
     replacement.replace();
     machine.Restart();
     std::unique_ptr<Dos> next = NewDos();
     next->Status(program);
     EXPECT_THAT(next->TakeUnfinishedChanges(),
                 ElementsAre(UnfinishedChange{.path = program, .isPutBack = false, .isChangedSince = true}));
-    const Bytes expected = image ? infected : copy;
+    const Bytes expected = replacement.isAsLeft ? asLeft : image ? infected : copy;
     EXPECT_EQ(machine.Get(program), expected);
-    if (image) {
+    if (image && !replacement.isAsLeft) {
       EXPECT_EQ(machine.Get(Path("KEEP1.TXT")), Pattern(3000, 1));
       EXPECT_EQ(machine.Get(Path("KEEP2.TXT")), Pattern(5000, 2));
+    }
+    if (image) {
       EXPECT_EQ(image->Faults(), "");
     }
     const std::vector<std::string> left = RecordsLeft();

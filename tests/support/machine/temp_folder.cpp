@@ -45,4 +45,10 @@ void PatchHostFile(const fs::path& path, size_t offset, ByteView bytes) {
     throw std::runtime_error("cannot write " + path.string());
 }
 
+void ReplaceByCopy(const fs::path& path) {
+  const Bytes bytes = ReadHostFile(path);
+  fs::remove(path);
+  WriteHostFile(path, bytes);
+}
+
 }  // namespace kavalon

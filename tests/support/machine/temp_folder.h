@@ -30,5 +30,8 @@ std::string ReadHostText(const std::filesystem::path& path);
 // Makes the folders that lead to it. A file that is there is rewritten in place.
 void WriteHostFile(const std::filesystem::path& path, ByteView bytes);
 void PatchHostFile(const std::filesystem::path& path, size_t offset, ByteView bytes);
+// As a user who deletes a file and copies it back from a copy of it as it is: the same bytes in another
+// host file, which may have the inode number of the first, but not its birth.
+void ReplaceByCopy(const std::filesystem::path& path);
 
 }  // namespace kavalon
