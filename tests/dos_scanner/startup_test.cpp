@@ -116,6 +116,32 @@ TEST_F(StartUp, AFileLeftHalfChangedIsPutBackAndNamed) {
   EXPECT_EQ(CountOf(report, "Report for the scan done on"), 1);
 }
 
+// A file that the user deleted and copied back as it was after the kill is another file, which its record
+// is not put back over: it is left as it is, and named so, at start-up and in a scan.
+TEST_F(StartUp, AFileReplacedSinceAKillIsLeftAsItIsAndNamed) {
+  machine.Put("C:\\GAME.COM", program);
+  machine.Put("D:\\A.COM", infected);
+  for (const char* path : {"C:\\GAME.COM", "D:\\A.COM"}) {
+    machine.LeaveHalfChanged(path, Bytes(3, 0x90));
+    ReplaceByCopy(machine.HostPath(path));
+  }
+  const Bytes asLeft = ReadHostFile(machine.HostPath("C:\\GAME.COM"));
+  machine.PutText(INI, NO_PROMPTS);
+  User()
+      .Expect("C:\\GAME.COM")
+      .Expect("was changed since a change to it that did not finish, and is left as it is.")
+      .Type("<Enter>");
+  Run({"D:"});
+  EXPECT_EQ(machine.Get("C:\\GAME.COM"), asLeft);
+  const std::string report = Report();
+  EXPECT_THAT(report,
+              HasSubstr(" C:\\GAME.COM was changed since a change to it that did not finish, and is left "
+                        "as it is. \r\n"));
+  EXPECT_THAT(report,
+              HasSubstr(" Results of scanning :- \r\n D:\\A.COM was changed since a change to it that did "
+                        "not finish, and is left as it is. \r\n"));
+}
+
 // On a drive that may not be written, such as a write-protected copy, the file is named as it is.
 TEST_F(StartUp, AFileLeftHalfChangedOnADriveThatMayNotBeWrittenIsNamed) {
   machine.Put("D:\\A.COM", infected);

@@ -145,6 +145,22 @@ TEST_F(FileScan, AFileLeftHalfChangedIsPutBackNamedAndScanned) {
   EXPECT_EQ(machine.Get(GAME), clean);
 }
 
+// Deleted and copied back as it was after the kill, it is another file, which its record is not put back
+// over.
+TEST_F(FileScan, AFileReplacedSinceAKillIsLeftAsItIsAndNamed) {
+  machine.Put(GAME, infected);
+  machine.LeaveHalfChanged(GAME, Bytes(3, 0x90));
+  ReplaceByCopy(machine.HostPath(GAME));
+  const Bytes asLeft = ReadHostFile(machine.HostPath(GAME));
+  Start(SILENT_CURE);
+  EXPECT_TRUE(Open(GAME));
+  const std::string line =
+      std::string(GAME) + " was changed since a change to it that did not finish, and is left as it is.";
+  EXPECT_EQ(notes.str(), line + "\n");
+  EXPECT_THAT(machine.GetText(LOG), HasSubstr(line));
+  EXPECT_EQ(machine.Get(GAME), asLeft);
+}
+
 TEST_F(FileScan, ACureThatChangesNothingIsOneFailure) {
   VirusDefinitions definitions = ShippedDefinitions();
   definitions.fileViruses.at(1).cure = CureRecord{};

@@ -285,6 +285,21 @@ TEST_F(FileScan, AFileLeftHalfChangedIsPutBackNamedAndScanned) {
   EXPECT_EQ(machine.Get("D:\\A.COM"), program);
 }
 
+// Deleted and copied back as it was after the kill, it is another file, which its record is not put back
+// over.
+TEST_F(FileScan, AFileReplacedSinceAKillIsLeftAsItIsAndNamed) {
+  machine.Put("D:\\A.COM", CurableSpecimen(program));
+  machine.LeaveHalfChanged("D:\\A.COM", Bytes(3, 0x90));
+  ReplaceByCopy(machine.HostPath("D:\\A.COM"));
+  const Bytes asLeft = ReadHostFile(machine.HostPath("D:\\A.COM"));
+  Scan();
+  const std::string line =
+      "D:\\A.COM was changed since a change to it that did not finish, and is left as it is.";
+  EXPECT_THAT(rows, ElementsAre("D:\\A.COM||" + line));
+  EXPECT_THAT(LastReport(), HasSubstr("User\t  : " + line));
+  EXPECT_EQ(machine.Get("D:\\A.COM"), asLeft);
+}
+
 TEST_F(FileScan, ADropperIsRenamedUnlessTheUserDeletesIt) {
   Bytes recurring = program;
   for (int i = 0; i < 51; ++i) recurring = CurableSpecimen(recurring);
