@@ -199,21 +199,31 @@ class WholeChange : public testing::TestWithParam<DriveKind> {
     return names;
   }
 
-  // At every host write, cut and flush of each operation in turn.
-  void ExpectEachCutToLeaveItWhole(HostFault cut, std::span<const Operation> operations = OPERATIONS) {
+  // At every host write, cut, flush and change of a name of each operation in turn, and once its program
+  // has ended, when the change must hold.
+  void ExpectEachCutToLeaveItWhole(HostFault fault, std::span<const Operation> operations = OPERATIONS) {
     for (const Operation& operation : operations) {
       SCOPED_TRACE(operation.name);
       ForEachNthFailure([&](int n) {
         PutInfected();
-        const bool hasEnded = EndsInChild(
-            n, [&] { Change(*NewDos(), program, operation); }, cut);
+        const CutAt cut = CutInChild(
+            n,
+            [&] {
+              Change(*NewDos(), program, operation);
+              machine.EndProgram();
+            },
+            fault);
         const std::unique_ptr<Dos> next = NewDos();
         next->Status(program);
         // Nobody else touched the file, so its record is never set aside.
         for (const UnfinishedChange& change : next->TakeUnfinishedChanges())
           EXPECT_FALSE(change.isChangedSince) << "at call " << n;
-        EXPECT_NE(OutcomeOf(operation), Outcome::NEITHER) << "at call " << n;
-        return hasEnded;
+        const Outcome outcome = OutcomeOf(operation);
+        EXPECT_NE(outcome, Outcome::NEITHER) << "at call " << n;
+        if (cut == CutAt::END) {
+          EXPECT_EQ(outcome, Outcome::AFTER) << "after the end";
+        }
+        return cut != CutAt::NONE;
       });
     }
   }

@@ -24,4 +24,8 @@ class FailingRemovals {
   int Calls() const;
 };
 
+// False, with errno set, when a removal is to fail: asked by the stand-ins of unlink and unlinkat, which
+// are with the other stand-ins in host_faults.cpp.
+bool RemovalMayProceed();
+
 }  // namespace kavalon

@@ -1,6 +1,5 @@
 #include "tests/support/machine/host_faults.h"
 
-#include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -10,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <cstdarg>
 #include <map>
 #include <mutex>
 #include <stdexcept>
@@ -17,6 +17,10 @@
 #include <string_view>
 #include <utility>
 #include <vector>
+
+#include "tests/support/machine/failing_removals.h"
+#include "tests/support/machine/real_calls.h"
+#include "tests/support/machine/unflushed_names.h"
 
 // The calls of the test program and of our libraries come here first: a definition in the program takes
 // the place of the C library's.
@@ -31,16 +35,12 @@ struct Arming {
   int nth = 0;
   int error = EIO;
   int times = 1;
+  int exitCode = ArmedHostFaults::EXIT_CODE;
 };
 
 Arming& TheArming() {
   static Arming arming;
   return arming;
-}
-
-template <typename Function>
-Function Real(const char* name) {
-  return reinterpret_cast<Function>(dlsym(RTLD_NEXT, name));
 }
 
 ssize_t RealPwrite(int file, const void* bytes, size_t count, off_t offset) {
@@ -110,10 +110,8 @@ class Durability {
       unflushed.tail.clear();
     }
   }
-  void Flushed(int file) {
+  void Flushed(const struct stat& status) {
     const std::lock_guard lock(mutex_);
-    struct stat status {};
-    if (fstat(file, &status) != 0) return;
     const auto found = files_.find(std::pair(status.st_dev, status.st_ino));
     if (found == files_.end()) return;
     close(found->second.file);
@@ -177,6 +175,11 @@ Durability& TheDurability() {
   return durability;
 }
 
+UnflushedNames& TheNames() {
+  static UnflushedNames names;
+  return names;
+}
+
 bool IsPowerCut(HostFault fault) { return fault != HostFault::FAIL && fault != HostFault::END_PROCESS; }
 
 // Counts a call; false when it is to fail, with errno set.
@@ -185,8 +188,11 @@ bool MayProceed() {
   if (!arming.armed.load()) return true;
   const int call = ++arming.calls;
   if (call < arming.nth || call - arming.nth >= arming.times) return true;
-  if (IsPowerCut(arming.fault)) TheDurability().CutPower(arming.fault);
-  if (arming.fault != HostFault::FAIL) _exit(ArmedHostFaults::EXIT_CODE);
+  if (IsPowerCut(arming.fault)) {
+    TheNames().TakeBack();
+    TheDurability().CutPower(arming.fault);
+  }
+  if (arming.fault != HostFault::FAIL) _exit(arming.exitCode);
   errno = arming.error;
   return false;
 }
@@ -203,10 +209,61 @@ bool MayChange(int file, const void* bytes, size_t count, off_t offset, bool isC
   return true;
 }
 
-// A flush, once it has succeeded.
+// A flush, once it has succeeded: of a file's bytes, or of a folder's names.
 int Flushed(int file, int answer) {
-  if (answer == 0 && IsPowerCutArmed()) TheDurability().Flushed(file);
+  struct stat status {};
+  if (answer != 0 || !IsPowerCutArmed() || fstat(file, &status) != 0) return answer;
+  if (S_ISDIR(status.st_mode))
+    TheNames().Flushed(status);
+  else
+    TheDurability().Flushed(status);
   return answer;
+}
+
+// A call that is to make a name, as the call gives it back: -1 for a failure.
+template <typename Call>
+int Make(int folder, const char* path, const Call& call) {
+  if (!MayProceed()) return -1;
+  const int answer = call();
+  if (answer >= 0 && IsPowerCutArmed()) TheNames().Made(folder, path);
+  return answer;
+}
+
+// A call that removes or moves a name, once the change that it is to make is known.
+template <typename Call>
+int Change(std::optional<UnflushedNames::Change> change, const Call& call) {
+  const int answer = call();
+  const int error = errno;
+  TheNames().Settle(std::move(change), answer == 0);
+  errno = error;
+  return answer;
+}
+
+template <typename Call>
+int Remove(int folder, const char* path, const Call& call) {
+  if (!RemovalMayProceed() || !MayProceed()) return -1;
+  return IsPowerCutArmed() ? Change(TheNames().BeforeRemoval(folder, path), call) : call();
+}
+
+template <typename Call>
+int Move(int folder, const char* path, int newFolder, const char* newPath, unsigned flags, const Call& call) {
+  if (!MayProceed()) return -1;
+  return IsPowerCutArmed() ? Change(TheNames().BeforeMove(folder, path, newFolder, newPath, flags), call)
+                           : call();
+}
+
+// An open that is to make the file: one that may create it, where there is none.
+template <typename Call>
+int Open(int folder, const char* path, int flags, const Call& call) {
+  struct stat status {};
+  const bool makes = TheArming().armed.load() && (flags & O_CREAT) && (flags & O_TMPFILE) != O_TMPFILE &&
+                     fstatat(folder, path, &status, 0) != 0;
+  return makes ? Make(folder, path, call) : call();
+}
+
+// The mode that an open is given where it may make a file.
+mode_t ModeOf(int flags, va_list arguments) {
+  return (flags & O_CREAT) || (flags & O_TMPFILE) == O_TMPFILE ? va_arg(arguments, mode_t) : 0;
 }
 
 }  // namespace
@@ -217,40 +274,67 @@ ArmedHostFaults::ArmedHostFaults(HostFault fault, int nth, int error, int times)
   arming.nth = nth;
   arming.error = error;
   arming.times = times;
+  arming.exitCode = EXIT_CODE;
   arming.calls = 0;
   arming.armed = true;
 }
 
-ArmedHostFaults::~ArmedHostFaults() { TheArming().armed = false; }
+ArmedHostFaults::~ArmedHostFaults() {
+  TheArming().armed = false;
+  TheNames().Forget();
+}
 
 int ArmedHostFaults::Calls() const { return TheArming().calls; }
 
 bool ArmedHostFaults::HasStruck() const { return TheArming().calls >= TheArming().nth; }
 
-bool EndsInChild(int nth, const std::function<void()>& work, HostFault fault) {
+namespace {
+
+// The code that a child ended with, having run the work, and then with the after-work point if asked for.
+int EndOfChild(int nth, const std::function<void()>& work, HostFault fault, bool hasPointAfter) {
   const pid_t child = fork();
   if (child < 0) throw std::runtime_error("cannot fork");
   if (child == 0) {
     {
       const ArmedHostFaults faults(fault, nth);
       work();
+      TheArming().exitCode = ArmedHostFaults::EXIT_CODE + 1;
+      if (hasPointAfter) MayProceed();
     }
     _exit(0);
   }
   int status = 0;
   while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
   }
-  if (!WIFEXITED(status) || (WEXITSTATUS(status) != 0 && WEXITSTATUS(status) != ArmedHostFaults::EXIT_CODE))
+  const int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  if (code != 0 && code != ArmedHostFaults::EXIT_CODE &&
+      (code != ArmedHostFaults::EXIT_CODE + 1 || !hasPointAfter))
     throw std::runtime_error("the child did not end as it should");
-  return WEXITSTATUS(status) == ArmedHostFaults::EXIT_CODE;
+  return code;
+}
+
+}  // namespace
+
+bool EndsInChild(int nth, const std::function<void()>& work, HostFault fault) {
+  return EndOfChild(nth, work, fault, false) == ArmedHostFaults::EXIT_CODE;
+}
+
+CutAt CutInChild(int nth, const std::function<void()>& work, HostFault fault) {
+  const int code = EndOfChild(nth, work, fault, true);
+  return code == ArmedHostFaults::EXIT_CODE ? CutAt::WORK : code == 0 ? CutAt::NONE : CutAt::END;
 }
 
 }  // namespace kavalon
 
 using kavalon::Flushed;
+using kavalon::Make;
 using kavalon::MayChange;
 using kavalon::MayProceed;
+using kavalon::ModeOf;
+using kavalon::Move;
+using kavalon::Open;
 using kavalon::Real;
+using kavalon::Remove;
 
 extern "C" {
 
@@ -289,6 +373,82 @@ int fdatasync(int file) {
 int fsync(int file) {
   static const auto real = Real<int (*)(int)>("fsync");
   return MayProceed() ? Flushed(file, real(file)) : -1;
+}
+
+// The calls that make, remove or move a name in a folder.
+
+int open(const char* path, int flags, ...) {
+  static const auto real = Real<int (*)(const char*, int, ...)>("open");
+  va_list arguments;
+  va_start(arguments, flags);
+  const mode_t mode = ModeOf(flags, arguments);
+  va_end(arguments);
+  return Open(AT_FDCWD, path, flags, [&] { return real(path, flags, mode); });
+}
+
+int openat(int folder, const char* path, int flags, ...) {
+  static const auto real = Real<int (*)(int, const char*, int, ...)>("openat");
+  va_list arguments;
+  va_start(arguments, flags);
+  const mode_t mode = ModeOf(flags, arguments);
+  va_end(arguments);
+  return Open(folder, path, flags, [&] { return real(folder, path, flags, mode); });
+}
+
+int mkdir(const char* path, mode_t mode) {
+  static const auto real = Real<int (*)(const char*, mode_t)>("mkdir");
+  return Make(AT_FDCWD, path, [&] { return real(path, mode); });
+}
+
+int mkdirat(int folder, const char* path, mode_t mode) {
+  static const auto real = Real<int (*)(int, const char*, mode_t)>("mkdirat");
+  return Make(folder, path, [&] { return real(folder, path, mode); });
+}
+
+int link(const char* path, const char* newPath) {
+  static const auto real = Real<int (*)(const char*, const char*)>("link");
+  return Make(AT_FDCWD, newPath, [&] { return real(path, newPath); });
+}
+
+int linkat(int folder, const char* path, int newFolder, const char* newPath, int flags) {
+  static const auto real = Real<int (*)(int, const char*, int, const char*, int)>("linkat");
+  return Make(newFolder, newPath, [&] { return real(folder, path, newFolder, newPath, flags); });
+}
+
+int symlink(const char* target, const char* path) {
+  static const auto real = Real<int (*)(const char*, const char*)>("symlink");
+  return Make(AT_FDCWD, path, [&] { return real(target, path); });
+}
+
+int symlinkat(const char* target, int folder, const char* path) {
+  static const auto real = Real<int (*)(const char*, int, const char*)>("symlinkat");
+  return Make(folder, path, [&] { return real(target, folder, path); });
+}
+
+int unlink(const char* path) {
+  static const auto real = Real<int (*)(const char*)>("unlink");
+  return Remove(AT_FDCWD, path, [&] { return real(path); });
+}
+
+int unlinkat(int folder, const char* path, int flags) {
+  static const auto real = Real<int (*)(int, const char*, int)>("unlinkat");
+  return Remove(folder, path, [&] { return real(folder, path, flags); });
+}
+
+int rename(const char* path, const char* newPath) {
+  static const auto real = Real<int (*)(const char*, const char*)>("rename");
+  return Move(AT_FDCWD, path, AT_FDCWD, newPath, 0, [&] { return real(path, newPath); });
+}
+
+int renameat(int folder, const char* path, int newFolder, const char* newPath) {
+  static const auto real = Real<int (*)(int, const char*, int, const char*)>("renameat");
+  return Move(folder, path, newFolder, newPath, 0, [&] { return real(folder, path, newFolder, newPath); });
+}
+
+int renameat2(int folder, const char* path, int newFolder, const char* newPath, unsigned flags) {
+  static const auto real = Real<int (*)(int, const char*, int, const char*, unsigned)>("renameat2");
+  return Move(folder, path, newFolder, newPath, flags,
+              [&] { return real(folder, path, newFolder, newPath, flags); });
 }
 
 }  // extern "C"

@@ -1,11 +1,18 @@
-// Makes the n-th host write, cut or flush of this process fail, or end the process just before it, as a
-// full disk, a failing disk, a kill or a power cut would. It counts pwrite, write, ftruncate, fdatasync
-// and fsync from every thread, and only while armed.
+// Makes the n-th host write, cut, flush or change of a name of this process fail, or end the process just
+// before it, as a full disk, a failing disk, a kill or a power cut would. It counts pwrite, write,
+// ftruncate, fdatasync and fsync, and the calls that make, remove or move a name in a folder (open and
+// openat where they create the file, mkdir, mkdirat, link, linkat, symlink, symlinkat, unlink, unlinkat,
+// rename, renameat and renameat2), from every thread, and only while armed.
 //
-// A power cut loses what the disk had not made durable: every regular file written or cut since its last
+// A power cut loses what the disk had not made durable. First every name that was made, removed or moved
+// in a folder since the folder's last flush (fsync or fdatasync of a descriptor of the folder; the flush of
+// a file does not hold its name) is taken back, the latest first: a file made loses its name, a folder made
+// goes with all that it holds, a name removed comes back to the same file, and a name moved goes back, with
+// the file that it replaced (unflushed_names.h). Then every regular file written or cut since its last
 // flush (fsync or fdatasync of any descriptor of it) is set back to what it held at that flush, but for
 // what was appended to it after its end there, of which the first half is kept, as a disk that wrote the
-// tail in order and stopped half way would leave it. Names in folders are taken as durable at once.
+// tail in order and stopped half way would leave it. Every kind of power cut loses names alike, in the undo
+// folder as anywhere.
 //
 //   {
 //     const ArmedHostFaults faults(HostFault::FAIL, n);  // or HostFault::END_PROCESS, in a child
@@ -60,5 +67,12 @@ class ArmedHostFaults {
 // Runs the work in a child process that ends just before its n-th host write, cut or flush (by END_PROCESS
 // or POWER_CUT), or after the work. True when it ended there, false when the work was done first.
 bool EndsInChild(int nth, const std::function<void()>& work, HostFault fault = HostFault::END_PROCESS);
+
+// Where a cut struck: within the work, at one more point just after it, as a power cut that comes once a
+// program has ended (so that what the work has made durable must hold), or nowhere, as the n-th call came
+// later than both.
+enum class CutAt { WORK, END, NONE };
+// As EndsInChild, with that point after the work.
+CutAt CutInChild(int nth, const std::function<void()>& work, HostFault fault);
 
 }  // namespace kavalon

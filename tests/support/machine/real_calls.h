@@ -1,0 +1,15 @@
+// The C library's own functions, for the test support that stands in for some of them: a definition in the
+// test program takes the place of the C library's for the program and for our libraries.
+#pragma once
+
+#include <dlfcn.h>
+
+namespace kavalon {
+
+// The next definition of the name after the program's, which is the C library's.
+template <typename Function>
+Function Real(const char* name) {
+  return reinterpret_cast<Function>(dlsym(RTLD_NEXT, name));
+}
+
+}  // namespace kavalon
