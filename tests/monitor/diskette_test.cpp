@@ -50,8 +50,11 @@ TEST_F(Diskette, AQuestionIsTakenBackWhenTheProgramThatWaitsIsKilled) {
   Start();
   std::atomic<bool> killed = false;
   IoRequest access{.function = IFSFN_OTHER, .drive = 1, .interrupted = [&] { return killed.load(); }};
-  std::future<HookResult> reading = std::async(
-      std::launch::async, [&] { return monitor->Hook().MonitorFileSystemHook([] { return true; }, access); });
+  // Shared, since the alert's thread still waits on it when this one has its result.
+  const std::shared_future<HookResult> reading =
+      std::async(std::launch::async, [&] {
+        return monitor->Hook().MonitorFileSystemHook([] { return true; }, access);
+      }).share();
   console.Expect("The Boot sector of disk in drive B: is infected by").Then([&] {
     EXPECT_EQ(reading.wait_for(std::chrono::milliseconds(100)), std::future_status::timeout);
     killed = true;
