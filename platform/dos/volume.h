@@ -42,6 +42,11 @@ class VolumeFile {
   virtual bool HoldAgainstOtherChanges(bool /*mayWait*/) { return true; }
   // None for a file in a disk image.
   virtual std::optional<FileIdentity> HostFile() const { return std::nullopt; }
+  // The same file, whatever it is named now, opened anew; to be written even where it is read-only, which it
+  // stays. Refused for a file in a disk image, which is reached by its name.
+  virtual Result<std::unique_ptr<VolumeFile>> Reopen(FileAccess /*access*/) {
+    return DosError::ACCESS_DENIED;
+  }
 };
 
 struct OpenedFile {

@@ -1,6 +1,8 @@
 #include "platform/dos/folder/folder_file.h"
 
+#include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 
 #include <array>
 #include <cerrno>
@@ -46,6 +48,26 @@ bool FolderFile::HoldAgainstOtherChanges(bool mayWait) {
 std::optional<FileIdentity> FolderFile::HostFile() const {
   const Result<struct stat> status = HostStatus();
   return status ? std::optional(FileIdentity::Of(*status)) : std::nullopt;
+}
+
+Result<std::unique_ptr<VolumeFile>> FolderFile::Reopen(FileAccess access) {
+  const int flags = (access == FileAccess::READ ? O_RDONLY : O_RDWR) | O_CLOEXEC;
+  const auto reopen = [&] { return Descriptor(open(descriptor_.ProcPath().c_str(), flags)); };
+  Descriptor file = reopen();
+  if (!file && errno == EACCES && access == FileAccess::READ_WRITE) {
+    // A read-only file is made writable for the open alone, as its owner may.
+    const Result<struct stat> status = HostStatus();
+    if (!status) return status.Error();
+    const mode_t mode = status->st_mode & ALLPERMS;
+    if (mode & S_IWUSR) return DosError::ACCESS_DENIED;
+    if (fchmod(descriptor_.Get(), mode | S_IWUSR) != 0) return LastHostError(DosError::ACCESS_DENIED);
+    file = reopen();
+    const DosError openError = file ? DosError::NONE : LastHostError(DosError::ACCESS_DENIED);
+    if (fchmod(descriptor_.Get(), mode) != 0) return LastHostError(DosError::ACCESS_DENIED);
+    if (Failed(openError)) return openError;
+  }
+  if (!file) return LastHostError(DosError::ACCESS_DENIED);
+  return std::unique_ptr<VolumeFile>(std::make_unique<FolderFile>(std::move(file), details_));
 }
 
 DosError FolderFile::Resize(int64_t size) { return OutcomeOfChange(ftruncate(descriptor_.Get(), size)); }

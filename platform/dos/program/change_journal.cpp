@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <utility>
 
-#include "platform/dos/undo/put_back.h"
 #include "platform/dos/undo/undo_entry.h"
 
 namespace kavalon {
@@ -313,6 +312,22 @@ bool ChangeJournal::HoldNamedFile(int drive, const AbsolutePath& path) {
   return isHeld;
 }
 
+DosError ChangeJournal::HoldWritten(const JournaledFile& named, VolumeFile& file) {
+  const std::optional<FileIdentity> written = file.HostFile();
+  if (!written) return DosError::NONE;
+  if (named.identity && FileIdentity{named.identity->device, named.identity->inode} != *written)
+    return DosError::ACCESS_DENIED;
+  const EntryIdentity identity{*written};
+  if (std::any_of(holds_.begin(), holds_.end(),
+                  [&](const Hold& hold) { return hold.drive == named.drive && hold.identity == identity; }))
+    return DosError::NONE;
+  Result<std::unique_ptr<VolumeFile>> held = file.Reopen(FileAccess::READ);
+  if (!held) return held.Error();
+  if (!(*held)->HoldAgainstOtherChanges(false)) return DosError::ACCESS_DENIED;
+  holds_.push_back({.drive = named.drive, .identity = identity, .file = std::move(*held)});
+  return DosError::NONE;
+}
+
 Result<UndoRecord*> ChangeJournal::RecordFor(const JournaledFile& named) {
   const int drive = named.drive;
   const std::string& path = named.path;
@@ -336,7 +351,7 @@ Result<UndoRecord*> ChangeJournal::RecordFor(const JournaledFile& named) {
         {.kind = UndoKind::BEGIN, .style = style_, .path = path, .identity = named.identity},
         UndoRecord::Wait::FOR_NEXT);
     if (Failed(error)) return NoteNoRoom(*drives_.Drives()[drive].undo, error);
-    record.begun.insert(path);
+    record.begun.emplace(path, named.identity);
   }
   return &*record.record;
 }
@@ -348,6 +363,7 @@ DosError ChangeJournal::NoteNoRoom(const DriveUndo& undo, DosError error) {
 
 DosError ChangeJournal::KeepBytes(const JournaledFile& named, VolumeFile& file, int64_t from, int64_t to,
                                   int64_t newLength, ByteView written, UndoRecord::Wait wait) {
+  if (const DosError error = HoldWritten(named, file); Failed(error)) return error;
   const Result<int64_t> size = file.Size();
   if (!size) return size.Error();
   const Result<DosTimestamp> time = file.Time();
@@ -434,6 +450,23 @@ void ChangeJournal::GiveUpTurn(Level& level) {
   level.keeper.reset();
 }
 
+ChangedFiles ChangeJournal::FilesOf(int drive) const {
+  ChangedFiles files;
+  const auto record = records_.find(drive);
+  if (record == records_.end() || ImageOf(drive)) return files;
+  for (const auto& [path, identity] : record->second.begun) {
+    ChangedFile& file = files[path];
+    file.identity = identity;
+    if (!identity) continue;
+    const FileIdentity host{identity->device, identity->inode};
+    const auto hold = std::find_if(holds_.begin(), holds_.end(), [drive, host](const Hold& held) {
+      return held.drive == drive && held.identity.hostFile == host;
+    });
+    if (hold != holds_.end()) file.held = hold->file.get();
+  }
+  return files;
+}
+
 // On an image, under the write turn and with the sectors kept, so that an end in the middle leaves the
 // file as it was before the putting back began.
 DosError ChangeJournal::PutBackLogical(int drive, std::span<const UndoEntry> entries) {
@@ -451,8 +484,9 @@ DosError ChangeJournal::PutBackLogical(int drive, std::span<const UndoEntry> ent
                    [this, named = JournaledFile{drive, entries.front().path}] { return RecordFor(named); });
     image->KeepSectorsWith(&*keeper);
   }
-  DosError error =
-      drives_.Run(drive, Intent::CHANGE, [entries](Volume& volume) { return PutBackFiles(volume, entries); });
+  DosError error = drives_.Run(drive, Intent::CHANGE, [entries, files = FilesOf(drive)](Volume& volume) {
+    return PutBackFiles(volume, entries, files);
+  });
   if (image) {
     if (Failed(error) && !Failed(keeper->PutBack())) ++drives_.Drives()[drive].writeCount;
     if (const DosError settled = keeper->Settle(); !Failed(error) && Failed(settled)) error = settled;
@@ -468,9 +502,10 @@ bool ChangeJournal::KeepOutermost() {
     DiskImage* image = ImageOf(drive);
     const std::vector<UndoEntry>& logical = record.logical;
     const DosError error =
-        image ? image->Flush() : drives_.Run(drive, Intent::LOOK, [&logical](Volume& volume) {
-          return FlushFiles(volume, logical);
-        });
+        image ? image->Flush()
+              : drives_.Run(drive, Intent::LOOK, [&logical, files = FilesOf(drive)](Volume& volume) {
+                  return FlushFiles(volume, logical, files);
+                });
     if (Failed(error)) return false;
   }
   return true;

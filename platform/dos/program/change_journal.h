@@ -22,7 +22,6 @@
 #include <map>
 #include <memory>
 #include <optional>
-#include <set>
 #include <span>
 #include <string>
 #include <vector>
@@ -31,6 +30,7 @@
 #include "platform/dos/program/drive_access.h"
 #include "platform/dos/program/held_writes.h"
 #include "platform/dos/program/path_lookup.h"
+#include "platform/dos/undo/put_back.h"
 #include "platform/dos/undo/sector_keeper.h"
 
 namespace kavalon {
@@ -101,7 +101,8 @@ class ChangeJournal {
   };
   struct DriveRecord {
     std::optional<UndoRecord> record;
-    std::set<std::string> begun;  // the files that its BEGIN entries name
+    // The files that its BEGIN entries name, with the host file that each name led to.
+    std::map<std::string, std::optional<HostFileIdentity>> begun;
     std::vector<UndoEntry> logical;
     DosError broken = DosError::NONE;  // once sectors kept could not be settled, nothing more is written
   };
@@ -125,6 +126,10 @@ class ChangeJournal {
   void HoldFile(int drive, const AbsolutePath& path);
   // True when it waited for and took a hold of a file that the name leads to, which was not held before.
   bool HoldNamedFile(int drive, const AbsolutePath& path);
+  // A write or cut is made only to the file that the change names, and held, since what it keeps is put
+  // back into the file held: a name that passed to another file between the change's look at it and the
+  // program's open makes no change. One not held yet is held now, where that needs no wait.
+  DosError HoldWritten(const JournaledFile& named, VolumeFile& file);
   Result<UndoRecord*> RecordFor(const JournaledFile& named);
   // The file's length and time, and its bytes between the offsets as far as it goes; with the length that
   // the change leaves, and the bytes that it writes from the first offset.
@@ -147,6 +152,9 @@ class ChangeJournal {
   // Ends the write turn that the change took at its begin, if it holds one.
   void ReleaseImage(Level& level);
   void GiveUpTurn(Level& level);
+  // On a folder drive, the files that the drive's record names, each reached through its hold where the
+  // changes hold it, whatever another program has named it since.
+  ChangedFiles FilesOf(int drive) const;
   DosError PutBackLogical(int drive, std::span<const UndoEntry> entries);
   bool KeepOutermost();
   bool UndoAll();

@@ -124,6 +124,12 @@ bool IsPuttingBack(std::span<const UndoEntry> entries) {
                      [](const UndoEntry& entry) { return entry.kind == UndoKind::PUTTING_BACK; });
 }
 
+bool IsRemoved(std::span<const UndoEntry> entries, const std::string& path) {
+  return std::any_of(entries.begin(), entries.end(), [&path](const UndoEntry& entry) {
+    return entry.kind == UndoKind::REMOVED && entry.path == path;
+  });
+}
+
 }  // namespace
 
 Result<bool> SectorsAsLeft(DiskImage& image, std::span<const UndoEntry> entries) {
@@ -155,9 +161,11 @@ Result<bool> SectorsAsLeft(DiskImage& image, std::span<const UndoEntry> entries)
 }
 
 Result<bool> FilesAsLeft(Volume& volume, std::span<const UndoEntry> entries, bool isFolder) {
-  if (IsPuttingBack(entries)) return true;
+  const bool isPuttingBack = IsPuttingBack(entries);
   for (const UndoEntry& begin : entries) {
     if (begin.kind != UndoKind::BEGIN || !begin.identity || !isFolder) continue;
+    // A file that the change deleted is made again by its putting back, as another host file.
+    if (isPuttingBack && IsRemoved(entries, begin.path)) continue;
     const Result<std::optional<Place>> place = WhereNow(volume, begin, entries);
     if (!place) return place.Error();
     if (!*place) continue;
@@ -167,6 +175,7 @@ Result<bool> FilesAsLeft(Volume& volume, std::span<const UndoEntry> entries, boo
         *begin.identity)
       return false;
   }
+  if (isPuttingBack) return true;
   std::set<std::pair<std::string, NameStyle>> paths;
   for (const UndoEntry& entry : entries) {
     if (entry.kind == UndoKind::BYTES) paths.emplace(entry.path, entry.style);

@@ -2,7 +2,9 @@
 // those that the change began on, and each place that the record covers holds either what the record kept
 // of it or what the change wrote there. A record that fails is never put back, for another program (or the
 // user, from a copy) has changed the file since, and putting it back would mix the two. Once a record says
-// that its putting back began, what is there may be anything between, and it is not held against it.
+// that its putting back began, what its files hold may be anything between, and it is not held against it;
+// but they are still the host files that the change began on, save one that it deleted, which the putting
+// back makes again.
 #pragma once
 
 #include <span>

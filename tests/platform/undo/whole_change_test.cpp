@@ -2,6 +2,7 @@
 // on FAT12 and FAT16 images.
 #include <gmock/gmock.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -17,7 +18,9 @@
 #include "base/format.h"
 #include "platform/dos/files.h"
 #include "platform/dos/undo/undo_entry.h"
+#include "platform/posix/descriptor.h"
 #include "tests/support/machine/failing_calls.h"
+#include "tests/support/machine/faults.h"
 #include "tests/support/machine/host_faults.h"
 #include "tests/support/machine/temp_machine.h"
 
@@ -228,6 +231,26 @@ class WholeChange : public testing::TestWithParam<DriveKind> {
     }
   }
 
+  // Another program, on a folder drive, renames the program while a change is at work on it, and puts a file
+  // of its own, on the disk at once, under the program's name.
+  void TakeProgramsName() {
+    fs::rename(machine.HostPath(program), machine.HostPath(moved));
+    WriteHostFile(machine.HostPath(program), newcomer);
+    const Descriptor file(open(machine.HostPath(program).c_str(), O_RDONLY | O_CLOEXEC));
+    const Descriptor folder(open(machine.HostPath(program).parent_path().c_str(), O_RDONLY | O_CLOEXEC));
+    ASSERT_TRUE(fsync(file.Get()) == 0 && fsync(folder.Get()) == 0);
+  }
+  // The cure, with the program's name taken at its second write.
+  bool CureWhileTheNameIsTaken(Dos& dos) {
+    FaultyDos taking(dos);
+    int writes = 0;
+    taking.write.BeforeEach([&] {
+      if (++writes == 2) TakeProgramsName();
+    });
+    taking.BeginChange(program);
+    return RemoveLeadingBytes(taking, program, VIRUS_LENGTH) && writes > 2;
+  }
+
   TempMachine machine;
   std::optional<TestImage> image;
   const Bytes host = Pattern(5000, 1);
@@ -239,6 +262,8 @@ class WholeChange : public testing::TestWithParam<DriveKind> {
   const Bytes neighbour = Pattern(3000, 50);
   const std::string program = Path("GAME.EXE");
   const std::string renamed = Path("GAME.VIR");
+  const std::string moved = Path("GAME.BAK");  // by another program
+  const Bytes newcomer = Pattern(4000, 33);
 };
 
 TEST_P(WholeChange, AFailedWriteCutOrFlushLeavesTheFileAsBeforeOrWhollyChanged) {
@@ -867,6 +892,92 @@ TEST_P(WholeChange, AFileOrImageReplacedSinceAKillIsLeftAsTheUserPutIt) {
   }
 }
 
+// On a folder drive, other programs may rename a file while a change is at work on it; on an image only the
+// change that holds the write turn renames its files.
+class FolderChange : public WholeChange {};
+
+// A change on a folder drive holds its file, and ends in that file whatever another program names it
+// meanwhile. Kept, the cure is on the disk before its record goes: a power cut just after finds it there.
+TEST_P(FolderChange, ACureOfAFileRenamedMeanwhileIsOnTheDiskInThatFile) {
+  PutInfected();
+  ASSERT_TRUE(EndsInChild(
+      INT32_MAX,
+      [&] {
+        const std::unique_ptr<Dos> dos = NewDos();
+        if (!CureWhileTheNameIsTaken(*dos) || !dos->EndChange(ChangeEnd::KEEP)) _exit(0);
+        // Every write since the last flush is lost at the next call.
+        const ArmedHostFaults cut(HostFault::POWER_CUT, 1);
+        fsync(STDOUT_FILENO);
+      },
+      HostFault::POWER_CUT));
+  NewDos()->Status(moved);
+  EXPECT_EQ(machine.Get(moved), host);
+  EXPECT_EQ(machine.Get(program), newcomer);
+  ExpectNothingElseChanged(false);
+}
+
+// Not kept, for whichever write or flush of its end fails, it is put back into that very file; the file that
+// took its name is neither written nor cut.
+TEST_P(FolderChange, ACureOfAFileRenamedMeanwhileIsPutBackIntoThatFile) {
+  int undone = 0;
+  ForEachNthFailure([&](int n) {
+    fs::remove(machine.HostPath(moved));
+    PutInfected();
+    const std::unique_ptr<Dos> dos = NewDos();
+    if (!CureWhileTheNameIsTaken(*dos)) {
+      ADD_FAILURE() << "the cure did not go ahead";
+      return false;
+    }
+    bool isKept = false;
+    bool hasStruck = false;
+    {
+      const ArmedHostFaults faults(HostFault::FAIL, n, EIO);
+      isKept = dos->EndChange(ChangeEnd::KEEP);
+      hasStruck = faults.HasStruck();
+    }
+    undone += isKept ? 0 : 1;
+    EXPECT_EQ(machine.Get(moved), isKept ? host : infected);
+    EXPECT_EQ(machine.Get(program), newcomer);
+    EXPECT_THAT(dos->TakeUnfinishedChanges(), IsEmpty());
+    ExpectNothingElseChanged();
+    return hasStruck;
+  });
+  EXPECT_GT(undone, 0);
+}
+
+// The change's own rename is put back only onto the file that it renamed. Here another program moved that
+// on and put its own under the new name: nothing is moved, and the record is kept aside.
+TEST_P(FolderChange, AChangesRenameIsPutBackOnlyOntoItsOwnFile) {
+  PutInfected();
+  const std::unique_ptr<Dos> dos = NewDos();
+  dos->BeginChange(program);
+  ASSERT_TRUE(dos->Rename(program, renamed));
+  fs::rename(machine.HostPath(renamed), machine.HostPath(moved));
+  WriteHostFile(machine.HostPath(renamed), newcomer);
+  EXPECT_FALSE(dos->EndChange(ChangeEnd::UNDO));
+  EXPECT_FALSE(machine.Exists(program));
+  EXPECT_EQ(machine.Get(renamed), newcomer);
+  EXPECT_EQ(machine.Get(moved), infected);
+  EXPECT_THAT(dos->TakeUnfinishedChanges(),
+              ElementsAre(UnfinishedChange{.path = program, .isPutBack = false, .isChangedSince = true}));
+  EXPECT_THAT(RecordsLeft(), ElementsAre(testing::StartsWith("kept-")));
+}
+
+// A handle opened before the change began may lead to another file than the change's name does by then:
+// a write through it changes nothing, and the file that has the name is never put back with its bytes.
+TEST_P(FolderChange, AWriteToAnotherFileThanTheChangeNamesIsRefused) {
+  PutInfected();
+  const std::unique_ptr<Dos> dos = NewDos();
+  const DosFile file(*dos, program, FileAccess::READ_WRITE);
+  TakeProgramsName();
+  dos->BeginChange(program);
+  EXPECT_FALSE(file.WriteAt(0, ByteView(host).Sub(0, 100)));
+  EXPECT_TRUE(dos->EndChange(ChangeEnd::UNDO));
+  EXPECT_EQ(machine.Get(moved), infected);
+  EXPECT_EQ(machine.Get(program), newcomer);
+  ExpectNothingElseChanged();
+}
+
 // Containers and scheduled jobs often run with the same process id as an earlier program, which may have
 // left records of the names that this one would give its own: damaged ones, which every start keeps.
 TEST_P(WholeChange, ARecordNameTakenByAnEarlierProcessOfTheSameIdIsPassedOver) {
@@ -927,6 +1038,7 @@ std::string NameOf(const testing::TestParamInfo<DriveKind>& kind) {
 
 INSTANTIATE_TEST_SUITE_P(Drives, WholeChange,
                          testing::Values(DriveKind::FOLDER, DriveKind::FAT12, DriveKind::FAT16), NameOf);
+INSTANTIATE_TEST_SUITE_P(Drives, FolderChange, testing::Values(DriveKind::FOLDER), NameOf);
 
 }  // namespace
 }  // namespace kavalon
