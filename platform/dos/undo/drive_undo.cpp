@@ -187,8 +187,14 @@ DosError DriveUndo::PutBackNamed(UndoRecord& record, const std::vector<UndoEntry
     isChangedSince = true;
     return DosError::NONE;
   }
-  // A file that is no longer there was renamed or deleted at the end of its change, which was then whole.
-  if (IsThere(*volume, *begins.front()) && !logical.empty()) {
+  // A file that is no longer there was renamed or deleted at the end of its change, which was then whole,
+  // where the change did that; else another program (or the user) took it away half changed.
+  const bool isThere = IsThere(*volume, *begins.front());
+  if (!isThere && !MovesName(entries, begins.front()->path)) {
+    isChangedSince = true;
+    return DosError::NONE;
+  }
+  if (isThere && !logical.empty()) {
     // Without room for the mark the file is put back all the same, as in the program that made the record.
     record.Append({.kind = UndoKind::PUTTING_BACK});
     std::optional<RecordSectorKeeper> keeper;

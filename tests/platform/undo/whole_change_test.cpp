@@ -978,6 +978,23 @@ TEST_P(FolderChange, AWriteToAnotherFileThanTheChangeNamesIsRefused) {
   ExpectNothingElseChanged();
 }
 
+// After a kill, the user moves the half-cured file away. Only a rename or delete of the change's own would
+// say that it ended whole: the record is kept aside, and the file named as changed since.
+TEST_P(FolderChange, AHalfChangedFileMovedAwaySinceAKillIsNamedAsChangedSince) {
+  PutInfected();
+  const Bytes half = Bytes(3, 0x90);
+  machine.LeaveHalfChanged(program, half);
+  fs::rename(machine.HostPath(program), machine.HostPath(moved));
+  const std::unique_ptr<Dos> next = NewDos();
+  next->Status(moved);
+  EXPECT_THAT(next->TakeUnfinishedChanges(),
+              ElementsAre(UnfinishedChange{.path = program, .isPutBack = false, .isChangedSince = true}));
+  Bytes expected = infected;
+  std::copy(half.begin(), half.end(), expected.begin());
+  EXPECT_EQ(machine.Get(moved), expected);
+  EXPECT_THAT(RecordsLeft(), ElementsAre(testing::StartsWith("kept-")));
+}
+
 // Containers and scheduled jobs often run with the same process id as an earlier program, which may have
 // left records of the names that this one would give its own: damaged ones, which every start keeps.
 TEST_P(WholeChange, ARecordNameTakenByAnEarlierProcessOfTheSameIdIsPassedOver) {
