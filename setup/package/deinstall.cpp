@@ -3,6 +3,7 @@
 #include "base/format.h"
 #include "platform/dos/files.h"
 #include "setup/package/file_operations.h"
+#include "setup/package/file_swap.h"
 #include "setup/package/install_list.h"
 #include "setup/package/leftovers.h"
 #include "setup/system/system_files.h"
@@ -16,9 +17,13 @@ void DeleteInstalledFiles(SetupContext& context) {
     context.windows.Pause();
     DeleteOrNoteFailure(context, context.InstalledPath(row.name));
   }
+  // Files that a power cut could bring back are not deleted yet.
+  const std::string directory = context.InstallDirectory();
+  if (IsDirectory(context.dos, directory) && !context.dos.Commit(directory))
+    NoteFailedDeletion(context, directory);
   // Setup may have been started in the directory. With the user's reports or backups in it, it stays.
   EnterDirectory(context.dos, RootOf(context.installDrive));
-  context.dos.RemoveDirectory(context.InstallDirectory());
+  if (context.dos.RemoveDirectory(directory)) SettleDirectoryOf(context.dos, directory);
 }
 
 }  // namespace

@@ -28,12 +28,6 @@ std::vector<FindRecord> Found(Dos& dos, const std::string& pattern) {
 
 std::string ReadyPathOf(std::string_view path) { return MarkedPath(path, READY_MARK); }
 
-// The directory holds the new names once this is done.
-bool Settle(Dos& dos, std::string_view path) {
-  const std::string directory(DirectoryOf(path));
-  return dos.Commit(directory.empty() ? "." : directory);
-}
-
 // The whole copy takes the file's place. Where that cannot be done in one step, a setup ended between the
 // two finds the copy without the file, and puts it in place.
 bool PutReadyCopyInPlace(Dos& dos, std::string_view path) {
@@ -43,10 +37,15 @@ bool PutReadyCopyInPlace(Dos& dos, std::string_view path) {
     return dos.LastError() == DosError::INVALID_FUNCTION && DeleteFileForce(dos, path) &&
            dos.Rename(ready, path);
   };
-  return (IsMissing(dos, path) ? dos.Rename(ready, path) : replace()) && Settle(dos, path);
+  return (IsMissing(dos, path) ? dos.Rename(ready, path) : replace()) && SettleDirectoryOf(dos, path);
 }
 
 }  // namespace
+
+bool SettleDirectoryOf(Dos& dos, std::string_view path) {
+  const std::string directory(DirectoryOf(path));
+  return dos.Commit(directory.empty() ? "." : directory);
+}
 
 std::string CopyingPathOf(std::string_view path) { return MarkedPath(path, COPYING_MARK); }
 

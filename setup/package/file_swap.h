@@ -26,6 +26,10 @@ std::string AsidePathOf(std::string_view path);
 // could not be done; the file is then as it was, or its copy is left for FinishCutSwaps to put in place.
 bool SwapIn(Dos& dos, std::string_view path);
 
+// Puts on the disk the names that the path's directory holds now: until then, a power cut may take back any
+// file made, renamed or deleted there.
+bool SettleDirectoryOf(Dos& dos, std::string_view path);
+
 // Writes the file through a copy that is swapped in.
 bool WriteWholeFile(Dos& dos, std::string_view path, std::string_view contents);
 

@@ -78,6 +78,9 @@ RestoreOutcome RestorePreviousVersion(SetupContext& context, std::string_view re
     if (!IsFile(context.dos, context.InstalledPath(name))) outcome.missingFiles.push_back(ToUpper(name));
   }
   if (!isInstallDirectory) DeleteFileForced(context.dos, note);
+  // Until then a power cut could bring back the backups and the note, as of a restore cut short.
+  if (outcome.restoredFiles > 0 && !context.dos.Commit(backupDirectory))
+    outcome.error = TextOfFailure(CopyResult::WRITE_FAILED);
   return outcome;
 }
 

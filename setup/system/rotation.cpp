@@ -24,13 +24,15 @@ class Rotation {
               paths.begin()),
         aside_(AsidePathOf(paths.back())) {}
 
+  // Done once the new names are on the disk.
   bool Run() {
     if (!PathExists(dos_, paths_[0])) return false;
-    if (free_ == CURRENT) return dos_.Rename(paths_[0], paths_[CURRENT]);
+    if (free_ == CURRENT)
+      return dos_.Rename(paths_[0], paths_[CURRENT]) && SettleDirectoryOf(dos_, paths_[0]);
     if (!SetLastAside() || !MoveBackupsAlong() || !CopyCurrentToBackup()) return Undo();
     if (!MoveOver(dos_, paths_[0], paths_[CURRENT])) return Undo();
     if (isAside_) DeleteFileForce(dos_, aside_);
-    return true;
+    return SettleDirectoryOf(dos_, paths_[0]);
   }
 
  private:

@@ -160,14 +160,20 @@ class CutSetup : public testing::TestWithParam<CutCase> {
   Files before_, whole_, reinstalled_;
 };
 
-// A power cut also loses every write since the file's last flush.
+// A power cut also loses every write since the file's last flush, and every name made, renamed or deleted
+// since its folder's last flush; so the points are every write, flush, copy, rename and delete. Once setup
+// has ended, all that it did holds through a power cut.
 TEST_P(CutSetup, AKillOrPowerCutAtAnyWriteOrFlushLeavesOldOrNewFilesThatTheNextRunSettles) {
   for (const HostFault fault : {HostFault::END_PROCESS, HostFault::POWER_CUT}) {
     SCOPED_TRACE(fault == HostFault::POWER_CUT ? "power cut" : "kill");
     ForEachNthFailure([&](int n) {
       return CutAndGoOn([&](SetupRig& rig) {
-        return EndsInChild(
+        const CutAt cut = CutInChild(
             n, [&] { rig.RunSetup(CommandLineOf(GetParam().cut)); }, fault);
+        if (cut == CutAt::END) {
+          EXPECT_EQ(rig.FilesOnC(), whole_);
+        }
+        return cut != CutAt::NONE;
       });
     });
   }
