@@ -30,6 +30,9 @@ const std::string PATH = "D:\\GAME.COM";
 const Bytes ORIGINAL = SampleProgram(ProgramKind::COM, 30000, 2);
 const Bytes INFECTED = CurableSpecimen(ORIGINAL);
 const std::string CHANGED = "  The file has changed since it was scanned.";
+// Beside the file, so that a change that reaches it shows.
+const std::string NEIGHBOUR = "D:\\NEXT.COM";
+const Bytes NEIGHBOUR_BYTES = SampleProgram(ProgramKind::COM, 9000, 7);
 
 // Whether a byte comes down the pipe within the time.
 bool Arrives(int pipe, std::chrono::milliseconds within) {
@@ -47,17 +50,21 @@ class SharedFile {
       machine.AddFolderDrive('D');
     }
     machine.Put(PATH, INFECTED);
+    machine.Put(NEIGHBOUR, NEIGHBOUR_BYTES);
     machine.Restart();
   }
 
-  // The first program, in a process of its own that ends just before its nth host write, cut or flush.
-  // True when it ended there.
-  bool CureFirst(int nth) {
-    return EndsInChild(nth, [this] {
-      machine.Restart();
-      ScanningHost(machine.TheDos()).Scan(PATH);
-      machine.EndProgram();  // which takes its undo records away
-    });
+  // The first program, in a process of its own that the fault ends just before its nth host write, cut,
+  // flush or change of a name, or just after its end.
+  CutAt CureFirst(int nth, HostFault fault = HostFault::END_PROCESS) {
+    return CutInChild(
+        nth,
+        [this] {
+          machine.Restart();
+          ScanningHost(machine.TheDos()).Scan(PATH);
+          machine.EndProgram();  // which takes its undo records away
+        },
+        fault);
   }
 
   TempMachine machine;
@@ -73,7 +80,7 @@ TEST(TwoProgramsOnOneFile, TheSecondFindsTheFileCuredByTheFirstAndChangesNothing
     ScanningHost second(shared.machine.TheDos());
     std::optional<ArmedHostFaults> counted;
     second.meanwhile = [&] {
-      EXPECT_FALSE(shared.CureFirst(INT32_MAX));
+      EXPECT_EQ(shared.CureFirst(INT32_MAX), CutAt::NONE);
       counted.emplace(HostFault::FAIL, INT32_MAX);
     };
     EXPECT_FALSE(second.Scan(PATH));
@@ -125,43 +132,52 @@ class TwoProgramsOnOneFolderFile : public testing::Test, public SharedFile {
 };
 
 // The first ends at each of its writes in turn, then the second at each of its own, both after the two
-// have scanned the file.
+// have scanned the file. A power cut ends both at once: at each point of the first, while the second waits
+// for it, and once the first has ended, at each point of the second.
 TEST_F(TwoProgramsOnOneFolderFile, WhicheverEndsAtAnyOfItsWritesTheFileIsAsItWasOrCured) {
   const std::filesystem::path firstEnded = machine.Folder() / "first-ended";
-  ForEachNthFailure([&](int first) {
-    bool firstStruck = false;
-    ForEachNthFailure([&](int second) {
-      SCOPED_TRACE(testing::Message() << "the second at its call " << second);
-      machine.Put(PATH, INFECTED);
-      const pid_t child = fork();
-      if (child == 0) {
-        machine.Restart();
-        ScanningHost host(machine.TheDos());
-        std::optional<ArmedHostFaults> faults;
-        host.meanwhile = [&] {
-          std::ofstream(firstEnded) << CureFirst(first);
-          faults.emplace(HostFault::END_PROCESS, second);
-        };
-        host.Scan(PATH);
-        _exit(EXIT_SUCCESS);
-      }
-      int status = 0;
-      EXPECT_EQ(waitpid(child, &status, 0), child);
-      const bool struck = WIFEXITED(status) && WEXITSTATUS(status) == ArmedHostFaults::EXIT_CODE;
-      EXPECT_TRUE(struck || (WIFEXITED(status) && WEXITSTATUS(status) == EXIT_SUCCESS));
-      std::ifstream(firstEnded) >> firstStruck;
+  for (const HostFault fault : {HostFault::END_PROCESS, HostFault::POWER_CUT}) {
+    SCOPED_TRACE(fault == HostFault::POWER_CUT ? "power cut" : "kill");
+    const bool endsBoth = fault == HostFault::POWER_CUT;
+    ForEachNthFailure([&](int first) {
+      int firstCut = 0;
+      ForEachNthFailure([&](int second) {
+        SCOPED_TRACE(testing::Message() << "the second at its call " << second);
+        machine.Put(PATH, INFECTED);
+        const pid_t child = fork();
+        if (child == 0) {
+          machine.Restart();
+          ScanningHost host(machine.TheDos());
+          std::optional<ArmedHostFaults> faults;
+          host.meanwhile = [&] {
+            const CutAt cut = CureFirst(first, fault);
+            std::ofstream(firstEnded) << static_cast<int>(cut);
+            if (endsBoth && cut != CutAt::NONE) _exit(ArmedHostFaults::EXIT_CODE);
+            faults.emplace(fault, second);
+          };
+          host.Scan(PATH);
+          _exit(EXIT_SUCCESS);
+        }
+        int status = 0;
+        EXPECT_EQ(waitpid(child, &status, 0), child);
+        const bool struck = WIFEXITED(status) && WEXITSTATUS(status) == ArmedHostFaults::EXIT_CODE;
+        EXPECT_TRUE(struck || (WIFEXITED(status) && WEXITSTATUS(status) == EXIT_SUCCESS));
+        std::ifstream(firstEnded) >> firstCut;
+        const bool firstCuredIt = static_cast<CutAt>(firstCut) != CutAt::WORK;
 
-      machine.Restart();
-      const Bytes file = machine.Get(PATH);
-      EXPECT_TRUE(file == ORIGINAL || file == INFECTED);
-      // The second program lived to cure it, or to find it cured.
-      if (!struck) {
-        EXPECT_TRUE(file == ORIGINAL);
-      }
-      return struck;
+        machine.Restart();
+        const Bytes file = machine.Get(PATH);
+        EXPECT_TRUE(file == ORIGINAL || file == INFECTED);
+        EXPECT_TRUE(machine.Get(NEIGHBOUR) == NEIGHBOUR_BYTES);
+        // The first had ended its cure, or the second lived to cure it or to find it cured.
+        if (firstCuredIt || !struck) {
+          EXPECT_TRUE(file == ORIGINAL);
+        }
+        return struck && !(endsBoth && static_cast<CutAt>(firstCut) != CutAt::NONE);
+      });
+      return static_cast<CutAt>(firstCut) != CutAt::NONE;
     });
-    return firstStruck;
-  });
+  }
 }
 
 TEST_F(TwoProgramsOnOneFolderFile, AChangeWaitsForAnotherProgramsAndFindsWhatThatLeftPutBack) {

@@ -1,10 +1,7 @@
 // Every way that the engine changes a user's program or document, on each kind of drive, with each host
-// write, cut and flush failing in turn, and with the process ended at each of them. Afterwards the next
-// program to start finds the file as it was or as cured, byte for byte and with its attributes, and nothing
-// else changed.
-#include <sys/wait.h>
-#include <unistd.h>
-
+// write, cut, flush and change of a name failing in turn, and with the process killed or the power cut at
+// each of them. Afterwards the next program to start finds the file as it was or as cured, byte for byte and
+// with its attributes, and nothing else changed.
 #include <gmock/gmock.h>
 
 #include <cerrno>
@@ -165,28 +162,30 @@ TEST_P(WholeCures, AFailedWriteCutOrFlushLeavesTheFileAsItWasAndClaimsNothing) {
   });
 }
 
+// A kill or a power cut at any point of the cure, and a power cut once its program has ended, when the cure
+// must hold.
 TEST_P(WholeCures, AProcessEndedAtAnyWriteCutOrFlushLeavesTheFileWhole) {
-  ForEachNthFailure([&](int n) {
-    Rig rig(GetParam());
-    const pid_t child = fork();
-    if (child == 0) {
-      // With files of its own, whose locks go with it as they would with a program of its own.
-      rig.machine.Restart();
-      const ArmedHostFaults faults(HostFault::END_PROCESS, n);
-      rig.Cure();
-      _exit(EXIT_SUCCESS);
-    }
-    int status = 0;
-    EXPECT_EQ(waitpid(child, &status, 0), child);
-    const bool struck = WIFEXITED(status) && WEXITSTATUS(status) == ArmedHostFaults::EXIT_CODE;
-    EXPECT_TRUE(struck || (WIFEXITED(status) && WEXITSTATUS(status) == EXIT_SUCCESS));
-    const Bytes file = rig.FileAfterRestart();
-    EXPECT_TRUE(file == cured || file == GetParam().cure.infected);
-    if (!struck) {
-      EXPECT_TRUE(file == cured);
-    }
-    return struck;
-  });
+  for (const HostFault fault : {HostFault::END_PROCESS, HostFault::POWER_CUT}) {
+    SCOPED_TRACE(fault == HostFault::POWER_CUT ? "power cut" : "kill");
+    ForEachNthFailure([&](int n) {
+      Rig rig(GetParam());
+      const CutAt cut = CutInChild(
+          n,
+          [&] {
+            // With files of its own, whose locks go with it as they would with a program of its own.
+            rig.machine.Restart();
+            rig.Cure();
+            rig.machine.EndProgram();
+          },
+          fault);
+      const Bytes file = rig.FileAfterRestart();
+      EXPECT_TRUE(file == cured || file == GetParam().cure.infected);
+      if (cut != CutAt::WORK) {
+        EXPECT_TRUE(file == cured);
+      }
+      return cut != CutAt::NONE;
+    });
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(, WholeCures, testing::ValuesIn(Cases()), NameOf);

@@ -833,9 +833,8 @@ TEST_P(WholeChange, AFileOrImageReplacedSinceAKillIsLeftAsTheUserPutIt) {
       {"copied back as it was under its inode number", false, bornAgain, true},
       {"image copied back as it was under its inode number", true, bornAgain, true},
   };
-  for (const Replacement& replacement : replacements) {
-    if (replacement.isOfImage != image.has_value()) continue;
-    SCOPED_TRACE(replacement.name);
+  // What the kill left, the cut or the bytes written over the start, once the user has replaced it.
+  const auto killAndReplace = [&](const Replacement& replacement) {
     PutInfected();
     if (image) {
       machine.Put(Path("KEEP1.TXT"), Pattern(3000, 1));
@@ -844,7 +843,7 @@ TEST_P(WholeChange, AFileOrImageReplacedSinceAKillIsLeftAsTheUserPutIt) {
       machine.TheDos().Delete(Path("KEEP1.TXT"));
       machine.TheDos().Delete(Path("KEEP2.TXT"));
       // Long enough to reach the table and the directory, as a cure's cut does.
-      ASSERT_TRUE(EndsInChild(INT32_MAX, [&] {
+      EXPECT_TRUE(EndsInChild(INT32_MAX, [&] {
         machine.Restart();  // with locks of its own, which go with it
         const std::unique_ptr<Dos> dos = NewDos();
         dos->BeginChange(program);
@@ -854,7 +853,6 @@ TEST_P(WholeChange, AFileOrImageReplacedSinceAKillIsLeftAsTheUserPutIt) {
     } else {
       machine.LeaveHalfChanged(program, Bytes(3, 0x90));
     }
-    // What the kill left: the cut, or the bytes written over the start.
     Bytes asLeft = infected;
     if (image) {
       asLeft.resize(10);
@@ -863,11 +861,10 @@ TEST_P(WholeChange, AFileOrImageReplacedSinceAKillIsLeftAsTheUserPutIt) {
     }
     replacement.replace();
     machine.Restart();
-    std::unique_ptr<Dos> next = NewDos();
-    next->Status(program);
-    EXPECT_THAT(next->TakeUnfinishedChanges(),
-                ElementsAre(UnfinishedChange{.path = program, .isPutBack = false, .isChangedSince = true}));
-    const Bytes expected = replacement.isAsLeft ? asLeft : image ? infected : copy;
+    return replacement.isAsLeft ? asLeft : image ? infected : copy;
+  };
+  // The file as the user put it, the image sound, and the record kept aside, which a later start leaves be.
+  const auto expectLeftAsPut = [&](const Replacement& replacement, const Bytes& expected) {
     EXPECT_EQ(machine.Get(program), expected);
     if (image && !replacement.isAsLeft) {
       EXPECT_EQ(machine.Get(Path("KEEP1.TXT")), Pattern(3000, 1));
@@ -879,8 +876,7 @@ TEST_P(WholeChange, AFileOrImageReplacedSinceAKillIsLeftAsTheUserPutIt) {
     const std::vector<std::string> left = RecordsLeft();
     ASSERT_THAT(left, testing::SizeIs(1));
     EXPECT_TRUE(left.front().starts_with("kept-"));
-    // Never put back by a later start.
-    next = NewDos();
+    const std::unique_ptr<Dos> next = NewDos();
     next->Status(program);
     EXPECT_THAT(next->TakeUnfinishedChanges(), IsEmpty());
     EXPECT_EQ(machine.Get(program), expected);
@@ -889,6 +885,36 @@ TEST_P(WholeChange, AFileOrImageReplacedSinceAKillIsLeftAsTheUserPutIt) {
       machine.TheDos().Delete(Path("KEEP1.TXT"));
       machine.TheDos().Delete(Path("KEEP2.TXT"));
     }
+  };
+  const UnfinishedChange changedSince{.path = program, .isPutBack = false, .isChangedSince = true};
+  for (const Replacement& replacement : replacements) {
+    if (replacement.isOfImage != image.has_value()) continue;
+    SCOPED_TRACE(replacement.name);
+    Bytes expected = killAndReplace(replacement);
+    std::unique_ptr<Dos> next = NewDos();
+    next->Status(program);
+    EXPECT_THAT(next->TakeUnfinishedChanges(), ElementsAre(changedSince));
+    next.reset();
+    expectLeftAsPut(replacement, expected);
+    // The start that finds it may itself lose its power at any of its points, or once it has ended: the next
+    // one finds the record kept aside, or keeps it aside itself.
+    ForEachNthFailure([&](int n) {
+      expected = killAndReplace(replacement);
+      const CutAt cut = CutInChild(
+          n, [&] { NewDos()->Status(program); }, HostFault::POWER_CUT);
+      machine.Restart();
+      next = NewDos();
+      next->Status(program);
+      const std::vector<UnfinishedChange> told = next->TakeUnfinishedChanges();
+      if (cut == CutAt::WORK) {
+        EXPECT_THAT(told, testing::AnyOf(IsEmpty(), ElementsAre(changedSince))) << "at call " << n;
+      } else {
+        EXPECT_THAT(told, IsEmpty()) << "after the end";
+      }
+      next.reset();
+      expectLeftAsPut(replacement, expected);
+      return cut != CutAt::NONE;
+    });
   }
 }
 
