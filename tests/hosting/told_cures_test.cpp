@@ -1,10 +1,13 @@
 // What a scan says of a cure is what became of the file: when a write, cut or flush of the cure fails, the
-// last flush included, or the undo record can be neither emptied nor taken away, the cure is put back and
-// the report claims no success.
+// last flush included, or the undo record can be neither emptied nor taken away for good, the cure is put
+// back and the report claims no success.
 #include <gmock/gmock.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <optional>
+#include <set>
+#include <string>
 
 #include "tests/hosting/scanning_host.h"
 #include "tests/support/machine/failing_calls.h"
@@ -67,6 +70,14 @@ class ToldCures : public testing::TestWithParam<bool> {
     return calls;
   }
 
+  // Those of the undo folder, such as the records that the programs before kept for their next changes.
+  std::set<std::string> RecordNames() const {
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(machine.Folder() / "undo"))
+      names.insert(entry.path().filename());
+    return names;
+  }
+
   TempMachine machine;
 
  private:
@@ -98,6 +109,25 @@ TEST_P(ToldCures, ARecordThatCanBeNeitherEmptiedNorTakenAwayIsToldAsNoCure) {
     EXPECT_FALSE(host.Scan(PATH));
     EXPECT_GT(failing.Calls(), 0);
   }
+  EXPECT_THAT(host.Report(), testing::ElementsAre(PATH, "  Infected by Test.Append virus.",
+                                                  "  Error: Unable to write to the file.", NOT_REMOVED));
+  ExpectReportTellsWhatBecameOfTheFile(host.Report());
+}
+
+// The record cannot be emptied, and is taken away instead, but the flush of its folder that would make
+// that hold fails too: a power cut could bring the record back, to be put back over the cure.
+TEST_P(ToldCures, ARecordTakenAwayWithoutItsFolderFlushIsToldAsNoCure) {
+  const int emptying = CallsOfScan(INFECTED);
+  const std::set<std::string> before = RecordNames();
+  ScanningHost host(machine.TheDos());
+  {
+    // The removal comes between the two.
+    ArmedHostFaults faults(HostFault::FAIL, emptying);
+    faults.AlsoFail(emptying + 2);
+    EXPECT_FALSE(host.Scan(PATH));
+  }
+  // Its own record was taken away: the failure after the emptying's was that of the flush after that.
+  EXPECT_EQ(RecordNames(), before);
   EXPECT_THAT(host.Report(), testing::ElementsAre(PATH, "  Infected by Test.Append virus.",
                                                   "  Error: Unable to write to the file.", NOT_REMOVED));
   ExpectReportTellsWhatBecameOfTheFile(host.Report());

@@ -35,6 +35,7 @@ struct Arming {
   int nth = 0;
   int error = EIO;
   int times = 1;
+  int alsoNth = 0;
   int exitCode = ArmedHostFaults::EXIT_CODE;
 };
 
@@ -187,7 +188,7 @@ bool MayProceed() {
   Arming& arming = TheArming();
   if (!arming.armed.load()) return true;
   const int call = ++arming.calls;
-  if (call < arming.nth || call - arming.nth >= arming.times) return true;
+  if ((call < arming.nth || call - arming.nth >= arming.times) && call != arming.alsoNth) return true;
   if (IsPowerCut(arming.fault)) {
     TheNames().TakeBack();
     TheDurability().CutPower(arming.fault);
@@ -274,10 +275,13 @@ ArmedHostFaults::ArmedHostFaults(HostFault fault, int nth, int error, int times)
   arming.nth = nth;
   arming.error = error;
   arming.times = times;
+  arming.alsoNth = 0;
   arming.exitCode = EXIT_CODE;
   arming.calls = 0;
   arming.armed = true;
 }
+
+void ArmedHostFaults::AlsoFail(int nth) { TheArming().alsoNth = nth; }
 
 ArmedHostFaults::~ArmedHostFaults() {
   TheArming().armed = false;

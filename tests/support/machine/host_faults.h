@@ -59,6 +59,8 @@ class ArmedHostFaults {
   ArmedHostFaults(const ArmedHostFaults&) = delete;
   ArmedHostFaults& operator=(const ArmedHostFaults&) = delete;
 
+  // The n-th call fails too, as on a disk that fails now and then.
+  void AlsoFail(int nth);
   // The calls counted so far.
   int Calls() const;
   bool HasStruck() const;
