@@ -2,6 +2,8 @@
 // again.
 #include <unistd.h>
 
+#include <functional>
+
 #include "base/text.h"
 #include "tests/setup/setup_fixture.h"
 #include "tests/support/machine/failing_calls.h"
@@ -41,6 +43,23 @@ bool IsLeftover(const std::string& name) {
   return file.find_first_of("$!#") != std::string::npos || file.ends_with(".TMP") || file == "AUTOKAV.~~~";
 }
 
+// A restore says that it brought the older version back only when every file of it is there, and else
+// which are missing.
+void ExpectRestoreTold(const std::function<bool(const std::string& name)>& isThere, const Texts& boxes) {
+  std::string missing;
+  for (const std::string& name : SetupRig::NAMES) {
+    if (name != "SETUP.EXE" && !isThere(ToUpper(name))) missing += "\n" + ToUpper(name);
+  }
+  ASSERT_FALSE(boxes.empty());
+  if (missing.empty()) {
+    EXPECT_THAT(boxes.back(), testing::AnyOf("Installation Aborted: Old version successfully restored!",
+                                             "Installation Aborted: No files found to restore!"));
+  } else {
+    EXPECT_EQ(boxes.back(),
+              "Installation Aborted: Old version restored, but these files are missing:" + missing);
+  }
+}
+
 struct CutCase {
   const char* name;
   Action cut;
@@ -51,8 +70,10 @@ class CutSetup : public testing::TestWithParam<CutCase> {
  protected:
   // An older package is installed, and the new one is on the disk. A restore or de-installation is cut
   // after the new package has been installed over it.
-  static void Prepare(SetupRig& rig, Action cut) {
+  void Prepare(SetupRig& rig, Action cut) const {
     rig.PutPackage("C:\\KAVALON\\", "older");
+    if (sharedFile_)
+      rig.machine.PutText(std::string("C:\\KAVALON\\") + sharedFile_, rig.package[sharedFile_]);
     rig.machine.PutText("C:\\KAVALON\\REPORT.DOC", "the user's");
     rig.machine.PutText("C:\\CONFIG.DOS", "FILES=30\r\n");
     rig.machine.PutText("C:\\AUTOEXEC.DOS", "PATH C:\\DOS\r\n");
@@ -104,6 +125,7 @@ class CutSetup : public testing::TestWithParam<CutCase> {
           EXPECT_EQ(Contents(now, path), Contents(older, path)) << path;
         }
         EXPECT_THAT(boxes, Not(Contains(HasSubstr("missing"))));
+        ExpectRestoreTold([&](const std::string& name) { return now.contains(PACKAGE + name); }, boxes);
         break;
       case Action::DEINSTALL:
         for (const auto& [name, contents] : now) {
@@ -123,9 +145,10 @@ class CutSetup : public testing::TestWithParam<CutCase> {
     }
   }
 
-  static Files OlderPackage() {
+  Files OlderPackage() const {
     Files files;
     for (const std::string& name : SetupRig::NAMES) files[PACKAGE + ToUpper(name)] = name + " older";
+    if (sharedFile_) files[PACKAGE + ToUpper(sharedFile_)] = std::string(sharedFile_) + " new";
     return files;
   }
 
@@ -158,6 +181,8 @@ class CutSetup : public testing::TestWithParam<CutCase> {
 
   SetupRig prepared_;
   Files before_, whole_, reinstalled_;
+  // The file, if any, that is the same in both packages, which no installation saves.
+  const char* sharedFile_ = nullptr;
 };
 
 // A power cut also loses every write since the file's last flush, and every name made, renamed or deleted
@@ -199,6 +224,26 @@ TEST_P(CutSetup, AKillAtAnyRenameOrDeleteLeavesOldOrNewFilesThatTheNextRunSettle
   });
 }
 
+// TARNBY.HLP is the same in both packages, so that no installation saves it: a cut one must never leave it
+// missing, for no restore could bring it back.
+class CutSetupOfASharedFile : public CutSetup {
+ protected:
+  void SetUp() override {
+    sharedFile_ = "TARNBY.HLP";
+    CutSetup::SetUp();
+  }
+};
+
+TEST_P(CutSetupOfASharedFile, AKillAtAnyRenameCopyOrDeleteLeavesOldOrNewFilesThatTheNextRunSettles) {
+  ForEachNthFailure([&](int n) {
+    return CutAndGoOn([&](SetupRig& rig) { return KilledAtRenameOrDelete(rig, n, GetParam().cut); });
+  });
+  ForEachNthFailure([&](int n) {
+    return CutAndGoOn(
+        [&](SetupRig& rig) { return EndsInChild(n, [&] { rig.RunSetup(CommandLineOf(GetParam().cut)); }); });
+  });
+}
+
 // The runs that settle a cut one are cut themselves, early, where they settle it, and the next one settles
 // all.
 class CutTwice : public CutSetup {};
@@ -218,8 +263,10 @@ TEST_P(CutTwice, RunsThatSettleACutOneCanBeCutThemselves) {
 }
 
 // An image cannot replace a file in one step, so a kill there can leave only the whole new copy beside the
-// place of the old file; the next run puts it there.
-TEST(CutSetupOnAnImage, TheNextRunLeavesEachFileNewAndTheBackupWhole) {
+// place of the old file; the next run puts it there, or restores or removes the package from what is left.
+class CutSetupOnAnImage : public testing::TestWithParam<Action> {};
+
+TEST_P(CutSetupOnAnImage, TheNextRunSettlesEachFileAndLeavesNoCopy) {
   ForEachNthFailure([&](int n) {
     SetupRig rig;
     const TestImage image = rig.machine.AddImageDrive('D', DiskFormat::HARD_DISK_10MB);
@@ -227,15 +274,33 @@ TEST(CutSetupOnAnImage, TheNextRunLeavesEachFileNewAndTheBackupWhole) {
     rig.desktop.drive = 3;
     const bool hasStruck = KilledAtRenameOrDelete(rig, n, Action::INSTALL);
     rig.machine.Restart();
-    EXPECT_EQ(rig.RunSetup(CommandLineOf(Action::INSTALL)), 0);
-    rig.ExpectInstalled("D:\\KAVALON\\");
+    rig.RunSetup(CommandLineOf(GetParam()));
     for (const std::string& name : SetupRig::NAMES) {
-      if (name == "SETUP.EXE") continue;
-      EXPECT_EQ(rig.machine.GetText("D:\\KAVALON\\BACKUP\\" + name), name + " older");
+      const std::string installed = "D:\\KAVALON\\" + name;
+      switch (GetParam()) {
+        case Action::INSTALL:
+          EXPECT_EQ(rig.machine.GetText(installed), rig.package[name]) << name;
+          if (name != "SETUP.EXE") {
+            EXPECT_EQ(rig.machine.GetText("D:\\KAVALON\\BACKUP\\" + name), name + " older");
+          }
+          break;
+        case Action::RESTORE:
+          if (name != "SETUP.EXE") {
+            EXPECT_EQ(rig.machine.Exists(installed) ? rig.machine.GetText(installed) : MISSING,
+                      name + " older");
+          }
+          break;
+        case Action::DEINSTALL: EXPECT_FALSE(rig.machine.Exists(installed)) << name; break;
+      }
+    }
+    if (GetParam() == Action::RESTORE) {
+      ExpectRestoreTold([&](const std::string& name) { return rig.machine.Exists("D:\\KAVALON\\" + name); },
+                        rig.desktop.boxes);
     }
     Dos& dos = rig.machine.TheDos(NameStyle::LONG);
     for (const char* directory : {"D:\\KAVALON\\*.*", "D:\\KAVALON\\BACKUP\\*.*"}) {
-      const std::vector<FindRecord> listed = dos.Find(directory, ATTRIBUTE_NORMAL).value();
+      const std::vector<FindRecord> listed =
+          dos.Find(directory, ATTRIBUTE_NORMAL).value_or(std::vector<FindRecord>());
       for (const FindRecord& found : listed) {
         EXPECT_FALSE(IsLeftover(found.name)) << found.name << " is left";
       }
@@ -245,10 +310,25 @@ TEST(CutSetupOnAnImage, TheNextRunLeavesEachFileNewAndTheBackupWhole) {
   });
 }
 
+INSTANTIATE_TEST_SUITE_P(, CutSetupOnAnImage,
+                         testing::Values(Action::INSTALL, Action::RESTORE, Action::DEINSTALL),
+                         [](const testing::TestParamInfo<Action>& next) {
+                           return std::string("InstallThen") + (next.param == Action::INSTALL ? "Install"
+                                                                : next.param == Action::RESTORE
+                                                                    ? "Restore"
+                                                                    : "Deinstall");
+                         });
+
 INSTANTIATE_TEST_SUITE_P(Setup, CutTwice,
                          testing::Values(CutCase{"Install", Action::INSTALL, Action::INSTALL},
                                          CutCase{"Restore", Action::RESTORE, Action::RESTORE},
                                          CutCase{"Deinstall", Action::DEINSTALL, Action::DEINSTALL}),
+                         [](const auto& each) { return each.param.name; });
+
+INSTANTIATE_TEST_SUITE_P(Setup, CutSetupOfASharedFile,
+                         testing::Values(CutCase{"InstallThenInstall", Action::INSTALL, Action::INSTALL},
+                                         CutCase{"InstallThenRestore", Action::INSTALL, Action::RESTORE},
+                                         CutCase{"InstallThenDeinstall", Action::INSTALL, Action::DEINSTALL}),
                          [](const auto& each) { return each.param.name; });
 
 INSTANTIATE_TEST_SUITE_P(Setup, CutSetup,
