@@ -163,10 +163,12 @@ TEST_P(WholeCures, AFailedWriteCutOrFlushLeavesTheFileAsItWasAndClaimsNothing) {
 }
 
 // A kill or a power cut at any point of the cure, and a power cut once its program has ended, when the cure
-// must hold.
+// must hold: one that loses all that was not flushed, and one after the kernel wrote the user's file back
+// ahead of its flushes, so that only the undo record loses what was not flushed.
 TEST_P(WholeCures, AProcessEndedAtAnyWriteCutOrFlushLeavesTheFileWhole) {
-  for (const HostFault fault : {HostFault::END_PROCESS, HostFault::POWER_CUT}) {
-    SCOPED_TRACE(fault == HostFault::POWER_CUT ? "power cut" : "kill");
+  for (const HostFault fault :
+       {HostFault::END_PROCESS, HostFault::POWER_CUT, HostFault::POWER_CUT_AFTER_WRITE_BACK}) {
+    SCOPED_TRACE(testing::Message() << "fault " << static_cast<int>(fault));
     ForEachNthFailure([&](int n) {
       Rig rig(GetParam());
       const CutAt cut = CutInChild(
