@@ -222,6 +222,9 @@ TEST(FullMachineFolder, IsSaidOnceAndNoFileIsCured) {
                                      "  Virus not removed.", paths[1], found, "  Virus not removed."));
     machine.Restart();
     for (const std::string& path : paths) EXPECT_TRUE(machine.Get(path) == infected) << path;
+    if (image) {
+      EXPECT_EQ(image->Faults(), "");
+    }
   }
 }
 

@@ -165,6 +165,11 @@ class CutSetup : public testing::TestWithParam<CutCase> {
     reinstalled_ = reference.FilesOnC();
   }
 
+  // Cuts the action by a kill and by a power cut at each host write, flush, copy, rename or delete, or by a
+  // kill at each rename or delete that it asks for, and goes on each time.
+  void CutAtEveryCall();
+  void CutAtEveryRenameOrDelete();
+
   // Cuts the action in a child by `cut`, checks what it left, runs the next action and checks that.
   // False when the cut came too late to strike.
   template <typename Cut>
@@ -189,6 +194,10 @@ class CutSetup : public testing::TestWithParam<CutCase> {
 // since its folder's last flush; so the points are every write, flush, copy, rename and delete. Once setup
 // has ended, all that it did holds through a power cut.
 TEST_P(CutSetup, AKillOrPowerCutAtAnyWriteOrFlushLeavesOldOrNewFilesThatTheNextRunSettles) {
+  CutAtEveryCall();
+}
+
+void CutSetup::CutAtEveryCall() {
   for (const HostFault fault : {HostFault::END_PROCESS, HostFault::POWER_CUT}) {
     SCOPED_TRACE(fault == HostFault::POWER_CUT ? "power cut" : "kill");
     ForEachNthFailure([&](int n) {
@@ -218,10 +227,14 @@ bool KilledAtRenameOrDelete(SetupRig& rig, int n, Action action) {
   });
 }
 
-TEST_P(CutSetup, AKillAtAnyRenameOrDeleteLeavesOldOrNewFilesThatTheNextRunSettles) {
+void CutSetup::CutAtEveryRenameOrDelete() {
   ForEachNthFailure([&](int n) {
     return CutAndGoOn([&](SetupRig& rig) { return KilledAtRenameOrDelete(rig, n, GetParam().cut); });
   });
+}
+
+TEST_P(CutSetup, AKillAtAnyRenameOrDeleteLeavesOldOrNewFilesThatTheNextRunSettles) {
+  CutAtEveryRenameOrDelete();
 }
 
 // TARNBY.HLP is the same in both packages, so that no installation saves it: a cut one must never leave it
@@ -234,14 +247,10 @@ class CutSetupOfASharedFile : public CutSetup {
   }
 };
 
-TEST_P(CutSetupOfASharedFile, AKillAtAnyRenameCopyOrDeleteLeavesOldOrNewFilesThatTheNextRunSettles) {
-  ForEachNthFailure([&](int n) {
-    return CutAndGoOn([&](SetupRig& rig) { return KilledAtRenameOrDelete(rig, n, GetParam().cut); });
-  });
-  ForEachNthFailure([&](int n) {
-    return CutAndGoOn(
-        [&](SetupRig& rig) { return EndsInChild(n, [&] { rig.RunSetup(CommandLineOf(GetParam().cut)); }); });
-  });
+TEST_P(CutSetupOfASharedFile,
+       AKillOrPowerCutAtAnyRenameCopyOrDeleteLeavesOldOrNewFilesThatTheNextRunSettles) {
+  CutAtEveryRenameOrDelete();
+  CutAtEveryCall();
 }
 
 // The runs that settle a cut one are cut themselves, early, where they settle it, and the next one settles
