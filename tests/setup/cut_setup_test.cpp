@@ -273,15 +273,16 @@ TEST_P(CutTwice, RunsThatSettleACutOneCanBeCutThemselves) {
 
 // An image cannot replace a file in one step, so a kill there can leave only the whole new copy beside the
 // place of the old file; the next run puts it there, or restores or removes the package from what is left.
-class CutSetupOnAnImage : public testing::TestWithParam<Action> {};
-
-TEST_P(CutSetupOnAnImage, TheNextRunSettlesEachFileAndLeavesNoCopy) {
-  ForEachNthFailure([&](int n) {
+class CutSetupOnAnImage : public testing::TestWithParam<Action> {
+ protected:
+  // Cuts an installation over an older package on an image, runs the next action and checks what it left.
+  // False when the cut came too late to strike.
+  bool CutAndGoOn(const std::function<bool(SetupRig&)>& cut) const {
     SetupRig rig;
     const TestImage image = rig.machine.AddImageDrive('D', DiskFormat::HARD_DISK_10MB);
     rig.PutPackage("D:\\KAVALON\\", "older");
     rig.desktop.drive = 3;
-    const bool hasStruck = KilledAtRenameOrDelete(rig, n, Action::INSTALL);
+    const bool hasStruck = cut(rig);
     rig.machine.Restart();
     rig.RunSetup(CommandLineOf(GetParam()));
     for (const std::string& name : SetupRig::NAMES) {
@@ -316,6 +317,28 @@ TEST_P(CutSetupOnAnImage, TheNextRunSettlesEachFileAndLeavesNoCopy) {
     }
     EXPECT_EQ(image.Faults(), "");
     return hasStruck;
+  }
+};
+
+// Killed at each rename or delete, or its power cut: at each of its host calls where an installation follows,
+// and to keep the time down, at every fifth where a restore or a removal does.
+TEST_P(CutSetupOnAnImage, TheNextRunSettlesEachFileAndLeavesNoCopy) {
+  const int powerCutEvery = GetParam() == Action::INSTALL ? 1 : 5;
+  ForEachNthFailure([&](int n) {
+    return CutAndGoOn([&](SetupRig& rig) { return KilledAtRenameOrDelete(rig, n, Action::INSTALL); });
+  });
+  SCOPED_TRACE("power cut");
+  ForEachNthFailure([&](int n) {
+    return CutAndGoOn([&](SetupRig& rig) {
+      return EndsInChild(
+          1 + (n - 1) * powerCutEvery,
+          [&] {
+            // With the image open by its own descriptors, whose locks go with it.
+            rig.machine.Restart();
+            rig.RunSetup(CommandLineOf(Action::INSTALL));
+          },
+          HostFault::POWER_CUT);
+    });
   });
 }
 
