@@ -1,6 +1,7 @@
 #include <sys/sysmacros.h>
 
 #include <future>
+#include <optional>
 #include <thread>
 
 #include "tests/support/console/tmux_terminal.h"
@@ -130,12 +131,14 @@ TEST_F(OnATerminal, AProgramThatWaitsForAnAlertCanBeKilled) {
   EXPECT_EQ(OpenAndRead(driveC / "CLEAN.EXE"), clean);
 }
 
-// The descriptors of the process that lead to the file.
-size_t DescriptorsOf(pid_t process, const fs::path& file) {
+// The descriptors of the process that lead to the file. None where this process may not see them: only root
+// sees the monitor's.
+std::optional<size_t> DescriptorsOf(pid_t process, const fs::path& file) {
+  std::error_code error;
+  const fs::directory_iterator descriptors("/proc/" + std::to_string(process) + "/fd", error);
+  if (error) return std::nullopt;
   size_t count = 0;
-  for (const fs::directory_entry& entry :
-       fs::directory_iterator("/proc/" + std::to_string(process) + "/fd")) {
-    std::error_code error;
+  for (const fs::directory_entry& entry : descriptors) {
     count += fs::read_symlink(entry.path(), error) == file;
   }
   return count;
@@ -160,11 +163,13 @@ TEST_F(OnATerminal, AFileWhoseOpenCannotBeAnsweredIsNotKeptOpen) {
   StartInTerminal();
   ChildProcess asking({.arguments = {"cat", (driveC / "VIRUS.EXE").string()}});
   EXPECT_TRUE(terminal->WaitFor("Clean       Deny Access      Ignore"));
-  EXPECT_EQ(DescriptorsOf(terminal->ProcessId(), driveC / "VIRUS.EXE"), 1);
-  if (const std::string why = CutOff(driveC); !why.empty()) {
+  const std::optional<size_t> held = DescriptorsOf(terminal->ProcessId(), driveC / "VIRUS.EXE");
+  const std::string why = held ? CutOff(driveC) : "only root sees the monitor's descriptors";
+  if (!why.empty()) {
     terminal->Press({"d"});
-    GTEST_SKIP() << "The mount cannot be cut off here: " << why;
+    GTEST_SKIP() << "The mount cannot be cut off and looked at here: " << why;
   }
+  EXPECT_EQ(held, 1);
   EXPECT_TRUE(WaitUntil([&] { return !asking.IsRunning(); }));
   terminal->Press({"i"});
   EXPECT_TRUE(terminal->WaitUntilGone("Deny Access"));
