@@ -35,6 +35,12 @@ TEST_F(OwnDescriptors, LeadNoOtherProcessOfItsUserPastTheMonitor) {
   command.push_back(machine.HostPath("C:\\KAVALON\\Ostrel.VxD"));
   monitor.emplace(machine, machine.CommandOf(command));
   ASSERT_FALSE(OpenAndRead(driveC / "GAMES/SNAKE.COM"));
+  // Of an ordinary user, this process is such another, and may not even list them.
+  if (geteuid() != 0) {
+    EXPECT_THAT(Shell(driveC, "ls /proc/" + std::to_string(monitor->Process().Id()) + "/fd"),
+                HasSubstr("Permission denied"));
+    return;
+  }
   const std::optional<int> monitorsOwn = DescriptorOfFolder(monitor->Process().Id(), driveC);
   ASSERT_TRUE(monitorsOwn);
   const std::string pastTheMount =
