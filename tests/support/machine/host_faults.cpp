@@ -278,6 +278,8 @@ ArmedHostFaults::ArmedHostFaults(HostFault fault, int nth, int error, int times)
   arming.alsoNth = 0;
   arming.exitCode = EXIT_CODE;
   arming.calls = 0;
+  // Names changed before, or by the process that this one was forked from, are taken as durable.
+  TheNames().Forget();
   arming.armed = true;
 }
 

@@ -154,11 +154,14 @@ void UnflushedNames::TakeBack() {
 
 void UnflushedNames::Forget() {
   const std::lock_guard lock(mutex_);
-  for (const Change& change : changes_) Drop(change.kept);
+  const bool isOwner = owner_ == getpid();
+  for (const Change& change : changes_) {
+    if (isOwner) Drop(change.kept);
+  }
   changes_.clear();
   if (hidden_) {
     hidden_ = Descriptor();
-    RealUnlinkat(AT_FDCWD, hiddenFolder_.c_str(), AT_REMOVEDIR);
+    if (isOwner) RealUnlinkat(AT_FDCWD, hiddenFolder_.c_str(), AT_REMOVEDIR);
   }
 }
 
@@ -190,6 +193,7 @@ std::string UnflushedNames::Keep(const Place& place) {
     if (!mkdtemp(folder.data())) return {};
     hiddenFolder_ = folder;
     hidden_ = Descriptor(RealOpenat(AT_FDCWD, folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    owner_ = getpid();
   }
   std::string kept = std::to_string(++keptCount_);
   if (RealLinkat(place.folder.Get(), place.name.c_str(), hidden_.Get(), kept.c_str()) == 0) return kept;

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <sys/stat.h>
+#include <sys/types.h>
 
 #include <list>
 #include <mutex>
@@ -66,6 +67,7 @@ class UnflushedNames {
   std::list<Change> changes_;  // the latest last
   std::string hiddenFolder_;   // made when first needed
   Descriptor hidden_;
+  pid_t owner_ = 0;  // of the hidden folder: a process made by a fork leaves it to its maker
   int keptCount_ = 0;
 };
 
