@@ -247,9 +247,11 @@ class CutSetupOfASharedFile : public CutSetup {
   }
 };
 
-TEST_P(CutSetupOfASharedFile,
-       AKillOrPowerCutAtAnyRenameCopyOrDeleteLeavesOldOrNewFilesThatTheNextRunSettles) {
+TEST_P(CutSetupOfASharedFile, AKillAtAnyRenameOrDeleteLeavesOldOrNewFilesThatTheNextRunSettles) {
   CutAtEveryRenameOrDelete();
+}
+
+TEST_P(CutSetupOfASharedFile, AKillOrPowerCutAtAnyWriteFlushCopyRenameOrDeleteLeavesOldOrNewFiles) {
   CutAtEveryCall();
 }
 
