@@ -42,6 +42,8 @@ class VolumeFile {
   virtual bool HoldAgainstOtherChanges(bool /*mayWait*/) { return true; }
   // None for a file in a disk image.
   virtual std::optional<FileIdentity> HostFile() const { return std::nullopt; }
+  // As BirthOf gives it: 0 for a file in a disk image, or where the host keeps no such time.
+  virtual int64_t HostBirth() const { return 0; }
   // The same file, whatever it is named now, opened anew; to be written even where it is read-only, which it
   // stays. Refused for a file in a disk image, which is reached by its name.
   virtual Result<std::unique_ptr<VolumeFile>> Reopen(FileAccess /*access*/) {

@@ -26,6 +26,7 @@ class FolderFile : public VolumeFile {
   // which passes it on to the file beneath.
   bool HoldAgainstOtherChanges(bool mayWait) override;
   std::optional<FileIdentity> HostFile() const override;
+  int64_t HostBirth() const override { return BirthOf(descriptor_.Get(), ""); }
   // Through this descriptor, which another program's rename does not move.
   Result<std::unique_ptr<VolumeFile>> Reopen(FileAccess access) override;
 

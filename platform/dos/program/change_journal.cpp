@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "base/text.h"
 #include "platform/dos/undo/undo_entry.h"
 
 namespace kavalon {
@@ -128,20 +129,23 @@ std::optional<JournaledFile> ChangeJournal::Names(Volume& volume, const Absolute
   // Every change that names the file learns its spelling, so that a rename leads them all to the new name.
   for (auto level = levels_.rbegin(); level != levels_.rend(); ++level) {
     if (level->drive != at.drive) continue;
-    if (!level->spelt) {
-      const Result<Place> found = LocateEntry(volume, level->path, style_);
-      if (found) level->spelt = found->Path(style_);
-      const Result<EntryIdentity> identity =
-          found ? found->directory->Identity(*found->entry) : DosError::NONE;
-      if (found && identity) {
-        level->identity =
-            HostFileIdentity{identity->hostFile.device, identity->hostFile.inode, identity->hostBirth};
-      }
-    }
-    if (!named && level->spelt == at)
-      named = JournaledFile{level->drive, TextOnDrive(level->path), level->identity};
+    if (!level->spelt) LearnSpelling(volume, *level);
+    // While another program renames the file, its name may lead nowhere for a moment: the path that the
+    // change gave still names its file to a program that opened the file by it.
+    const bool isNamed =
+        level->spelt ? *level->spelt == at : EqualsIgnoringCase(level->path.Text(), at.Text());
+    if (!named && isNamed) named = JournaledFile{level->drive, TextOnDrive(level->path), level->identity};
   }
   return named;
+}
+
+void ChangeJournal::LearnSpelling(Volume& volume, Level& level) const {
+  const Result<Place> found = LocateEntry(volume, level.path, style_);
+  const Result<EntryIdentity> identity =
+      found ? found->directory->Identity(*found->entry) : Result<EntryIdentity>(found.Error());
+  if (!identity) return;
+  level.spelt = found->Path(style_);
+  level.identity = HostFileIdentity{identity->hostFile.device, identity->hostFile.inode, identity->hostBirth};
 }
 
 DosError ChangeJournal::Write(const std::optional<JournaledFile>& named, VolumeFile& file, int64_t position,
@@ -312,11 +316,17 @@ bool ChangeJournal::HoldNamedFile(int drive, const AbsolutePath& path) {
   return isHeld;
 }
 
-DosError ChangeJournal::HoldWritten(const JournaledFile& named, VolumeFile& file) {
+DosError ChangeJournal::HoldWritten(JournaledFile& named, VolumeFile& file) {
   const std::optional<FileIdentity> written = file.HostFile();
   if (!written) return DosError::NONE;
-  if (named.identity && FileIdentity{named.identity->device, named.identity->inode} != *written)
-    return DosError::ACCESS_DENIED;
+  if (!named.identity) {
+    named.identity = HostFileIdentity{written->device, written->inode, file.HostBirth()};
+    for (Level& level : levels_) {
+      if (level.drive == named.drive && !level.identity && TextOnDrive(level.path) == named.path)
+        level.identity = named.identity;
+    }
+  }
+  if (FileIdentity{named.identity->device, named.identity->inode} != *written) return DosError::ACCESS_DENIED;
   const EntryIdentity identity{*written};
   if (std::any_of(holds_.begin(), holds_.end(),
                   [&](const Hold& hold) { return hold.drive == named.drive && hold.identity == identity; }))
@@ -345,13 +355,15 @@ Result<UndoRecord*> ChangeJournal::RecordFor(const JournaledFile& named) {
       if (Failed(error)) return NoteNoRoom(undo, error);
     }
   }
-  if (!record.begun.contains(path)) {
+  // A file whose host file was not known at its first entry has another once it is.
+  const auto begun = record.begun.find(path);
+  if (begun == record.begun.end() || (!begun->second && named.identity)) {
     // It is never asked for but to write the entry that follows it, which puts both on the disk.
     const DosError error = record.record->Append(
         {.kind = UndoKind::BEGIN, .style = style_, .path = path, .identity = named.identity},
         UndoRecord::Wait::FOR_NEXT);
     if (Failed(error)) return NoteNoRoom(*drives_.Drives()[drive].undo, error);
-    record.begun.emplace(path, named.identity);
+    record.begun[path] = named.identity;
   }
   return &*record.record;
 }
@@ -363,7 +375,8 @@ DosError ChangeJournal::NoteNoRoom(const DriveUndo& undo, DosError error) {
 
 DosError ChangeJournal::KeepBytes(const JournaledFile& named, VolumeFile& file, int64_t from, int64_t to,
                                   int64_t newLength, ByteView written, UndoRecord::Wait wait) {
-  if (const DosError error = HoldWritten(named, file); Failed(error)) return error;
+  JournaledFile own = named;
+  if (const DosError error = HoldWritten(own, file); Failed(error)) return error;
   const Result<int64_t> size = file.Size();
   if (!size) return size.Error();
   const Result<DosTimestamp> time = file.Time();
@@ -373,7 +386,7 @@ DosError ChangeJournal::KeepBytes(const JournaledFile& named, VolumeFile& file, 
     if (!count) return count.Error();
     bytes.resize(*count);
   }
-  return Keep(named,
+  return Keep(own,
               {.kind = UndoKind::BYTES,
                .length = *size,
                .offset = from,

@@ -129,7 +129,10 @@ class ChangeJournal {
   // A write or cut is made only to the file that the change names, and held, since what it keeps is put
   // back into the file held: a name that passed to another file between the change's look at it and the
   // program's open makes no change. One not held yet is held now, where that needs no wait.
-  DosError HoldWritten(const JournaledFile& named, VolumeFile& file);
+  // Where the change did not know the file's host file yet, it is the one written, from now on.
+  DosError HoldWritten(JournaledFile& named, VolumeFile& file);
+  // The spelling and the host file of the file that the change names, from one look, or neither.
+  void LearnSpelling(Volume& volume, Level& level) const;
   Result<UndoRecord*> RecordFor(const JournaledFile& named);
   // The file's length and time, and its bytes between the offsets as far as it goes; with the length that
   // the change leaves, and the bytes that it writes from the first offset.

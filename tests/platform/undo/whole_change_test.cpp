@@ -989,19 +989,31 @@ TEST_P(FolderChange, AChangesRenameIsPutBackOnlyOntoItsOwnFile) {
   EXPECT_THAT(RecordsLeft(), ElementsAre(testing::StartsWith("kept-")));
 }
 
-// A handle opened before the change began may lead to another file than the change's name does by then:
-// a write through it changes nothing, and the file that has the name is never put back with its bytes.
-TEST_P(FolderChange, AWriteToAnotherFileThanTheChangeNamesIsRefused) {
-  PutInfected();
-  const std::unique_ptr<Dos> dos = NewDos();
-  const DosFile file(*dos, program, FileAccess::READ_WRITE);
-  TakeProgramsName();
-  dos->BeginChange(program);
-  EXPECT_FALSE(file.WriteAt(0, ByteView(host).Sub(0, 100)));
-  EXPECT_TRUE(dos->EndChange(ChangeEnd::UNDO));
-  EXPECT_EQ(machine.Get(moved), infected);
-  EXPECT_EQ(machine.Get(program), newcomer);
-  ExpectNothingElseChanged();
+// A handle opened before the change began may lead to a file that has another name by then. Where the
+// change's name leads to no file, a write through it is the change's, and is put back with it; where it leads
+// to another file, the write is refused, and that file is never put back with the bytes of the first.
+TEST_P(FolderChange, AWriteThroughAnEarlierHandleIsTheChangesOnlyWhereItsNameLeadsToNoOtherFile) {
+  for (const bool isNameTaken : {false, true}) {
+    SCOPED_TRACE(isNameTaken ? "another file under the name" : "no file under the name");
+    fs::remove(machine.HostPath(moved));
+    PutInfected();
+    const std::unique_ptr<Dos> dos = NewDos();
+    const DosFile file(*dos, program, FileAccess::READ_WRITE);
+    if (isNameTaken) {
+      TakeProgramsName();
+    } else {
+      fs::rename(machine.HostPath(program), machine.HostPath(moved));
+    }
+    dos->BeginChange(program);
+    EXPECT_EQ(file.WriteAt(0, ByteView(host).Sub(0, 100)), !isNameTaken);
+    EXPECT_TRUE(dos->EndChange(ChangeEnd::UNDO));
+    EXPECT_EQ(machine.Get(moved), infected);
+    EXPECT_EQ(machine.Exists(program), isNameTaken);
+    if (isNameTaken) {
+      EXPECT_EQ(machine.Get(program), newcomer);
+    }
+    ExpectNothingElseChanged();
+  }
 }
 
 // After a kill, the user moves the half-cured file away. Only a rename or delete of the change's own would
