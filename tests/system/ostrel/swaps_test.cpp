@@ -134,11 +134,6 @@ class Swaps : public OstrelSwapTest,
 
 TEST_P(Swaps, NeverLetAnInfectedReadThrough) {
   const auto& [swapCase, operation] = GetParam();
-  if (swapCase.swap == RenameAwayAfterALookup && operation.options.cure) {
-    GTEST_SKIP()
-        << "an open fault: a cure of a file that is renamed away and back through the mount while it "
-           "is cured can end with the file neither as it was nor cured, and read so";
-  }
   const fs::path outside = machine.Folder() / "outside";
   fs::create_directories(outside);
   fs::create_directory_symlink(outside, driveC / "OUT");
