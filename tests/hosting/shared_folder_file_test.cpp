@@ -165,6 +165,9 @@ TEST_F(TwoProgramsOnOneFolderFile, WhicheverEndsAtAnyOfItsWritesTheFileIsAsItWas
         std::ifstream(firstEnded) >> firstCut;
         const bool firstCuredIt = static_cast<CutAt>(firstCut) != CutAt::WORK;
 
+        // The next start. The program that the two were forked from ends first, or its descriptors would
+        // pile up; and a kill may have cut short their rewrite of machine.ini.
+        machine.EndProgram();
         machine.Restart();
         const Bytes file = machine.Get(PATH);
         EXPECT_TRUE(file == ORIGINAL || file == INFECTED);

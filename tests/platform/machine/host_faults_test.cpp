@@ -104,6 +104,21 @@ TEST(HostFaults, CutThePowerBeforeTheCallChosen) {
   EXPECT_EQ(ByteView(bytes).AsText(), "Who");
 }
 
+// An open that cuts the file to nothing is a cut like any other: a power cut before the next flush brings
+// back what the file held.
+TEST(HostFaults, CutThePowerAfterAnOpenCutTheFile) {
+  const TempFolder folder;
+  Put(folder.Path() / "file", "durable");
+  EXPECT_TRUE(EndsInChild(
+      2,
+      [&] {
+        const Descriptor file(open((folder.Path() / "file").c_str(), O_WRONLY | O_TRUNC));
+        WriteFully(file, 0, AsBytes("new"));
+      },
+      HostFault::POWER_CUT));
+  EXPECT_EQ(ReadHostText(folder.Path() / "file"), "durable");
+}
+
 // A change to a name holds only once its folder is flushed, and a power cut takes back the others, the latest
 // first: a file made is gone, a file removed or replaced comes back as the same file with what its last
 // flush kept, and a folder made goes with what was made in it.

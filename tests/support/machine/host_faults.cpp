@@ -10,6 +10,7 @@
 #include <array>
 #include <atomic>
 #include <cstdarg>
+#include <cstdio>
 #include <map>
 #include <mutex>
 #include <stdexcept>
@@ -18,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/posix/descriptor.h"
 #include "tests/support/machine/failing_removals.h"
 #include "tests/support/machine/real_calls.h"
 #include "tests/support/machine/unflushed_names.h"
@@ -253,13 +255,30 @@ int Move(int folder, const char* path, int newFolder, const char* newPath, unsig
                            : call();
 }
 
-// An open that is to make the file: one that may create it, where there is none.
+// An open that is to make the file, where there is none and it may create one; or to cut a file that is
+// there to nothing.
 template <typename Call>
 int Open(int folder, const char* path, int flags, const Call& call) {
+  static const auto realOpenat = Real<int (*)(int, const char*, int, ...)>("openat");
   struct stat status {};
-  const bool makes = TheArming().armed.load() && (flags & O_CREAT) && (flags & O_TMPFILE) != O_TMPFILE &&
-                     fstatat(folder, path, &status, 0) != 0;
-  return makes ? Make(folder, path, call) : call();
+  if (!TheArming().armed.load() || (flags & O_TMPFILE) == O_TMPFILE) return call();
+  if (fstatat(folder, path, &status, 0) != 0) return (flags & O_CREAT) ? Make(folder, path, call) : call();
+  if ((flags & O_TRUNC) && (flags & O_ACCMODE) != O_RDONLY && S_ISREG(status.st_mode)) {
+    const Descriptor file(realOpenat(folder, path, O_RDONLY | O_CLOEXEC));
+    if (file && !MayChange(file.Get(), nullptr, 0, 0, true)) return -1;
+  }
+  return call();
+}
+
+// The flags of an open that fopen makes in the mode given.
+int FlagsOf(const char* mode) {
+  const std::string_view text(mode);
+  const int access = text.find('+') != std::string_view::npos ? O_RDWR : text[0] == 'r' ? O_RDONLY : O_WRONLY;
+  switch (text[0]) {
+    case 'w': return access | O_CREAT | O_TRUNC;
+    case 'a': return access | O_CREAT | O_APPEND;
+    default: return access;
+  }
 }
 
 // The mode that an open is given where it may make a file.
@@ -332,6 +351,7 @@ CutAt CutInChild(int nth, const std::function<void()>& work, HostFault fault) {
 
 }  // namespace kavalon
 
+using kavalon::FlagsOf;
 using kavalon::Flushed;
 using kavalon::Make;
 using kavalon::MayChange;
@@ -399,6 +419,21 @@ int openat(int folder, const char* path, int flags, ...) {
   const mode_t mode = ModeOf(flags, arguments);
   va_end(arguments);
   return Open(folder, path, flags, [&] { return real(folder, path, flags, mode); });
+}
+
+// Streams too, as the standard library's files open them.
+FILE* fopen(const char* path, const char* mode) {
+  static const auto real = Real<FILE* (*)(const char*, const char*)>("fopen");
+  FILE* stream = nullptr;
+  Open(AT_FDCWD, path, FlagsOf(mode), [&] { return (stream = real(path, mode)) ? 0 : -1; });
+  return stream;
+}
+
+FILE* fopen64(const char* path, const char* mode) {
+  static const auto real = Real<FILE* (*)(const char*, const char*)>("fopen64");
+  FILE* stream = nullptr;
+  Open(AT_FDCWD, path, FlagsOf(mode), [&] { return (stream = real(path, mode)) ? 0 : -1; });
+  return stream;
 }
 
 int mkdir(const char* path, mode_t mode) {

@@ -1,8 +1,9 @@
 // Makes the n-th host write, cut, flush or change of a name of this process fail, or end the process just
 // before it, as a full disk, a failing disk, a kill or a power cut would. It counts pwrite, write,
-// ftruncate, fdatasync and fsync, and the calls that make, remove or move a name in a folder (open and
-// openat where they create the file, mkdir, mkdirat, link, linkat, symlink, symlinkat, unlink, unlinkat,
-// rename, renameat and renameat2), from every thread, and only while armed.
+// ftruncate, fdatasync and fsync, open, openat, fopen and fopen64 where they cut a file to nothing, and the
+// calls that make, remove or move a name in a folder (those opens where they create the file, mkdir,
+// mkdirat, link, linkat, symlink, symlinkat, unlink, unlinkat, rename, renameat and renameat2), from every
+// thread, and only while armed.
 //
 // A power cut loses what the disk had not made durable. First every name that was made, removed or moved
 // in a folder since the folder's last flush (fsync or fdatasync of a descriptor of the folder; the flush of
