@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "base/bytes.h"
@@ -112,6 +113,9 @@ class OutputOperations {
   // Into the scan window.
   virtual void WindowPrintf(std::string_view /*text*/, TextStyle /*style*/ = TextStyle::NORMAL) {}
   virtual void WindowPrintPath(std::string_view /*path*/) {}
+  // A line of the host's own, such as one that names a host path, on a row of its own: a window narrower
+  // than the line breaks it between words.
+  virtual void WindowPrintLine(std::string_view line) { WindowPrintf("\n" + std::string(line)); }
   // Centred and highlighted on a row of the scan screen's upper window.
   virtual void ShowScanHeading(int /*row*/, std::string_view /*text*/) {}
   virtual void ShowScanStatistics() {}

@@ -22,6 +22,12 @@ void ScanOutput::WindowPrintPath(std::string_view path) {
   tarnby::WindowPrintPath(scanWindow, scanWindow.colours.text, dos_, path);
 }
 
+void ScanOutput::WindowPrintLine(std::string_view line) {
+  if (!screen_) return;
+  WindowRecord& scanWindow = screen_->ScanWindow();
+  tarnby::WindowPrintLine(scanWindow, scanWindow.colours.text, line);
+}
+
 void ScanOutput::ShowScanHeading(int row, std::string_view text) {
   if (!screen_) return;
   WindowRecord& window = screen_->ProgressWindow();

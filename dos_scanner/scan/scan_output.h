@@ -23,6 +23,7 @@ class ScanOutput : public OutputOperations {
 
   void WindowPrintf(std::string_view text, TextStyle style) override;
   void WindowPrintPath(std::string_view path) override;
+  void WindowPrintLine(std::string_view line) override;
   void ShowScanHeading(int row, std::string_view text) override;
   void ShowScanStatistics() override;
   void TextMessageBox(std::string_view text) override;

@@ -34,7 +34,28 @@ void DrawLeftEdge(WindowRecord& window, uint8_t attribute) {
   WriteScreenText(window.ui, window.left, interior.bottom + 1, BOTTOM_JOIN, attribute);
 }
 
+// A row that ends at a blank is filled with blanks, so that the window's own wrap begins the next one.
+std::string BrokenAtWords(std::string_view line, size_t width) {
+  const size_t indent = std::min(line.find_first_not_of(' '), line.size());
+  std::string text;
+  std::string row(line);
+  while (row.size() > width) {
+    const size_t blank = row.rfind(' ', width);
+    if (blank == std::string::npos || blank <= indent) break;
+    const size_t next = row.find_first_not_of(' ', blank);
+    text.append(row, 0, blank).append(width - blank, ' ');
+    row = next == std::string::npos ? std::string() : std::string(indent, ' ') + row.substr(next);
+  }
+  return text + row;
+}
+
 }  // namespace
+
+void WindowPrintLine(WindowRecord& window, uint8_t attribute, std::string_view line) {
+  const CellArea interior = window.Interior();
+  const int width = interior.right - interior.left + 1;
+  WindowPrint(window, attribute, "\n" + BrokenAtWords(line, static_cast<size_t>(width)));
+}
 
 void WindowPrintPath(WindowRecord& window, uint8_t attribute, const Dos& dos, std::string_view name) {
   const bool isPath = name.find('\\') != std::string_view::npos;

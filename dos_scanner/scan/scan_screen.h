@@ -15,6 +15,9 @@ namespace kavalon::tarnby {
 
 // The full path of a file in the current directory, or a path as it is, shortened to fit the window.
 void WindowPrintPath(WindowRecord& window, uint8_t attribute, const Dos& dos, std::string_view name);
+// On a row of its own, and where it is wider than the window broken between words, each further row
+// indented as the first. A word wider than a row wraps where the row ends, as every line of the window does.
+void WindowPrintLine(WindowRecord& window, uint8_t attribute, std::string_view line);
 
 // Its windows are open for as long as it lives.
 class ScanScreen {

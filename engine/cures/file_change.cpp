@@ -47,6 +47,10 @@ void OrderedOutput::WindowPrintPath(std::string_view path) {
   Say([path = std::string(path)](OutputOperations& output) { output.WindowPrintPath(path); });
 }
 
+void OrderedOutput::WindowPrintLine(std::string_view line) {
+  Say([line = std::string(line)](OutputOperations& output) { output.WindowPrintLine(line); });
+}
+
 void OrderedOutput::ReportPrintf(std::string_view line) {
   Say([line = std::string(line)](OutputOperations& output) { output.ReportPrintf(line); });
 }

@@ -48,6 +48,7 @@ class OrderedOutput : public OutputOperations {
 
   void WindowPrintf(std::string_view text, TextStyle style) override;
   void WindowPrintPath(std::string_view path) override;
+  void WindowPrintLine(std::string_view line) override;
   void ShowScanHeading(int row, std::string_view text) override { output_.ShowScanHeading(row, text); }
   void ShowScanStatistics() override { output_.ShowScanStatistics(); }
   void TextMessageBox(std::string_view text) override { output_.TextMessageBox(text); }

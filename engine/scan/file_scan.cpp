@@ -32,7 +32,10 @@ void TellNotScanned(Engine& engine, std::string_view path, std::string_view reas
 void TellCureFailed(Engine& engine) {
   // The file is not at fault when the host had no room to make the cure whole: that is said once.
   if (const std::optional<std::string> noRoom = engine.files.HostNoRoomForChange()) {
-    if (!noRoom->empty()) PrintAndReport(engine, ErrorLine(*noRoom));
+    if (!noRoom->empty()) {
+      engine.output.WindowPrintLine(ErrorLine(*noRoom));
+      engine.output.ReportPrintf(ErrorLine(*noRoom));
+    }
   } else {
     PrintAndReport(engine, ErrorLine(engine.scan.cureErrorText));
   }

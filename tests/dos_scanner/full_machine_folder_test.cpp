@@ -1,5 +1,8 @@
 // A machine folder with no room left before it has ever held an undo record: no cure can keep one, so none
 // is made, and the scan says so once and calls no file corrupted.
+#include <algorithm>
+
+#include "base/text.h"
 #include "tests/support/machine/full_folder.h"
 #include "tests/support/tarnby/tarnby_test.h"
 
@@ -8,6 +11,43 @@ namespace {
 
 using testing::HasSubstr;
 using testing::Not;
+
+constexpr std::string_view FRAME = "\xE2\x94\x82";  // │ in UTF-8
+
+// The scan window's rows as the screen shows them: each row's text between the last two frames.
+std::vector<std::string> ScanWindowRows(const std::string& screen) {
+  std::vector<std::string> rows;
+  for (const std::string_view row : Split(screen, '\n')) {
+    const size_t end = row.rfind(FRAME);
+    const size_t begin = end == std::string_view::npos ? end : row.rfind(FRAME, end - 1);
+    if (begin != std::string_view::npos)
+      rows.emplace_back(row.substr(begin + FRAME.size(), end - begin - FRAME.size()));
+  }
+  return rows;
+}
+
+// The line that begins a row of the scan window as it is shown over that row and the rows after it, each
+// row cut at its last word and the rows joined by a blank: so it is the line itself only when the window
+// broke it between words, and each further row is indented as the first.
+std::string AsShown(const std::string& screen, std::string_view line) {
+  const std::vector<std::string> rows = ScanWindowRows(screen);
+  const size_t indent = line.find_first_not_of(' ');
+  const std::string start(line.substr(0, line.find(' ', indent)));
+  const auto first =
+      std::find_if(rows.begin(), rows.end(), [&](const std::string& row) { return row.starts_with(start); });
+  std::string shown;
+  for (auto row = first; row != rows.end() && shown.size() < line.size(); ++row) {
+    const std::string_view text = std::string_view(*row).substr(0, row->find_last_not_of(' ') + 1);
+    if (row == first) {
+      shown = text;
+    } else if (text.starts_with(line.substr(0, indent)) && text.size() > indent && text[indent] != ' ') {
+      shown += " " + std::string(text.substr(indent));
+    } else {
+      break;
+    }
+  }
+  return shown;
+}
 
 class FullMachineFolder : public TarnbyTest, public testing::WithParamInterface<NoRoom> {};
 
@@ -27,8 +67,8 @@ TEST_P(FullMachineFolder, IsSaidOnceOnScreenAndInTheReportAndNoFileIsCured) {
       if (user.Shows("TWO.COM") && user.Shows("Virus not removed")) screen = user.Text();
     };
     Run({"D:"});
-    EXPECT_THAT(screen, HasSubstr("Error: The undo record could not be written be"));
-    EXPECT_THAT(screen, HasSubstr("cause the machine folder " + machine.Folder().string() + " is"));
+    EXPECT_EQ(AsShown(screen, "  Error: " + noRoom + " is full."), "  Error: " + noRoom + " is full.")
+        << screen;
     EXPECT_EQ(CountOf(screen, "Error:"), 1) << screen;
   }));
   const std::string report = Report();
