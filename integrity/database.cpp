@@ -60,9 +60,9 @@ IntegrityDatabase::IntegrityDatabase(Dos& dos, int drive, const DatabaseFormat& 
       directories_(directoryRecords_, format.layout, Damage::DIRECTORY_CHAIN),
       files_(fileRecords_, format.layout, Damage::FILE_CHAIN) {}
 
-bool IntegrityDatabase::TakeTurn() {
+const Claim& IntegrityDatabase::TakeTurn() {
   turn_ = HoldDatabase(dos_, drive_, format_.baseName);
-  return static_cast<bool>(turn_);
+  return turn_;
 }
 
 bool IntegrityDatabase::HasFiles() {

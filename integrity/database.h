@@ -47,8 +47,8 @@ class IntegrityDatabase {
   IntegrityDatabase(const IntegrityDatabase&) = delete;
   IntegrityDatabase& operator=(const IntegrityDatabase&) = delete;
 
-  // False while another program has the turn.
-  bool TakeTurn();
+  // Holds nothing while another program has the turn, or where the machine cannot keep it; it says which.
+  const Claim& TakeTurn();
   void EndTurn() { turn_.Drop(); }
   // Whether any of the three is there as a file.
   bool HasFiles();

@@ -1,8 +1,11 @@
 #include "dos_scanner/integrity/drive_database.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <optional>
 
 #include "base/dos_path.h"
+#include "base/format.h"
 #include "base/text.h"
 
 namespace kavalon::tarnby {
@@ -22,6 +25,16 @@ std::string_view DamageText(Damage damage) {
   }
 }
 
+// Why the scan goes without the database: only a program that holds its turn is said to use it.
+std::string NoTurnText(const Claim& turn) {
+  if (turn.IsHeldElsewhere()) return "Checksum file is in use by another program...";
+  if (const std::optional<std::filesystem::path> folder = turn.FullMachineFolder()) {
+    return Format("Checksum file could not be locked because the machine folder %s is full...",
+                  folder->c_str());
+  }
+  return "Checksum file could not be locked against other programs...";
+}
+
 }  // namespace
 
 DriveDatabase::DriveDatabase(Dos& dos, OutputOperations& output, int drive)
@@ -30,8 +43,8 @@ DriveDatabase::DriveDatabase(Dos& dos, OutputOperations& output, int drive)
       directories_(database_, VanishedDirectories::FREED) {}
 
 bool DriveDatabase::OpenIntegrityDatabase() {
-  if (!database_.TakeTurn()) {
-    Tell("Checksum file is in use by another program...");
+  if (const Claim& turn = database_.TakeTurn(); !turn) {
+    Tell(NoTurnText(turn));
     return false;
   }
   database_.ChangeAttributes(ALL_ATTRIBUTES, ATTRIBUTE_NORMAL);
@@ -93,7 +106,7 @@ void DriveDatabase::TellDamage() {
 }
 
 void DriveDatabase::Tell(std::string_view text) {
-  output_.WindowPrintf("\n " + std::string(text));
+  output_.WindowPrintLine(" " + std::string(text));
   output_.ReportPrintf(text);
 }
 

@@ -34,8 +34,8 @@ class DriveDatabase {
   DriveDatabase(Dos& dos, OutputOperations& output, int drive);
   ~DriveDatabase() { CloseIntegrityDatabase(); }
 
-  // Opens the three files in the database's turn, or makes them anew and says why. False, and said, while
-  // another program uses them.
+  // Opens the three files in the database's turn, or makes them anew and says why. False, and said why,
+  // while another program uses them or where the machine cannot lock them.
   bool OpenIntegrityDatabase();
   // Has the walk start at this absolute path, and brings the subdirectory records of the directories above it
   // up to date. False unless the path is spelt as DOS lists it.

@@ -1,10 +1,11 @@
 // A machine folder with no room left before it has ever held an undo record: no cure can keep one, so none
-// is made, and the scan says so once and calls no file corrupted.
+// is made, and the scan says so once and calls no file corrupted. Nor can the DOS edition lock a drive's
+// integrity database there, which it says, rather than blame another program.
 #include <algorithm>
 
 #include "base/text.h"
+#include "tests/dos_scanner/integrity/integrity_fixture.h"
 #include "tests/support/machine/full_folder.h"
-#include "tests/support/tarnby/tarnby_test.h"
 
 namespace kavalon::tarnby {
 namespace {
@@ -83,6 +84,31 @@ TEST_P(FullMachineFolder, IsSaidOnceOnScreenAndInTheReportAndNoFileIsCured) {
 }
 
 INSTANTIATE_TEST_SUITE_P(, FullMachineFolder, testing::Values(NoRoom::INODES, NoRoom::BYTES), NameOfRoom);
+
+class FullMachineFolderOfDosEdition : public IntegrityFixture {};
+
+// A lock takes a file but no bytes, so only a folder out of files leaves the database without one.
+TEST_F(FullMachineFolderOfDosEdition, LeavesTheDatabaseUnlockedAndSaysWhy) {
+  machine.Put("D:\\A.COM", program);
+  const std::string line = " Checksum file could not be locked because the machine folder " +
+                           machine.Folder().string() + " is full...";
+  EXPECT_TRUE(PassesInChild([&] {
+    Faults();
+    FillFolder(machine.Folder(), NoRoom::INODES);
+    std::string screen;
+    MemoryConsole& user = User();
+    user.onPoll = [&] {
+      if (screen.empty() && user.Shows("is full...")) screen = user.Text();
+    };
+    Scan();
+    EXPECT_EQ(AsShown(screen, line), line) << screen;
+    EXPECT_FALSE(machine.Exists("D:\\TARNBY.ORT"));
+  }));
+  const std::string report = Report();
+  // Once for each drive: C: of the program's own directory, then D:.
+  EXPECT_EQ(CountOf(report, line.substr(1)), 2) << report;
+  EXPECT_THAT(report, Not(HasSubstr("in use by another program")));
+}
 
 }  // namespace
 }  // namespace kavalon::tarnby

@@ -1,8 +1,11 @@
 #include "win_scanner/integrity/drive_database.h"
 
+#include <filesystem>
+#include <optional>
 #include <utility>
 
 #include "base/dos_path.h"
+#include "base/format.h"
 #include "base/text.h"
 
 namespace kavalon::mirrow {
@@ -13,6 +16,16 @@ constexpr std::string_view DAMAGED_TEXT = "was damaged";
 constexpr std::string_view OTHER_VERSION_TEXT = "is of another version";
 constexpr std::string_view MADE_ANEW_TEXT = ": it is made anew";
 constexpr std::string_view DELETED_TEXT = ": it is deleted, and the next scan makes it anew";
+constexpr std::string_view DONE_WITHOUT_TEXT = ": this scan does without it";
+
+// Why the database's turn could not be had: only a program that holds it is said to use it.
+std::string NoTurnText(const Claim& turn) {
+  if (turn.IsHeldElsewhere()) return "is in use by another program";
+  if (const std::optional<std::filesystem::path> folder = turn.FullMachineFolder()) {
+    return Format("could not be locked because the machine folder %s is full", folder->c_str());
+  }
+  return "could not be locked against other programs";
+}
 
 }  // namespace
 
@@ -25,8 +38,8 @@ DriveDatabase::DriveDatabase(Dos& dos, IntegrityControlFile& controlFile, int dr
 
 bool DriveDatabase::PrepareIntegrityDatabase() {
   if (drive_ < DRIVE_C || database_.TheDos().TypeOfDrive(drive_) != DriveType::FIXED) return false;
-  if (!database_.TakeTurn()) {
-    Tell("is in use by another program", ": this scan does without it");
+  if (const Claim& turn = database_.TakeTurn(); !turn) {
+    Tell(NoTurnText(turn), DONE_WITHOUT_TEXT);
     return false;
   }
   database_.ChangeAttributes(ATTRIBUTE_READ_ONLY, ATTRIBUTE_NORMAL);

@@ -29,7 +29,8 @@ class DriveDatabase {
   ~DriveDatabase() { CloseIntegrityDatabase(); }
 
   // Opens the three files in the database's turn, or makes them anew and tells why when there were any.
-  // Only fixed drives from C: on have them. False, and told, while another program uses them.
+  // Only fixed drives from C: on have them. False, and told why, while another program uses them or where
+  // the machine cannot lock them.
   bool PrepareIntegrityDatabase();
   // Has the walk start at this absolute path, whose directories get records where they have none.
   bool DescendToDirectory(std::string_view start);
