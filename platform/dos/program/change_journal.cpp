@@ -144,6 +144,10 @@ void ChangeJournal::LearnSpelling(Volume& volume, Level& level) const {
   const Result<EntryIdentity> identity =
       found ? found->directory->Identity(*found->entry) : Result<EntryIdentity>(found.Error());
   if (!identity) return;
+  // Once the change knows its file, from a write through a handle while the name led nowhere, a name that
+  // another program has given to another file since is not the change's.
+  if (level.identity && FileIdentity{level.identity->device, level.identity->inode} != identity->hostFile)
+    return;
   level.spelt = found->Path(style_);
   level.identity = HostFileIdentity{identity->hostFile.device, identity->hostFile.inode, identity->hostBirth};
 }

@@ -131,7 +131,8 @@ class ChangeJournal {
   // program's open makes no change. One not held yet is held now, where that needs no wait.
   // Where the change did not know the file's host file yet, it is the one written, from now on.
   DosError HoldWritten(JournaledFile& named, VolumeFile& file);
-  // The spelling and the host file of the file that the change names, from one look, or neither.
+  // The spelling and the host file of the file that the change names, from one look, or neither; neither
+  // where the name leads to another host file than the one that the change already knows.
   void LearnSpelling(Volume& volume, Level& level) const;
   Result<UndoRecord*> RecordFor(const JournaledFile& named);
   // The file's length and time, and its bytes between the offsets as far as it goes; with the length that

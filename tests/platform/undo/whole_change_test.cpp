@@ -1016,6 +1016,28 @@ TEST_P(FolderChange, AWriteThroughAnEarlierHandleIsTheChangesOnlyWhereItsNameLea
   }
 }
 
+// Once a change knows its file from a write through an earlier handle, a file that another program puts
+// under the change's name later is not the change's: a write to it is refused, and the first file alone is
+// put back.
+TEST_P(FolderChange, AFileThatTakesTheNameAfterAWriteThroughAnEarlierHandleIsNotTheChanges) {
+  PutInfected();
+  const std::unique_ptr<Dos> dos = NewDos();
+  const DosFile earlier(*dos, program, FileAccess::READ_WRITE);
+  fs::rename(machine.HostPath(program), machine.HostPath(moved));
+  dos->BeginChange(program);
+  ASSERT_TRUE(earlier.WriteAt(0, ByteView(host).Sub(0, 100)));
+  WriteHostFile(machine.HostPath(program), newcomer);
+  {
+    const DosFile later(*dos, program, FileAccess::READ_WRITE);
+    ASSERT_TRUE(later);
+    EXPECT_FALSE(later.WriteAt(1000, ByteView(host).Sub(0, 100)));
+  }
+  EXPECT_TRUE(dos->EndChange(ChangeEnd::UNDO));
+  EXPECT_EQ(machine.Get(moved), infected);
+  EXPECT_EQ(machine.Get(program), newcomer);
+  ExpectNothingElseChanged();
+}
+
 // After a kill, the user moves the half-cured file away. Only a rename or delete of the change's own would
 // say that it ended whole: the record is kept aside, and the file named as changed since.
 TEST_P(FolderChange, AHalfChangedFileMovedAwaySinceAKillIsNamedAsChangedSince) {
