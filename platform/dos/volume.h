@@ -45,7 +45,8 @@ class VolumeFile {
   // As BirthOf gives it: 0 for a file in a disk image, or where the host keeps no such time.
   virtual int64_t HostBirth() const { return 0; }
   // The same file, whatever it is named now, opened anew; to be written even where it is read-only, which it
-  // stays. Refused for a file in a disk image, which is reached by its name.
+  // stays. Not found where no name leads to it any more. Refused for a file in a disk image, which is reached
+  // by its name.
   virtual Result<std::unique_ptr<VolumeFile>> Reopen(FileAccess /*access*/) {
     return DosError::ACCESS_DENIED;
   }

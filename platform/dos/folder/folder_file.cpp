@@ -67,6 +67,11 @@ Result<std::unique_ptr<VolumeFile>> FolderFile::Reopen(FileAccess access) {
     if (Failed(openError)) return openError;
   }
   if (!file) return LastHostError(DosError::ACCESS_DENIED);
+  // One that no name leads to any more, deleted or replaced by another program, is gone, though the
+  // descriptor still reaches it: what is written there is lost with it.
+  struct stat reopened {};
+  if (fstat(file.Get(), &reopened) != 0) return LastHostError(DosError::READ_FAULT);
+  if (reopened.st_nlink == 0) return DosError::FILE_NOT_FOUND;
   return std::unique_ptr<VolumeFile>(std::make_unique<FolderFile>(std::move(file), details_));
 }
 

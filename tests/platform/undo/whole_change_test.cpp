@@ -1038,6 +1038,36 @@ TEST_P(FolderChange, AFileThatTakesTheNameAfterAWriteThroughAnEarlierHandleIsNot
   ExpectNothingElseChanged();
 }
 
+// Another program deletes the file while a change is at work on it, or moves its own over it. The change's
+// descriptor still reaches the file, which no name leads to any more: its bytes put back there would be lost
+// with it. The change is not told as put back, and its record is kept aside, the file named as changed since.
+TEST_P(FolderChange, AFileThatAnotherProgramDeletesOrReplacesMeanwhileIsNotPutBackUnseen) {
+  for (const bool isReplaced : {false, true}) {
+    SCOPED_TRACE(isReplaced ? "replaced" : "deleted");
+    for (const std::string& left : RecordsLeft()) fs::remove(machine.Folder() / "undo" / left);
+    PutInfected();
+    const std::unique_ptr<Dos> dos = NewDos();
+    dos->BeginChange(program);
+    const DosFile file(*dos, program, FileAccess::READ_WRITE);
+    ASSERT_TRUE(file.WriteAt(0, ByteView(host).Sub(0, 100)));
+    if (isReplaced) {
+      WriteHostFile(machine.HostPath(moved), newcomer);
+      fs::rename(machine.HostPath(moved), machine.HostPath(program));
+    } else {
+      fs::remove(machine.HostPath(program));
+    }
+    EXPECT_FALSE(dos->EndChange(ChangeEnd::UNDO));
+    EXPECT_EQ(machine.Exists(program), isReplaced);
+    if (isReplaced) {
+      EXPECT_EQ(machine.Get(program), newcomer);
+    }
+    EXPECT_THAT(dos->TakeUnfinishedChanges(),
+                ElementsAre(UnfinishedChange{.path = program, .isPutBack = false, .isChangedSince = true}));
+    EXPECT_THAT(RecordsLeft(), ElementsAre(testing::StartsWith("kept-")));
+    EXPECT_EQ(machine.Get(Path("OTHER.COM")), neighbour);
+  }
+}
+
 // After a kill, the user moves the half-cured file away. Only a rename or delete of the change's own would
 // say that it ended whole: the record is kept aside, and the file named as changed since.
 TEST_P(FolderChange, AHalfChangedFileMovedAwaySinceAKillIsNamedAsChangedSince) {
