@@ -501,9 +501,14 @@ DosError ChangeJournal::PutBackLogical(int drive, std::span<const UndoEntry> ent
                    [this, named = JournaledFile{drive, entries.front().path}] { return RecordFor(named); });
     image->KeepSectorsWith(&*keeper);
   }
-  DosError error = drives_.Run(drive, Intent::CHANGE, [entries, files = FilesOf(drive)](Volume& volume) {
-    return PutBackFiles(volume, entries, files);
-  });
+  const NoteMade noteMade = [this, drive](const UndoEntry& begin) {
+    std::optional<UndoRecord>& record = records_[drive].record;
+    return record ? record->Append(begin) : DosError::NONE;
+  };
+  DosError error =
+      drives_.Run(drive, Intent::CHANGE, [entries, files = FilesOf(drive), &noteMade](Volume& volume) {
+        return PutBackFiles(volume, entries, files, noteMade);
+      });
   if (image) {
     if (Failed(error) && !Failed(keeper->PutBack())) ++drives_.Drives()[drive].writeCount;
     if (const DosError settled = keeper->Settle(); !Failed(error) && Failed(settled)) error = settled;

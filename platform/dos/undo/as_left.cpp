@@ -124,10 +124,13 @@ bool IsPuttingBack(std::span<const UndoEntry> entries) {
                      [](const UndoEntry& entry) { return entry.kind == UndoKind::PUTTING_BACK; });
 }
 
-bool IsRemoved(std::span<const UndoEntry> entries, const std::string& path) {
-  return std::any_of(entries.begin(), entries.end(), [&path](const UndoEntry& entry) {
-    return entry.kind == UndoKind::REMOVED && entry.path == path;
-  });
+// Whether a later entry names the file that a putting back made again under the name, where the change
+// deleted the one that it began on.
+bool IsMadeAgain(std::span<const UndoEntry> entries, size_t begin) {
+  return std::any_of(entries.begin() + static_cast<std::ptrdiff_t>(begin) + 1, entries.end(),
+                     [&path = entries[begin].path](const UndoEntry& entry) {
+                       return entry.kind == UndoKind::BEGIN && entry.identity && entry.path == path;
+                     });
 }
 
 }  // namespace
@@ -162,10 +165,12 @@ Result<bool> SectorsAsLeft(DiskImage& image, std::span<const UndoEntry> entries)
 
 Result<bool> FilesAsLeft(Volume& volume, std::span<const UndoEntry> entries, bool isFolder) {
   const bool isPuttingBack = IsPuttingBack(entries);
-  for (const UndoEntry& begin : entries) {
+  for (size_t at = 0; at < entries.size(); ++at) {
+    const UndoEntry& begin = entries[at];
     if (begin.kind != UndoKind::BEGIN || !begin.identity || !isFolder) continue;
-    // A file that the change deleted is made again by its putting back, as another host file.
-    if (isPuttingBack && IsRemoved(entries, begin.path)) continue;
+    // A file that the change deleted is made again by its putting back, as another host file, which is held
+    // against what is there in its place.
+    if (isPuttingBack && IsMadeAgain(entries, at)) continue;
     const Result<std::optional<Place>> place = WhereNow(volume, begin, entries);
     if (!place) return place.Error();
     if (!*place) continue;

@@ -202,7 +202,8 @@ DosError DriveUndo::PutBackNamed(UndoRecord& record, const std::vector<UndoEntry
       image_->KeepSectorsWith(
           &keeper.emplace(*image_, [&record]() -> Result<UndoRecord*> { return &record; }));
     }
-    const DosError error = PutBackFiles(*volume, logical);
+    const DosError error = PutBackFiles(*volume, logical, {},
+                                        [&record](const UndoEntry& begin) { return record.Append(begin); });
     if (image_) image_->KeepSectorsWith(nullptr);
     if (Failed(error)) return error;
     hasPutBack = true;

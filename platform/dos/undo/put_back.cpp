@@ -106,13 +106,22 @@ DosError PutBackAttributes(Volume& volume, const UndoEntry& entry, const Changed
 // Empty: the bytes that were there come back by the entry before, into the file made here, which is the
 // change's from now on.
 DosError PutBackRemoved(Volume& volume, const UndoEntry& entry, ChangedFiles& changed,
-                        std::vector<std::unique_ptr<VolumeFile>>& made) {
+                        std::vector<std::unique_ptr<VolumeFile>>& made, const NoteMade& noteMade) {
   const Result<Place> place = Locate(volume, PathOf(entry.path), entry.style);
   if (!place) return place.Error();
   // Never deleted, if it is the change's own.
   if (place->entry) return IsOwn(Known(changed, entry.path), *place->directory, *place->entry);
   Result<OpenedFile> created = place->directory->Create({.storedName = entry.storedName});
   if (!created) return created.Error();
+  const std::optional<FileIdentity> host = created->file->HostFile();
+  if (host && noteMade) {
+    const DosError error =
+        noteMade({.kind = UndoKind::BEGIN,
+                  .style = entry.style,
+                  .path = entry.path,
+                  .identity = HostFileIdentity{host->device, host->inode, created->file->HostBirth()}});
+    if (Failed(error)) return error;
+  }
   if (const auto known = changed.find(entry.path); known != changed.end() && created->file->HostFile()) {
     known->second.held = created->file.get();
     made.push_back(std::move(created->file));
@@ -142,7 +151,8 @@ bool MovesName(std::span<const UndoEntry> entries, const std::string& path) {
   });
 }
 
-DosError PutBackFiles(Volume& volume, std::span<const UndoEntry> entries, ChangedFiles changed) {
+DosError PutBackFiles(Volume& volume, std::span<const UndoEntry> entries, ChangedFiles changed,
+                      const NoteMade& noteMade) {
   std::vector<std::unique_ptr<VolumeFile>> made;
   for (auto entry = entries.rbegin(); entry != entries.rend(); ++entry) {
     const ChangedFile* known = Known(changed, entry->path);
@@ -150,7 +160,7 @@ DosError PutBackFiles(Volume& volume, std::span<const UndoEntry> entries, Change
     switch (entry->kind) {
       case UndoKind::BYTES: error = PutBackBytes(volume, *entry, known); break;
       case UndoKind::MOVED: error = PutBackName(volume, *entry, known); break;
-      case UndoKind::REMOVED: error = PutBackRemoved(volume, *entry, changed, made); break;
+      case UndoKind::REMOVED: error = PutBackRemoved(volume, *entry, changed, made, noteMade); break;
       case UndoKind::ATTRIBUTES: error = PutBackAttributes(volume, *entry, known); break;
       default: break;
     }

@@ -1,6 +1,7 @@
 // Putting a file back through its drive's file system, by the logical entries of an undo record.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <span>
@@ -28,6 +29,11 @@ struct ChangedFile {
 };
 using ChangedFiles = std::map<std::string, ChangedFile>;
 
+// Told, before anything is written to it, of each file that a putting back makes again where its change
+// deleted one: with a BEGIN entry that names it and its host file, for the record, so that a putting back
+// that is cut short finishes in that file and in no other that takes the name.
+using NoteMade = std::function<DosError(const UndoEntry& begin)>;
+
 // Whether an entry of the change renames or deletes a file at the path, or renames one to it: the name may
 // then lead to no file by the change's own doing.
 bool MovesName(std::span<const UndoEntry> entries, const std::string& path);
@@ -37,7 +43,8 @@ bool MovesName(std::span<const UndoEntry> entries, const std::string& path);
 // stopped, they still give the file as it was before the first of them. Where a name leads to a file that is
 // not the one the change changed, that file is never written, cut or moved in its place: the putting back
 // fails.
-DosError PutBackFiles(Volume& volume, std::span<const UndoEntry> entries, ChangedFiles changed = {});
+DosError PutBackFiles(Volume& volume, std::span<const UndoEntry> entries, ChangedFiles changed = {},
+                      const NoteMade& noteMade = {});
 // Whether the file that the entry names is there.
 bool IsThere(Volume& volume, const UndoEntry& entry);
 // Puts on the disk what was written to the files that the entries name, with their times and attributes,

@@ -1068,6 +1068,23 @@ TEST_P(FolderChange, AFileThatAnotherProgramDeletesOrReplacesMeanwhileIsNotPutBa
   }
 }
 
+// A change deletes its file, as a dropper is deleted, and another program makes a file of its own under the
+// name before the change is put back. That file is never given the deleted one's bytes: not by this
+// program, nor by the start that finds the record that this one could not put back.
+TEST_P(FolderChange, AFileMadeUnderTheNameOfOneThatTheChangeDeletedIsNeverPutBackOver) {
+  PutInfected();
+  const std::unique_ptr<Dos> dos = NewDos();
+  dos->BeginChange(program);
+  ASSERT_TRUE(dos->Delete(program));
+  WriteHostFile(machine.HostPath(program), newcomer);
+  EXPECT_FALSE(dos->EndChange(ChangeEnd::UNDO));
+  EXPECT_EQ(machine.Get(program), newcomer);
+  EXPECT_THAT(dos->TakeUnfinishedChanges(),
+              ElementsAre(UnfinishedChange{.path = program, .isPutBack = false, .isChangedSince = true}));
+  EXPECT_THAT(RecordsLeft(), ElementsAre(testing::StartsWith("kept-")));
+  EXPECT_EQ(machine.Get(Path("OTHER.COM")), neighbour);
+}
+
 // After a kill, the user moves the half-cured file away. Only a rename or delete of the change's own would
 // say that it ended whole: the record is kept aside, and the file named as changed since.
 TEST_P(FolderChange, AHalfChangedFileMovedAwaySinceAKillIsNamedAsChangedSince) {
