@@ -240,6 +240,13 @@ class WholeChange : public testing::TestWithParam<DriveKind> {
     const Descriptor folder(open(machine.HostPath(program).parent_path().c_str(), O_RDONLY | O_CLOEXEC));
     ASSERT_TRUE(fsync(file.Get()) == 0 && fsync(folder.Get()) == 0);
   }
+  // The program is named as changed since, its record kept aside, and nothing else changed.
+  void ExpectKeptAsideAsChangedSince(Dos& dos) {
+    EXPECT_THAT(dos.TakeUnfinishedChanges(),
+                ElementsAre(UnfinishedChange{.path = program, .isPutBack = false, .isChangedSince = true}));
+    EXPECT_THAT(RecordsLeft(), ElementsAre(testing::StartsWith("kept-")));
+    EXPECT_EQ(machine.Get(Path("OTHER.COM")), neighbour);
+  }
   // The cure, with the program's name taken at its second write.
   bool CureWhileTheNameIsTaken(Dos& dos) {
     FaultyDos taking(dos);
@@ -1061,10 +1068,7 @@ TEST_P(FolderChange, AFileThatAnotherProgramDeletesOrReplacesMeanwhileIsNotPutBa
     if (isReplaced) {
       EXPECT_EQ(machine.Get(program), newcomer);
     }
-    EXPECT_THAT(dos->TakeUnfinishedChanges(),
-                ElementsAre(UnfinishedChange{.path = program, .isPutBack = false, .isChangedSince = true}));
-    EXPECT_THAT(RecordsLeft(), ElementsAre(testing::StartsWith("kept-")));
-    EXPECT_EQ(machine.Get(Path("OTHER.COM")), neighbour);
+    ExpectKeptAsideAsChangedSince(*dos);
   }
 }
 
@@ -1079,10 +1083,7 @@ TEST_P(FolderChange, AFileMadeUnderTheNameOfOneThatTheChangeDeletedIsNeverPutBac
   WriteHostFile(machine.HostPath(program), newcomer);
   EXPECT_FALSE(dos->EndChange(ChangeEnd::UNDO));
   EXPECT_EQ(machine.Get(program), newcomer);
-  EXPECT_THAT(dos->TakeUnfinishedChanges(),
-              ElementsAre(UnfinishedChange{.path = program, .isPutBack = false, .isChangedSince = true}));
-  EXPECT_THAT(RecordsLeft(), ElementsAre(testing::StartsWith("kept-")));
-  EXPECT_EQ(machine.Get(Path("OTHER.COM")), neighbour);
+  ExpectKeptAsideAsChangedSince(*dos);
 }
 
 // After a kill, the user moves the half-cured file away. Only a rename or delete of the change's own would
