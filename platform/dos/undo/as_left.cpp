@@ -133,6 +133,27 @@ bool IsMadeAgain(std::span<const UndoEntry> entries, size_t begin) {
                      });
 }
 
+bool IsRemoved(std::span<const UndoEntry> entries, const std::string& path) {
+  return std::any_of(entries.begin(), entries.end(), [&path](const UndoEntry& entry) {
+    return entry.kind == UndoKind::REMOVED && entry.path == path;
+  });
+}
+
+// Whether the file that the change began on is where it is now. A putting back that makes again a file that
+// the change deleted names it in the record before it writes it: one that it made before that is empty.
+Result<bool> IsBegunFile(Directory& directory, const Entry& entry, std::span<const UndoEntry> entries,
+                         const UndoEntry& begin, bool isPuttingBack) {
+  const Result<EntryIdentity> identity = directory.Identity(entry);
+  if (!identity) return identity.Error();
+  if (HostFileIdentity{identity->hostFile.device, identity->hostFile.inode, identity->hostBirth} ==
+      *begin.identity)
+    return true;
+  if (!isPuttingBack || !IsRemoved(entries, begin.path)) return false;
+  const Result<FileStatus> status = directory.Status(entry);
+  if (!status) return status.Error();
+  return status->size == 0;
+}
+
 }  // namespace
 
 Result<bool> SectorsAsLeft(DiskImage& image, std::span<const UndoEntry> entries) {
@@ -174,11 +195,9 @@ Result<bool> FilesAsLeft(Volume& volume, std::span<const UndoEntry> entries, boo
     const Result<std::optional<Place>> place = WhereNow(volume, begin, entries);
     if (!place) return place.Error();
     if (!*place) continue;
-    const Result<EntryIdentity> identity = (*place)->directory->Identity(*(*place)->entry);
-    if (!identity) return identity.Error();
-    if (HostFileIdentity{identity->hostFile.device, identity->hostFile.inode, identity->hostBirth} !=
-        *begin.identity)
-      return false;
+    const Result<bool> isBegun =
+        IsBegunFile(*(*place)->directory, *(*place)->entry, entries, begin, isPuttingBack);
+    if (!isBegun || !*isBegun) return isBegun;
   }
   if (isPuttingBack) return true;
   std::set<std::pair<std::string, NameStyle>> paths;

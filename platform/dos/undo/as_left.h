@@ -4,7 +4,7 @@
 // user, from a copy) has changed the file since, and putting it back would mix the two. Once a record says
 // that its putting back began, what its files hold may be anything between, and it is not held against it;
 // but they are still the host files that the change began on, save one that it deleted, which is then the one
-// that the putting back made again and named in the record.
+// that the putting back made again and named in the record, or an empty one that it made before that.
 #pragma once
 
 #include <span>

@@ -1086,6 +1086,37 @@ TEST_P(FolderChange, AFileMadeUnderTheNameOfOneThatTheChangeDeletedIsNeverPutBac
   ExpectKeptAsideAsChangedSince(*dos);
 }
 
+// The putting back of a change that deleted its file, failing at any of its calls, leaves the file to the
+// start that finds its record, which finishes it: the file that it was making again is its own, even where
+// the record does not name it yet, and is never left empty.
+TEST_P(FolderChange, APutBackOfADeleteThatFailsAnywhereIsFinishedByTheNextStart) {
+  ForEachNthFailure([&](int n) {
+    PutInfected();
+    const std::unique_ptr<Dos> dos = NewDos();
+    dos->BeginChange(program);
+    if (!dos->Delete(program)) {
+      ADD_FAILURE() << "the delete did not go ahead";
+      return false;
+    }
+    bool hasStruck = false;
+    {
+      const ArmedHostFaults faults(HostFault::FAIL, n, EIO);
+      dos->EndChange(ChangeEnd::UNDO);
+      hasStruck = faults.HasStruck();
+    }
+    const std::unique_ptr<Dos> next = NewDos();
+    next->Status(program);
+    for (const UnfinishedChange& change : dos->TakeUnfinishedChanges())
+      EXPECT_FALSE(change.isChangedSince) << "at call " << n;
+    // Deleted after all, where it failed before the file was made again.
+    if (machine.Exists(program)) {
+      EXPECT_EQ(machine.Get(program), infected) << "at call " << n;
+    }
+    ExpectNothingElseChanged();
+    return hasStruck;
+  });
+}
+
 // After a kill, the user moves the half-cured file away. Only a rename or delete of the change's own would
 // say that it ended whole: the record is kept aside, and the file named as changed since.
 TEST_P(FolderChange, AHalfChangedFileMovedAwaySinceAKillIsNamedAsChangedSince) {
