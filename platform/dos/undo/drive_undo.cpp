@@ -188,9 +188,10 @@ DosError DriveUndo::PutBackNamed(UndoRecord& record, const std::vector<UndoEntry
     return DosError::NONE;
   }
   // A file that is no longer there was renamed or deleted at the end of its change, which was then whole,
-  // where the change did that; else another program (or the user) took it away half changed.
+  // where the change did that; else another program (or the user) took it away half changed, unless the
+  // change kept nothing, and so wrote nothing.
   const bool isThere = IsThere(*volume, *begins.front());
-  if (!isThere && !MovesName(entries, begins.front()->path)) {
+  if (!isThere && !logical.empty() && !MovesName(entries, begins.front()->path)) {
     isChangedSince = true;
     return DosError::NONE;
   }

@@ -1117,6 +1117,25 @@ TEST_P(FolderChange, APutBackOfADeleteThatFailsAnywhereIsFinishedByTheNextStart)
   });
 }
 
+// A power cut that tore the entry after a file's first, which the record is cut back to, left a record that
+// names the file and keeps nothing: its change never wrote. The file moved away since is no change to it.
+TEST_P(FolderChange, ARecordThatKeepsNothingOfAFileMovedAwaySinceIsDropped) {
+  PutInfected();
+  struct stat drive {};
+  ASSERT_EQ(stat(machine.HostPath("C:\\").c_str(), &drive), 0);
+  const std::string name = Format("%llx-%llx-%d-1", static_cast<unsigned long long>(drive.st_dev),
+                                  static_cast<unsigned long long>(drive.st_ino), getpid());
+  WriteHostFile(machine.Folder() / "undo" / name,
+                EncodeUndoEntry({.kind = UndoKind::BEGIN, .path = program.substr(2)}));
+  fs::rename(machine.HostPath(program), machine.HostPath(moved));
+  machine.Restart();
+  const std::unique_ptr<Dos> next = NewDos();
+  next->Status(moved);
+  EXPECT_THAT(next->TakeUnfinishedChanges(), IsEmpty());
+  EXPECT_EQ(machine.Get(moved), infected);
+  ExpectNothingElseChanged();
+}
+
 // After a kill, the user moves the half-cured file away. Only a rename or delete of the change's own would
 // say that it ended whole: the record is kept aside, and the file named as changed since.
 TEST_P(FolderChange, AHalfChangedFileMovedAwaySinceAKillIsNamedAsChangedSince) {
