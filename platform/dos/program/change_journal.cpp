@@ -232,6 +232,7 @@ DosError ChangeJournal::BeforeResize(const JournaledFile& named, VolumeFile& fil
 DosError ChangeJournal::BeforeMove(const JournaledFile& named, const Place& place,
                                    const AbsolutePath& newPath) {
   if (levels_.empty()) return DosError::NONE;
+  if (const DosError error = IsNamedFile(named, place); Failed(error)) return error;
   const DosError error =
       Keep(named,
            {.kind = UndoKind::MOVED, .newPath = TextOnDrive(newPath), .storedName = place.entry->storedName});
@@ -273,11 +274,21 @@ DosError ChangeJournal::BeforeRemove(const JournaledFile& named, const Place& pl
 DosError ChangeJournal::BeforeSetAttributes(const JournaledFile& named, const Place& place,
                                             FileAttributes attributes) {
   if (levels_.empty()) return DosError::NONE;
+  if (const DosError error = IsNamedFile(named, place); Failed(error)) return error;
   const Result<FileStatus> status = place.directory->Status(*place.entry);
   if (!status) return status.Error();
   const FileAttributes before = status->attributes & CHANGEABLE_ATTRIBUTES;
   return before == attributes ? DosError::NONE
                               : Keep(named, {.kind = UndoKind::ATTRIBUTES, .attributes = before});
+}
+
+DosError ChangeJournal::IsNamedFile(const JournaledFile& named, const Place& place) const {
+  if (!named.identity || ImageOf(named.drive)) return DosError::NONE;
+  const Result<EntryIdentity> identity = place.directory->Identity(*place.entry);
+  if (!identity) return identity.Error();
+  return FileIdentity{named.identity->device, named.identity->inode} == identity->hostFile
+             ? DosError::NONE
+             : DosError::ACCESS_DENIED;
 }
 
 DiskImage* ChangeJournal::ImageOf(int drive) const {

@@ -131,6 +131,9 @@ class ChangeJournal {
   // program's open makes no change. One not held yet is held now, where that needs no wait.
   // Where the change did not know the file's host file yet, it is the one written, from now on.
   DosError HoldWritten(JournaledFile& named, VolumeFile& file);
+  // On a folder drive, a rename or a change of attributes is made only to the file that the change names, and
+  // never to one that another program has put under its name since.
+  DosError IsNamedFile(const JournaledFile& named, const Place& place) const;
   // The spelling and the host file of the file that the change names, from one look, or neither; neither
   // where the name leads to another host file than the one that the change already knows.
   void LearnSpelling(Volume& volume, Level& level) const;

@@ -1136,6 +1136,27 @@ TEST_P(FolderChange, ARecordThatKeepsNothingOfAFileMovedAwaySinceIsDropped) {
   ExpectNothingElseChanged();
 }
 
+// Another program puts its own file under the name of the one that a change is at work on. The change's
+// rename and attributes go to its own file or nowhere: the other program's file keeps its name and
+// attributes.
+TEST_P(FolderChange, ARenameOrAttributesOfTheChangeNeverGoToAFileThatTookItsName) {
+  for (const bool isRename : {true, false}) {
+    SCOPED_TRACE(isRename ? "rename" : "attributes");
+    fs::remove(machine.HostPath(moved));
+    PutInfected();
+    const std::unique_ptr<Dos> dos = NewDos();
+    dos->BeginChange(program);
+    ASSERT_TRUE(DosFile(*dos, program, FileAccess::READ_WRITE).WriteAt(0, ByteView(host).Sub(0, 100)));
+    TakeProgramsName();
+    EXPECT_FALSE(isRename ? dos->Rename(program, renamed) : dos->SetAttributes(program, ATTRIBUTE_READ_ONLY));
+    EXPECT_TRUE(dos->EndChange(ChangeEnd::UNDO));
+    EXPECT_EQ(machine.Get(program), newcomer);
+    EXPECT_EQ(machine.TheDos().Status(program)->attributes & ATTRIBUTE_READ_ONLY, 0);
+    EXPECT_EQ(machine.Get(moved), infected);
+    ExpectNothingElseChanged();
+  }
+}
+
 // After a kill, the user moves the half-cured file away. Only a rename or delete of the change's own would
 // say that it ended whole: the record is kept aside, and the file named as changed since.
 TEST_P(FolderChange, AHalfChangedFileMovedAwaySinceAKillIsNamedAsChangedSince) {
