@@ -1,5 +1,6 @@
 // A machine folder with no room left before it has ever held an undo record: no cure can keep one, so none
 // is made, and the log says so once.
+#include "base/text.h"
 #include "tests/monitor/monitor_fixture.h"
 #include "tests/support/machine/full_folder.h"
 
@@ -27,7 +28,8 @@ TEST_P(FullMachineFolder, IsLoggedOnceAndNoFileIsCured) {
   }));
   EXPECT_EQ(machine.Get(GAME), infected);
   EXPECT_EQ(machine.Get(other), infected);
-  EXPECT_THAT(machine.GetText(LOG), testing::HasSubstr(noRoom));
+  const std::string log = machine.GetText(LOG);
+  EXPECT_THAT(SplitLines(log), testing::Contains(testing::HasSubstr(noRoom)).Times(1));
 }
 
 INSTANTIATE_TEST_SUITE_P(, FullMachineFolder, testing::Values(NoRoom::INODES, NoRoom::BYTES), NameOfRoom);
