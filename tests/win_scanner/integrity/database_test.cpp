@@ -229,6 +229,58 @@ TEST_F(Database, IsLeftAloneWhileAnotherProgramUsesIt) {
   EXPECT_EQ(Stored().files.size(), 3u);
 }
 
+// A second Mirrow's window, which keeps its rows.
+struct RowsWindow : ScanWindow {
+  explicit RowsWindow(ScanRunState& scanRun) : run(scanRun) {}
+  void PumpScanMessage() override {}
+  void ShowProgress() override {}
+  void SendScanMessage(ScanMessage message, int) override {
+    if (message == WM_SCAN_ADD_ROW) rows.push_back(RowOf(run));
+  }
+  void ShowWarning(std::string_view) override {}
+
+  ScanRunState& run;
+  std::vector<std::string> rows;
+};
+
+TEST_F(Database, ASecondMirrowOnTheDriveLeavesTheFirstOnesDatabaseAndMarkAlone) {
+  RecordUnknownViruses({"D:\\A.COM", "D:\\SUB\\B.COM"});
+  for (const char* file : {"D:\\P\\N.COM", "D:\\Q\\N.COM", "D:\\R\\N.COM"}) machine.Put(file, program);
+  machine.Put("D:\\CLEAN\\X.COM", program);
+  ScanRunState second;
+  RowsWindow secondWindow(second);
+  bool hasRun = false;
+  // Once the first has begun to change its database, a second starts on the drive and ends.
+  beforeFile = [&](const std::string&) {
+    if (Marker() != 0x01234567u || std::exchange(hasRun, true)) return;
+    const std::vector<Bytes> before = {machine.Get("D:\\MIRROW.ORT"), machine.Get("D:\\MIRROW.IMP"),
+                                       machine.Get("D:\\MIRROW.ANT")};
+    machine.Restart();
+    ScanSettings quiet = settings;
+    quiet.generateReport = false;
+    ScanAs(machine.TheMachine(), machine.TheDos(NameStyle::LONG), quiet, "D:\\CLEAN", second, secondWindow);
+    machine.EndProgram();
+    EXPECT_EQ(Marker(), 0x01234567u);
+    EXPECT_EQ((std::vector{machine.Get("D:\\MIRROW.ORT"), machine.Get("D:\\MIRROW.IMP"),
+                           machine.Get("D:\\MIRROW.ANT")}),
+              before);
+  };
+  Scan();
+  ASSERT_TRUE(hasRun);
+  EXPECT_EQ(second.totalFiles, 1);
+  EXPECT_THAT(
+      secondWindow.rows,
+      ElementsAre("D:\\MIRROW.*||D:\\MIRROW.* is in use by another program: this scan does without it"));
+  EXPECT_EQ(run.completionText, SCANNING_COMPLETED);
+  EXPECT_THAT(rows, testing::Not(Contains(HasSubstr("MIRROW"))));
+  EXPECT_EQ(Marker(), 0xFEDCBA98u);
+
+  // The first one's database still vouches for every file.
+  beforeFile = nullptr;
+  Scan();
+  EXPECT_THAT(Counts(), ElementsAre(6, 0, 0, 0, 0));
+}
+
 TEST_F(Database, EveryFileIsScannedWhereItCannotBeWritten) {
   for (const char* file : {"D:\\A.COM", "D:\\SUB\\B.COM"}) machine.Put(file, program);
   machine.Put("D:\\SUB\\DEEP\\C.COM", IncurableSpecimen(program));

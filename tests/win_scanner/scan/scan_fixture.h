@@ -17,6 +17,11 @@ using testing::ElementsAre;
 using testing::HasSubstr;
 using testing::IsEmpty;
 
+// A row of the list as the tests see it: file, virus and action.
+inline std::string RowOf(const ScanRunState& run) {
+  return run.eventFile + "|" + run.eventVirus + "|" + run.actionText;
+}
+
 class ScanFixture : public testing::Test, public ScanWindow {
  protected:
   ScanFixture() {
@@ -36,11 +41,17 @@ class ScanFixture : public testing::Test, public ScanWindow {
     visited.clear(), rows.clear(), alerts.clear();
     dos.emplace(machine.TheDos(NameStyle::LONG));
     if (beforeScan) beforeScan(*dos);
-    Scanner scanner(machine.TheMachine(), *dos, paths, settings);
+    ScanAs(machine.TheMachine(), *dos, settings, start, run, *this);
+  }
+
+  // One scan by a Mirrow of its own on this machine.
+  void ScanAs(Machine& itsMachine, Dos& itsDos, const ScanSettings& itsSettings, std::string_view start,
+              ScanRunState& itsRun, ScanWindow& window) {
+    Scanner scanner(itsMachine, itsDos, paths, itsSettings);
     ASSERT_EQ(scanner.LoadVirusData(), std::nullopt);
     scanner.OpenIntegrityControlFile();
     scanner.DeleteLastScanReport();
-    scanner.Scan(start, run, *this);
+    scanner.Scan(start, itsRun, window);
   }
 
   std::string LastReport() { return machine.GetText(paths.LastScanReport()); }
@@ -57,7 +68,7 @@ class ScanFixture : public testing::Test, public ScanWindow {
   }
   void SendScanMessage(ScanMessage message, int wParam) override {
     if (message == WM_SCAN_ADD_ROW) {
-      rows.push_back(run.eventFile + "|" + run.eventVirus + "|" + run.actionText);
+      rows.push_back(RowOf(run));
       return;
     }
     alerts.emplace_back(message, wParam);
