@@ -3,9 +3,13 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 
+#include <array>
 #include <filesystem>
 #include <functional>
+#include <optional>
+#include <string>
 
 #include "platform/posix/file_io.h"
 #include "tests/support/machine/temp_folder.h"
@@ -245,6 +249,107 @@ TEST(HostFaults, NamesChangeAsCallsFailOrHold) {
   EXPECT_FALSE(fs::exists(at / "three"));
   EXPECT_EQ(ReadHostText(at / "two"), "one");
   EXPECT_TRUE(fs::is_empty(temp));
+}
+
+// A file's time, mode and one extended attribute, as a power cut may leave them.
+struct Metadata {
+  time_t modified = 0;
+  mode_t mode = 0;
+  std::optional<std::string> attribute;
+  bool operator==(const Metadata&) const = default;
+};
+
+constexpr const char* ATTRIBUTE = "user.kept";
+
+Metadata MetadataOf(const fs::path& path) {
+  struct stat status {};
+  EXPECT_EQ(stat(path.c_str(), &status), 0);
+  std::array<char, 64> text{};
+  const ssize_t length = getxattr(path.c_str(), ATTRIBUTE, text.data(), text.size());
+  return {status.st_mtime, status.st_mode & ALLPERMS,
+          length < 0 ? std::nullopt : std::optional(std::string(text.data(), length))};
+}
+
+void SetTime(int file, time_t modified) {
+  const std::array<timespec, 2> times = {timespec{.tv_nsec = UTIME_OMIT}, timespec{.tv_sec = modified}};
+  futimens(file, times.data());
+}
+
+// A file's times, mode and extended attributes hold only once an fsync of it has made them durable: a data
+// flush does not, and a power cut sets them back to what that fsync held, or to what they were when first
+// set since.
+TEST(HostFaults, CutThePowerBeforeAFileIsFlushedAndItsMetadataIsSetBack) {
+  const struct {
+    const char* name;
+    std::function<void(const fs::path&, int)> work;
+    HostFault cut;
+    Metadata after;
+  } cases[] = {
+      {"set through the descriptor, with a data flush",
+       [](const fs::path& /*at*/, int file) {
+         SetTime(file, 2000);
+         fchmod(file, 0400);
+         fsetxattr(file, ATTRIBUTE, "new", 3, 0);
+         fdatasync(file);
+       },
+       HostFault::POWER_CUT,
+       {1000, 0600, "old"}},
+      {"set through the path, the attribute twice, in a cut that spares other files' bytes",
+       [](const fs::path& at, int /*file*/) {
+         const std::array<timespec, 2> times = {timespec{.tv_nsec = UTIME_OMIT}, timespec{.tv_sec = 2000}};
+         utimensat(AT_FDCWD, (at / "file").c_str(), times.data(), 0);
+         lremovexattr((at / "file").c_str(), ATTRIBUTE);
+         fchmodat(AT_FDCWD, (at / "file").c_str(), 0400, 0);
+         setxattr((at / "file").c_str(), ATTRIBUTE, "new", 3, 0);
+       },
+       HostFault::POWER_CUT_AFTER_WRITE_BACK,
+       {1000, 0600, "old"}},
+      {"set, flushed, and set again",
+       [](const fs::path& at, int file) {
+         SetTime(file, 2000);
+         lsetxattr((at / "file").c_str(), ATTRIBUTE, "new", 3, 0);
+         fsync(file);
+         SetTime(file, 3000);
+         fchmod(file, 0400);
+         removexattr((at / "file").c_str(), ATTRIBUTE);
+       },
+       HostFault::POWER_CUT_ODD_PAGES_WRITTEN_BACK,
+       {2000, 0600, "new"}},
+  };
+  for (const auto& each : cases) {
+    SCOPED_TRACE(each.name);
+    const TempFolder folder;
+    Put(folder.Path() / "file", "bytes");
+    const Descriptor file(open((folder.Path() / "file").c_str(), O_RDWR | O_CLOEXEC));
+    ASSERT_EQ(fsetxattr(file.Get(), ATTRIBUTE, "old", 3, 0), 0);
+    SetTime(file.Get(), 1000);
+    EXPECT_TRUE(EndsInChild(
+        1000,
+        [&] {
+          each.work(folder.Path(), file.Get());
+          for (;;) fsync(-1);
+        },
+        each.cut));
+    EXPECT_EQ(MetadataOf(folder.Path() / "file"), each.after);
+  }
+}
+
+// They are crash points, and fail as other calls do, doing nothing.
+TEST(HostFaults, MetadataChangesAreCountedAndFail) {
+  const TempFolder folder;
+  Put(folder.Path() / "file", "bytes");
+  const Descriptor file(open((folder.Path() / "file").c_str(), O_RDWR | O_CLOEXEC));
+  SetTime(file.Get(), 1000);
+  {
+    const ArmedHostFaults faults(HostFault::FAIL, 2, EROFS);
+    EXPECT_EQ(fchmod(file.Get(), 0400), 0);
+    errno = 0;
+    EXPECT_NE(fsetxattr(file.Get(), ATTRIBUTE, "new", 3, 0), 0);
+    EXPECT_EQ(errno, EROFS);
+    SetTime(file.Get(), 2000);
+    EXPECT_EQ(faults.Calls(), 3);
+  }
+  EXPECT_EQ(MetadataOf(folder.Path() / "file"), (Metadata{2000, 0400, std::nullopt}));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -22,6 +23,7 @@
 #include "platform/posix/descriptor.h"
 #include "tests/support/machine/failing_removals.h"
 #include "tests/support/machine/real_calls.h"
+#include "tests/support/machine/unflushed_metadata.h"
 #include "tests/support/machine/unflushed_names.h"
 
 // The calls of the test program and of our libraries come here first: a definition in the program takes
@@ -178,6 +180,11 @@ Durability& TheDurability() {
   return durability;
 }
 
+UnflushedMetadata& TheMetadata() {
+  static UnflushedMetadata metadata;
+  return metadata;
+}
+
 UnflushedNames& TheNames() {
   static UnflushedNames names;
   return names;
@@ -194,6 +201,7 @@ bool MayProceed() {
   if (IsPowerCut(arming.fault)) {
     TheNames().TakeBack();
     TheDurability().CutPower(arming.fault);
+    TheMetadata().CutPower();
   }
   if (arming.fault != HostFault::FAIL) _exit(arming.exitCode);
   errno = arming.error;
@@ -212,15 +220,27 @@ bool MayChange(int file, const void* bytes, size_t count, off_t offset, bool isC
   return true;
 }
 
-// A flush, once it has succeeded: of a file's bytes, or of a folder's names.
-int Flushed(int file, int answer) {
+// A flush, once it has succeeded: of a file's bytes, and with fsync of its metadata too; or of a folder's
+// names.
+int Flushed(int file, int answer, bool holdsMetadata) {
   struct stat status {};
   if (answer != 0 || !IsPowerCutArmed() || fstat(file, &status) != 0) return answer;
-  if (S_ISDIR(status.st_mode))
+  if (S_ISDIR(status.st_mode)) {
     TheNames().Flushed(status);
-  else
-    TheDurability().Flushed(status);
+    return answer;
+  }
+  TheDurability().Flushed(status);
+  if (holdsMetadata) TheMetadata().Flushed(status);
   return answer;
+}
+
+// A call that is to set the times or the mode of a file, or one of its extended attributes: of the
+// descriptor where there is no path.
+template <typename Call>
+int SetMetadata(int folder, const char* path, bool follows, const char* attribute, const Call& call) {
+  if (!MayProceed()) return -1;
+  if (IsPowerCutArmed()) TheMetadata().BeforeChange(folder, path, follows, attribute);
+  return call();
 }
 
 // A call that is to make a name, as the call gives it back: -1 for a failure.
@@ -361,6 +381,7 @@ using kavalon::Move;
 using kavalon::Open;
 using kavalon::Real;
 using kavalon::Remove;
+using kavalon::SetMetadata;
 
 extern "C" {
 
@@ -393,12 +414,68 @@ int ftruncate64(int file, off64_t length) {
 
 int fdatasync(int file) {
   static const auto real = Real<int (*)(int)>("fdatasync");
-  return MayProceed() ? Flushed(file, real(file)) : -1;
+  return MayProceed() ? Flushed(file, real(file), false) : -1;
 }
 
 int fsync(int file) {
   static const auto real = Real<int (*)(int)>("fsync");
-  return MayProceed() ? Flushed(file, real(file)) : -1;
+  return MayProceed() ? Flushed(file, real(file), true) : -1;
+}
+
+// The calls that set a file's times, mode or extended attributes, which only fsync makes durable.
+
+int futimens(int file, const struct timespec times[2]) {
+  static const auto real = Real<int (*)(int, const struct timespec*)>("futimens");
+  return SetMetadata(file, nullptr, true, nullptr, [&] { return real(file, times); });
+}
+
+int utimensat(int folder, const char* path, const struct timespec times[2], int flags) {
+  static const auto real = Real<int (*)(int, const char*, const struct timespec*, int)>("utimensat");
+  // With an empty path, it is the descriptor's own file.
+  const char* named = *path != '\0' ? path : nullptr;
+  return SetMetadata(folder, named, !(flags & AT_SYMLINK_NOFOLLOW), nullptr,
+                     [&] { return real(folder, path, times, flags); });
+}
+
+int fchmod(int file, mode_t mode) {
+  static const auto real = Real<int (*)(int, mode_t)>("fchmod");
+  return SetMetadata(file, nullptr, true, nullptr, [&] { return real(file, mode); });
+}
+
+int fchmodat(int folder, const char* path, mode_t mode, int flags) {
+  static const auto real = Real<int (*)(int, const char*, mode_t, int)>("fchmodat");
+  return SetMetadata(folder, path, !(flags & AT_SYMLINK_NOFOLLOW), nullptr,
+                     [&] { return real(folder, path, mode, flags); });
+}
+
+int setxattr(const char* path, const char* name, const void* value, size_t size, int flags) {
+  static const auto real = Real<int (*)(const char*, const char*, const void*, size_t, int)>("setxattr");
+  return SetMetadata(AT_FDCWD, path, true, name, [&] { return real(path, name, value, size, flags); });
+}
+
+int lsetxattr(const char* path, const char* name, const void* value, size_t size, int flags) {
+  static const auto real = Real<int (*)(const char*, const char*, const void*, size_t, int)>("lsetxattr");
+  return SetMetadata(AT_FDCWD, path, false, name, [&] { return real(path, name, value, size, flags); });
+}
+
+int fsetxattr(int file, const char* name, const void* value, size_t size, int flags) {
+  static const auto real = Real<int (*)(int, const char*, const void*, size_t, int)>("fsetxattr");
+  return SetMetadata(file, nullptr, true, name, [&] { return real(file, name, value, size, flags); });
+}
+
+int removexattr(const char* path, const char* name) {
+  static const auto real = Real<int (*)(const char*, const char*)>("removexattr");
+  return SetMetadata(AT_FDCWD, path, true, name, [&] { return real(path, name); });
+}
+
+int lremovexattr(const char* path, const char* name) {
+  static const auto real = Real<int (*)(const char*, const char*)>("lremovexattr");
+  return SetMetadata(AT_FDCWD, path, false, name, [&] { return real(path, name); });
+}
+
+int fremovexattr(int file, const char* name) {
+  static const auto real = Real<int (*)(int, const char*)>("fremovexattr");
+  return SetMetadata(file, nullptr, true, name, [&] { return real(file, name); });
 }
 
 // The calls that make, remove or move a name in a folder.

@@ -2,8 +2,9 @@
 // before it, as a full disk, a failing disk, a kill or a power cut would. It counts pwrite, write,
 // ftruncate, fdatasync and fsync, open, openat, fopen and fopen64 where they cut a file to nothing, and the
 // calls that make, remove or move a name in a folder (those opens where they create the file, mkdir,
-// mkdirat, link, linkat, symlink, symlinkat, unlink, unlinkat, rename, renameat and renameat2), from every
-// thread, and only while armed.
+// mkdirat, link, linkat, symlink, symlinkat, unlink, unlinkat, rename, renameat and renameat2), and the
+// calls that set a file's times, mode or extended attributes (futimens, utimensat, fchmod, fchmodat and the
+// calls that set or remove an extended attribute), from every thread, and only while armed.
 //
 // A power cut loses what the disk had not made durable. First every name that was made, removed or moved
 // in a folder since the folder's last flush (fsync or fdatasync of a descriptor of the folder; the flush of
@@ -12,8 +13,10 @@
 // the file that it replaced (unflushed_names.h). Then every regular file written or cut since its last
 // flush (fsync or fdatasync of any descriptor of it) is set back to what it held at that flush, but for
 // what was appended to it after its end there, of which the first half is kept, as a disk that wrote the
-// tail in order and stopped half way would leave it. Every kind of power cut loses names alike, in the undo
-// folder as anywhere.
+// tail in order and stopped half way would leave it. Last, every regular file whose times, mode or extended
+// attributes were set since its last fsync (fdatasync does not hold them) gets back those it had at that
+// fsync, or when they were first set since (unflushed_metadata.h). Every kind of power cut loses names and
+// metadata alike, in the undo folder as anywhere.
 //
 //   {
 //     const ArmedHostFaults faults(HostFault::FAIL, n);  // or HostFault::END_PROCESS, in a child

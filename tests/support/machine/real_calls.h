@@ -12,4 +12,10 @@ Function Real(const char* name) {
   return reinterpret_cast<Function>(dlsym(RTLD_NEXT, name));
 }
 
+// An open past the stand-ins, which would take it for the program's own.
+inline int RealOpenat(int folder, const char* path, int flags) {
+  static const auto real = Real<int (*)(int, const char*, int, ...)>("openat");
+  return real(folder, path, flags);
+}
+
 }  // namespace kavalon

@@ -17,11 +17,6 @@ namespace kavalon {
 namespace {
 
 // Past the stand-ins, which would take these calls for the program's own.
-int RealOpenat(int folder, const char* path, int flags) {
-  static const auto real = Real<int (*)(int, const char*, int, ...)>("openat");
-  return real(folder, path, flags);
-}
-
 int RealUnlinkat(int folder, const char* path, int flags) {
   static const auto real = Real<int (*)(int, const char*, int)>("unlinkat");
   return real(folder, path, flags);
