@@ -1117,6 +1117,27 @@ TEST_P(FolderChange, APutBackOfADeleteThatFailsAnywhereIsFinishedByTheNextStart)
   });
 }
 
+// A kill in a cure leaves the file with the time that its writes gave it, and the next start puts back the
+// time with the bytes. That start may itself lose its power at any of its points, or once it has ended, when
+// the record is gone and the time must be on the disk with the bytes.
+TEST_P(FolderChange, ATimePutBackAfterAKillHoldsThroughAPowerCut) {
+  const Operation& cure = OPERATIONS[0];
+  ForEachNthFailure([&](int n) {
+    bool hasEnded = false;
+    ForEachNthFailure([&](int m) {
+      PutInfected();
+      hasEnded = EndsInChild(n, [&] { Change(*NewDos(), program, cure); });
+      if (!hasEnded || RecordsLeft().empty()) return false;
+      const CutAt cut = CutInChild(
+          m, [&] { NewDos()->Status(program); }, HostFault::POWER_CUT);
+      NewDos()->Status(program);
+      EXPECT_EQ(OutcomeOf(cure), Outcome::BEFORE) << "at calls " << n << " and " << m;
+      return cut != CutAt::NONE;
+    });
+    return hasEnded;
+  });
+}
+
 // A power cut that tore the entry after a file's first, which the record is cut back to, left a record that
 // names the file and keeps nothing: its change never wrote. The file moved away since is no change to it.
 TEST_P(FolderChange, ARecordThatKeepsNothingOfAFileMovedAwaySinceIsDropped) {
