@@ -4,8 +4,11 @@
 // with its attributes, and nothing else changed.
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <functional>
+#include <string_view>
+#include <vector>
 
 #include "integrity/reconstruction.h"
 #include "tests/hosting/scanning_host.h"
@@ -191,6 +194,43 @@ TEST_P(WholeCures, AProcessEndedAtAnyWriteCutOrFlushLeavesTheFileWhole) {
 }
 
 INSTANTIATE_TEST_SUITE_P(, WholeCures, testing::ValuesIn(Cases()), NameOf);
+
+// A kill in a cure on a folder drive leaves the file with the attributes cleared that the cure's open
+// cleared, and the next start puts them back with its bytes. That start may itself lose its power at any of
+// its points, or once it has ended, when the record is gone and the attributes must be on the disk.
+TEST(WholeCuresOnAFolder, AttributesPutBackAfterAKillHoldThroughAPowerCut) {
+  const std::vector<WholeCure> cures = EveryKindOfCure();
+  const auto routine = std::ranges::find(cures, std::string_view("Routine"), &WholeCure::name);
+  ASSERT_NE(routine, cures.end());
+  const Case theCase{*routine, DriveKind::FOLDER};
+  Rig whole(theCase);
+  ASSERT_TRUE(whole.Cure());
+  const Bytes cured = whole.FileAfterRestart();
+  ForEachNthFailure([&](int n) {
+    bool hasEnded = false;
+    ForEachNthFailure([&](int m) {
+      Rig rig(theCase);
+      hasEnded = EndsInChild(n, [&] {
+        rig.machine.Restart();
+        rig.Cure();
+      });
+      if (!hasEnded) return false;
+      const CutAt cut = CutInChild(
+          m,
+          [&] {
+            rig.machine.Restart();
+            rig.machine.TheDos().Status(theCase.cure.path);
+            rig.machine.EndProgram();
+          },
+          HostFault::POWER_CUT);
+      SCOPED_TRACE(testing::Message() << "at calls " << n << " and " << m);
+      const Bytes file = rig.FileAfterRestart();
+      EXPECT_TRUE(file == cured || file == routine->infected);
+      return cut != CutAt::NONE;
+    });
+    return hasEnded;
+  });
+}
 
 // With the machine folder full, no cure can keep its undo record, so none is made: that is said once, and
 // each file counts as not cured, without its being called corrupted.
