@@ -16,6 +16,10 @@ namespace fs = std::filesystem;
 constexpr int SWAPPERS = 4;
 constexpr int READERS = 6;
 constexpr std::chrono::seconds RUN(3);
+// Fewer swaps than this would show little. On a busy machine, where a swap through the mount takes far
+// longer, the run goes on past RUN until the swaps have come to this many, for as long as LONGEST_RUN.
+constexpr int FEWEST_SWAPS = 100;
+constexpr std::chrono::seconds LONGEST_RUN(12);
 constexpr const char* TARGET = "T.COM";
 
 // A file of its own, new each time, so that no swap ever writes into a file that a reader may have open.
@@ -108,7 +112,11 @@ class OstrelSwapTest : public OstrelTest {
         }
       });
     }
+    const auto start = std::chrono::steady_clock::now();
     std::this_thread::sleep_for(RUN);
+    while (swaps <= FEWEST_SWAPS && std::chrono::steady_clock::now() - start < LONGEST_RUN) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
     done = true;
     for (std::thread& thread : threads) thread.join();
     return {swaps, failedSwaps, refused, cleanReads, infectedReads};
@@ -150,7 +158,7 @@ TEST_P(Swaps, NeverLetAnInfectedReadThrough) {
   EXPECT_EQ(tally.failedSwaps, 0);
   // The swaps kept on while the readers opened, and both kinds of open happened. Through the mount, and with
   // other tests beside it, a swap takes far longer than beneath it.
-  EXPECT_GT(tally.swaps, 100);
+  EXPECT_GT(tally.swaps, FEWEST_SWAPS);
   EXPECT_GT(tally.cleanReads, 0);
   EXPECT_GT(tally.refused, 0);
 }
@@ -200,7 +208,7 @@ TEST_P(ImageSwaps, NeverLetAnInfectedReadThroughNorHarmTheImage) {
 
   EXPECT_EQ(tally.infectedReads, 0) << "of " << tally.Reads() << " reads";
   EXPECT_EQ(tally.failedSwaps, 0);
-  EXPECT_GT(tally.swaps, 100);
+  EXPECT_GT(tally.swaps, FEWEST_SWAPS);
   EXPECT_GT(tally.cleanReads, 0);
   EXPECT_GT(tally.refused, 0);
   monitor->Stop(SIGTERM);
