@@ -112,6 +112,8 @@ ScanVerdict ScanHost::ScanFileWithRescan(std::string_view name) {
     if (verdict != ScanVerdict::CURED) {
       const bool kept = passes.Keep();
       WriteHeldReport(kept);
+      // A dropper's rename or deletion is put back with the rest of the change.
+      cured = cured || verdict == ScanVerdict::REMOVED;
       curesHeld_ = kept && cured;
       if (kept || !cured) return verdict;
       scan_.cureErrorText = WRITE_FAILED_TEXT;

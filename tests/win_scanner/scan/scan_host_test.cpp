@@ -137,6 +137,37 @@ TEST_F(FileScan, ACureThatDoesNotHoldIsNeverReportedCleaned) {
   EXPECT_EQ(machine.Get("D:\\A.COM"), CurableSpecimen(program));
 }
 
+// Nor a dropper renamed that is not.
+TEST_F(FileScan, NoFailureLeavesTheRowCallingADropperRenamedThatIsNot) {
+  ForEachNthFailure([&](int n) {
+    for (const char* name : {"D:\\MIRROW.IMP", "D:\\MIRROW.ORT", "D:\\MIRROW.ANT", "D:\\A.VOM"})
+      std::filesystem::remove(machine.HostPath(name));
+    machine.Put("D:\\A.COM", AntiVirusTestFile());
+    std::optional<FailingRemovals> failing;
+    std::optional<ArmedHostFaults> faults;
+    beforeFile = [&](const std::string&) {
+      failing.emplace(EIO);
+      faults.emplace(HostFault::FAIL, n, n % 2 == 0 ? ENOSPC : EIO);
+    };
+    Scan();
+    const bool struck = faults->HasStruck();
+    faults.reset();
+    failing.reset();
+    machine.Restart();
+    const bool isRenamed = machine.Exists("D:\\A.VOM");
+    EXPECT_NE(isRenamed, machine.Exists("D:\\A.COM")) << n;
+    // Or the machine folder full, when the failure is one of room.
+    const std::string row = "D:\\A.COM|EICAR-Test-File|";
+    EXPECT_THAT(rows, ElementsAre(testing::StartsWith(
+                          row + (isRenamed ? "File is renamed since it is a dropper" : "Vaccination Error"))))
+        << n;
+    if (!isRenamed && machine.Exists(paths.LastScanReport())) {
+      EXPECT_THAT(LastReport(), Not(HasSubstr("since it is a dropper"))) << n;
+    }
+    return struck;
+  });
+}
+
 // Whichever write, cut or flush fails, the report calls no file cleaned that is not.
 TEST_F(FileScan, NoFailureLeavesTheReportCallingAFileCleanedThatIsNot) {
   ForEachNthFailure([&](int n) {
