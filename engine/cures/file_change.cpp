@@ -29,7 +29,11 @@ bool PassesOverFile::End(bool keep) {
   const std::vector<HeldOutput> held = std::exchange(change.held, {});
   const bool isEnded = !std::exchange(change.isBegun, false) || engine_.files.HostEndChange(keep);
   for (const HeldOutput& output : held) {
-    if (!output.isCure || (keep && isEnded)) output.say(engine_.output);
+    if (!output.isCure || (keep && isEnded)) {
+      output.say(engine_.output);
+    } else {
+      hasDroppedCures_ = hasDroppedCures_ || keep;
+    }
   }
   return isEnded;
 }

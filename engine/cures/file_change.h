@@ -29,6 +29,8 @@ class PassesOverFile {
   bool Keep() { return End(true); }
   // True when the file is again as before the first pass. The line that says what became of it.
   std::string_view PutBack() { return End(false) ? PUT_BACK_TEXT : NOT_PUT_BACK_TEXT; }
+  // After a Keep that failed: some cure, or a template's conversion, was held back and is now not said.
+  bool HasDroppedCures() const { return hasDroppedCures_; }
 
   static constexpr std::string_view PUT_BACK_TEXT = "  File put back as it was before its cure.";
   static constexpr std::string_view NOT_PUT_BACK_TEXT =
@@ -38,6 +40,7 @@ class PassesOverFile {
   bool End(bool keep);
 
   Engine& engine_;
+  bool hasDroppedCures_ = false;
 };
 
 // The output of a host whose scans say more than their cures between passes: from the first cure held back

@@ -117,7 +117,7 @@ void ScanFileForViruses(Engine& engine, std::string_view path) {
   }
   if (scan.repeatLimitReached) {
     PrintAndReport(engine, passes.PutBack());
-  } else if (!passes.Keep() && scan.curedFileCount != curedBefore) {
+  } else if (!passes.Keep() && (scan.curedFileCount != curedBefore || passes.HasDroppedCures())) {
     scan.cureErrorText = WRITE_FAILED_TEXT;
     TellCureFailed(engine);
     scan.stillInfected = true;

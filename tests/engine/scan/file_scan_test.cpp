@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 
 #include "engine/cures/cure.h"
+#include "engine/cures/named_cure.h"
 #include "tests/support/engine/test_engine.h"
 
 namespace kavalon {
@@ -82,6 +83,32 @@ TEST_F(FileScan, TellsEachPassByItsOwnOutcomeAndCountsTheFileOnce) {
   EXPECT_EQ(Counts(), std::pair(1, 0));
   EXPECT_TRUE(host.scan.stillInfected && host.scan.cureDeclined && !host.scan.fileCured);
   EXPECT_EQ(host.files.Get(PATH), CurableSpecimen(program));
+}
+
+// A template that was converted within a change that could not be made to hold is said to be left as it was.
+TEST_F(FileScan, AConversionThatDoesNotHoldIsToldAsNoCure) {
+  const NamedCureEntry table[] = {{"Template", [](NamedCure& cure) {
+                                     if (!cure.Confirm(Bytes{'T'}, cure.BytesAt<1>(cure.End() - 1)))
+                                       return NAMED_CURE_NOT_THIS;
+                                     cure.TruncateFileBy(1);
+                                     cure.engine.macro.templateConverted = true;
+                                     return NAMED_CURE_CURED;
+                                   }}};
+  host.engine.namedCureTable = table;
+  Bytes document = program;
+  Append(document, Bytes{'T'});
+  for (const bool holds : {true, false}) {
+    SCOPED_TRACE(holds ? "held" : "not held");
+    host.files.failsToKeepChanges = !holds;
+    host.output.report.clear();
+    Scan(document);
+    EXPECT_EQ(host.files.Get(PATH), holds ? program : document);
+    if (holds) {
+      EXPECT_EQ(host.output.report.back(), "  Converted to Document.");
+    } else {
+      EXPECT_THAT(LastLines(2), ElementsAre("  Error: Unable to write to the file.", "  Virus not removed."));
+    }
+  }
 }
 
 TEST_F(FileScan, AVirusWithoutAVaccineIsReportedOnce) {

@@ -122,9 +122,10 @@ void MemoryFiles::HostBeginChange(std::string_view /*path*/) { changesBegun_.pus
 
 bool MemoryFiles::HostEndChange(bool keep) {
   if (changesBegun_.empty()) throw std::logic_error("a change ended that was not begun");
-  if (!keep) files_ = changesBegun_.back();
+  const bool isKept = keep && !(failsToKeepChanges && changesBegun_.size() == 1);
+  if (!isKept) files_ = changesBegun_.back();
   changesBegun_.pop_back();
-  return true;
+  return isKept || !keep;
 }
 
 std::optional<FileAttributes> MemoryFiles::HostFileAttributes(std::string_view path) {

@@ -36,6 +36,8 @@ class MemoryFiles : public FileOperations {
   // Counted from 1 and from now, and only once. A failing write stores the first half of its bytes.
   void FailNth(FileCall call, int n);
   bool HasFailed() const { return hasFailed_; }
+  // The end of the outermost change that is to be kept fails, and puts it back, as when its last flush fails.
+  bool failsToKeepChanges = false;
   // Every call since the start, or since FailNth.
   std::vector<FileCall> calls;
   int CountOf(FileCall call) const;
