@@ -58,7 +58,8 @@ class NamedRun {
       // The table goes over the file again, as it is now.
       if (result == NAMED_CURE_FAILED && run_ == NamedCureRun::EVERY_ROW && TakeChangedSinceScan(engine_)) {
         TellChangedSinceScan(engine_);
-        changedSinceScan_ = true;
+        // A cure by an earlier row of this pass still counts.
+        changedSinceScan_ = !cured;
         return true;
       }
       Note(result, macrosRemoved);
@@ -109,7 +110,8 @@ class NamedRun {
   std::string_view path_;
   NamedCureRun run_;
   NamedCureOutcome outcome_;
-  bool changedSinceScan_ = false;  // the last pass ended on a file that another program had changed
+  // The last pass cured nothing and ended on a file that another program had changed.
+  bool changedSinceScan_ = false;
 };
 
 }  // namespace

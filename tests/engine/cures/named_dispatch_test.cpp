@@ -137,6 +137,23 @@ TEST(NamedDispatch, ThePassesAreBounded) {
   EXPECT_EQ(host.RunOnly(flip).result, NAMED_CURE_FAILED);
 }
 
+// Another program changes the file once it is found, before its cure.
+NamedCureResult ChangedByAnother(NamedCure& cure) {
+  if (cure.ByteAt(cure.End() - 1) != 'B') return NAMED_CURE_NOT_THIS;
+  Append(dynamic_cast<MemoryFiles&>(cure.engine.files).At("f").bytes, Bytes{0});
+  return cure.Confirm() ? NAMED_CURE_CURED : NAMED_CURE_FAILED;
+}
+
+// The cure made before, in the same pass, still counts.
+TEST(NamedDispatch, ACureBeforeAFileFoundChangedSinceItsScanCounts) {
+  Host host(Marked(Marked(PROGRAM, 'B'), 'A'));
+  const NamedCureEntry rows[] = {{"A", RemoveMark<'A'>}, {"B", ChangedByAnother}};
+  host.engine.namedCureTable = rows;
+  EXPECT_EQ(host.Run().result, NAMED_CURE_CURED);
+  EXPECT_THAT(host.output.report, ElementsAre("F", testing::_, REMOVED, testing::_,
+                                              "  The file has changed since it was scanned."));
+}
+
 TEST(NamedDispatch, TellsMacroWorkOnlyWhenItWasDone) {
   Host removed(Marked(PROGRAM, 'A'));
   const auto suspicious = [](NamedCure& cure) {
