@@ -210,8 +210,11 @@ bool ScanHost::AskWhetherToCure() {
 
 ScanVerdict ScanHost::CureFileByVirusNumber(std::string_view name, uint16_t virusNumber) {
   scan_.cureRepeatCount = scan_.lastCuredVirus == virusNumber ? scan_.cureRepeatCount + 1 : 0;
-  scan_.lastCuredVirus = virusNumber;
   const CureOutcome outcome = CureKnownVirus(engine_, name, virusNumber);
+  // Only a cure that was made can come back; one that failed, or found the file changed, starts the count
+  // anew.
+  scan_.lastCuredVirus.reset();
+  if (outcome == CureOutcome::CURED) scan_.lastCuredVirus = virusNumber;
   if (outcome == CureOutcome::NO_VACCINE) return TellNoVaccine();
   if (outcome == CureOutcome::FAILED && TakeChangedSinceScan(engine_)) return TellChangedSinceScan();
   if (outcome == CureOutcome::FAILED) return TellCureError();

@@ -16,6 +16,8 @@ namespace {
 using Alerts = std::vector<std::pair<ScanMessage, int>>;
 
 constexpr std::string_view MARKER = "named";
+// As many cures that come back as make a file a dropper.
+constexpr int DROPPER_REPEATS = 50;
 
 NamedCureResult CutOffMarker(NamedCure& cure) {
   if (!cure.Confirm(AsBytes(MARKER), cure.BytesAt<5>(cure.End() - 5))) return NAMED_CURE_NOT_THIS;
@@ -203,6 +205,23 @@ TEST_F(FileScan, AFileCuredByAnotherProgramBeforeItsCureIsScannedAgain) {
   EXPECT_THAT(LastReport(), Not(HasSubstr("Vaccination")));
   // Infected when it was scanned, and cleaned by another program, not by this one.
   EXPECT_THAT(Counts(), ElementsAre(1, 1, 0, 0, 0));
+  EXPECT_EQ(machine.Get("D:\\A.COM"), program);
+}
+
+// Its cures that found it changed, and so made nothing, are no repeats of a cure that came back.
+TEST_F(FileScan, AFileChangedTimeAndAgainBeforeItsCureIsCuredOnceAndNoDropper) {
+  const Bytes infected = CurableSpecimen(program);
+  machine.Put("D:\\A.COM", infected);
+  settings.scanWithPause = true;
+  int changes = 0;
+  answer = [&] {
+    if (changes == 2 * DROPPER_REPEATS) return;
+    Bytes now = infected;
+    if (++changes % 2 == 1) now.push_back(0);
+    machine.Put("D:\\A.COM", now);
+  };
+  Scan();
+  EXPECT_EQ(rows.back(), "D:\\A.COM|Test.Append|File is cleaned");
   EXPECT_EQ(machine.Get("D:\\A.COM"), program);
 }
 
