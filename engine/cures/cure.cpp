@@ -67,6 +67,10 @@ bool RemoveLeadingBytes(Cure& cure, int64_t count) {
   return cure.ShortenBy(count) && cure.MoveToFront(count, cure.Length());
 }
 
+bool RemoveLeadingBytesAndFinish(Cure& cure, int64_t count) {
+  return cure.FinishCure(RemoveLeadingBytes(cure, count));
+}
+
 std::optional<int64_t> SearchFileForBytes(Cure& cure, ByteView pattern) {
   const bool borrows = cure.engine.profile.searchesInScanBuffer;
   Bytes ownBuffer = borrows ? Bytes() : cure.AllocateCopyBuffer(SMALLEST_SEARCH_BUFFER);

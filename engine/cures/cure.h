@@ -61,6 +61,8 @@ class Cure : public FileRepair {
 
 // Drops the file's first bytes: what follows them, up to Length(), moves to the front.
 bool RemoveLeadingBytes(Cure& cure, int64_t count);
+// The same, and then the cure is finished at once, as a routine that has nothing more to do finishes it.
+bool RemoveLeadingBytesAndFinish(Cure& cure, int64_t count);
 
 // The position just after the first match in the file. Without one the cure fails as a corrupted file.
 std::optional<int64_t> SearchFileForBytes(Cure& cure, ByteView pattern);

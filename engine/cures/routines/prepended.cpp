@@ -8,11 +8,22 @@
 namespace kavalon {
 namespace {
 
-// Some also leave a marker at the end.
+// Some also leave a marker at the end. These leave the cure for the dispatcher to finish.
 template <int VirusLength, int MarkerLength = 0>
 bool RemovePrependedVirus(Cure& cure) {
   return cure.CanShortenBy(VirusLength + MarkerLength) && RemoveLeadingBytes(cure, VirusLength) &&
          cure.ShortenBy(MarkerLength);
+}
+
+// These finish it themselves, at once.
+template <int VirusLength>
+bool RemovePrependedVirusAndFinish(Cure& cure) {
+  return RemoveLeadingBytesAndFinish(cure, VirusLength);
+}
+
+template <int VirusLength, int MarkerLength>
+bool RemovePrependedVirusAndMarkerAndFinish(Cure& cure) {
+  return cure.FinishCure(RemovePrependedVirus<VirusLength, MarkerLength>(cure));
 }
 
 bool RemoveAndInvertFirstWord(Cure& cure) {
@@ -44,16 +55,16 @@ bool BringBackStartFromStatedPlace(Cure& cure) {
 
 // clang-format off
 constexpr CureEntry ROWS[] = {
-    {32, RemovePrependedVirus<1808, 5>},
-    {34, RemovePrependedVirus<1408, 5>},
-    {35, RemovePrependedVirus<1792>},
-    {38, RemovePrependedVirus<1244>},
-    {39, RemovePrependedVirus<1600, 5>},
-    {40, RemovePrependedVirus<1730, 5>},
-    {41, RemovePrependedVirus<1503, 5>},
-    {42, RemovePrependedVirus<2048, 5>},
-    {43, RemovePrependedVirus<2080, 6>},
-    {44, RemovePrependedVirus<1888, 5>},
+    {32, RemovePrependedVirusAndMarkerAndFinish<1808, 5>},
+    {34, RemovePrependedVirusAndMarkerAndFinish<1408, 5>},
+    {35, RemovePrependedVirusAndFinish<1792>},
+    {38, RemovePrependedVirusAndFinish<1244>},
+    {39, RemovePrependedVirusAndMarkerAndFinish<1600, 5>},
+    {40, RemovePrependedVirusAndMarkerAndFinish<1730, 5>},
+    {41, RemovePrependedVirusAndMarkerAndFinish<1503, 5>},
+    {42, RemovePrependedVirusAndMarkerAndFinish<2048, 5>},
+    {43, RemovePrependedVirusAndMarkerAndFinish<2080, 6>},
+    {44, RemovePrependedVirusAndMarkerAndFinish<1888, 5>},
     {75, RemovePrependedVirus<3982, 5752 - 3982>},
     {79, RemovePrependedVirus<2454>},
     {80, RemovePrependedVirus<2576>},
@@ -63,22 +74,22 @@ constexpr CureEntry ROWS[] = {
     {84, RemovePrependedVirus<3012>},
     {85, RemovePrependedVirus<4096>},
     {90, RemoveAndInvertFirstWord},
-    {105, RemovePrependedVirus<1249>},
-    {106, RemovePrependedVirus<897>},
-    {107, RemovePrependedVirus<1413>},
-    {108, RemovePrependedVirus<874>},
-    {109, RemovePrependedVirus<130>},
-    {110, RemovePrependedVirus<945>},
-    {121, RemovePrependedVirus<758>},
-    {122, RemovePrependedVirus<114>},
-    {123, RemovePrependedVirus<118>},
-    {124, RemovePrependedVirus<122>},
-    {128, RemovePrependedVirus<183>},
-    {130, RemovePrependedVirus<601>},
+    {105, RemovePrependedVirusAndFinish<1249>},
+    {106, RemovePrependedVirusAndFinish<897>},
+    {107, RemovePrependedVirusAndFinish<1413>},
+    {108, RemovePrependedVirusAndFinish<874>},
+    {109, RemovePrependedVirusAndFinish<130>},
+    {110, RemovePrependedVirusAndFinish<945>},
+    {121, RemovePrependedVirusAndFinish<758>},
+    {122, RemovePrependedVirusAndFinish<114>},
+    {123, RemovePrependedVirusAndFinish<118>},
+    {124, RemovePrependedVirusAndFinish<122>},
+    {128, RemovePrependedVirusAndFinish<183>},
+    {130, RemovePrependedVirusAndFinish<601>},
     {132, BringBackStartFromStatedPlace},
-    {133, RemovePrependedVirus<342>},
-    {134, RemovePrependedVirus<376>},
-    {135, RemovePrependedVirus<419>},
+    {133, RemovePrependedVirusAndFinish<342>},
+    {134, RemovePrependedVirusAndFinish<376>},
+    {135, RemovePrependedVirusAndFinish<419>},
     {137, RemovePrependedVirus<1140>},
     {139, BringBackDisplacedStart},
     {146, RemoveAndLowerFirstByte<1079, true>},
@@ -94,10 +105,10 @@ constexpr CureEntry ROWS[] = {
     {193, RemovePrependedVirus<1302>},
     {194, RemovePrependedVirus<400>},
     {200, RemovePrependedVirus<391>},
-    {203, RemovePrependedVirus<1808>},
-    {217, RemovePrependedVirus<4096>},
-    {218, RemovePrependedVirus<1536>},
-    {220, RemovePrependedVirus<847>},
+    {203, RemovePrependedVirusAndFinish<1808>},
+    {217, RemovePrependedVirusAndFinish<4096>},
+    {218, RemovePrependedVirusAndFinish<1536>},
+    {220, RemovePrependedVirusAndFinish<847>},
 };
 // clang-format on
 

@@ -14,7 +14,7 @@ using testing::ElementsAre;
 
 constexpr CureEntry TEST_ROUTINES[] = {
     {2, [](Cure& cure) { return RemoveLeadingBytes(cure, 3000); }},
-    {3, [](Cure& cure) { return cure.FinishCure(RemoveLeadingBytes(cure, 3000)) || true; }},
+    {3, [](Cure& cure) { return RemoveLeadingBytesAndFinish(cure, 3000) || true; }},
     // These claim success whatever happens.
     {4, [](Cure& cure) { return cure.WriteLeadingBytes(cure.BytesAt<3>(cure.End() - 2)) || true; }},
     {5, [](Cure& cure) { return cure.WriteAt(cure.End() - 1, Bytes(2)) || true; }},
