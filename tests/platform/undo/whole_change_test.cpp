@@ -432,29 +432,33 @@ TEST_P(WholeChange, WhatAChangeWroteIsWhatReadsWithinItFind) {
   EXPECT_EQ(OutcomeOf(OPERATIONS[0]), Outcome::BEFORE);
 }
 
-// The next start may itself be cut at any of its writes while it puts a cure back, after a first cut that
-// left the record's last entry cut short. The start after that finishes the job, and finds no record damaged.
-// Every pair of points is tried; the larger disk adds nothing that the diskette does not show but time.
+// The next start may itself be cut at any of its writes while it puts a cure back, by a power cut or a kill
+// (which leaves what it appended to the record), after a first cut that left the record's last entry cut
+// short. The start after that finishes the job, and finds no record damaged. Every pair of points is tried;
+// the larger disk adds nothing that the diskette does not show but time.
 TEST_P(WholeChange, APowerCutWhileAChangeIsPutBackLeavesTheFileWhole) {
   if (GetParam() == DriveKind::FAT16) GTEST_SKIP() << "the diskette's entries are the same";
   const Operation& cure = OPERATIONS[0];
-  ForEachNthFailure([&](int n) {
-    bool hasEnded = false;
-    ForEachNthFailure([&](int m) {
-      PutInfected();
-      hasEnded = EndsInChild(
-          n, [&] { Change(*NewDos(), program, cure); }, HostFault::POWER_CUT);
-      if (!hasEnded || RecordsLeft().empty()) return false;
-      const bool isCutAgain = EndsInChild(
-          m, [&] { NewDos()->Status(program); }, HostFault::POWER_CUT);
-      testing::internal::CaptureStderr();
-      NewDos()->Status(program);
-      EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
-      EXPECT_NE(OutcomeOf(cure), Outcome::NEITHER);
-      return isCutAgain;
+  for (const HostFault second : {HostFault::POWER_CUT, HostFault::END_PROCESS}) {
+    SCOPED_TRACE(second == HostFault::POWER_CUT ? "then a power cut" : "then a kill");
+    ForEachNthFailure([&](int n) {
+      bool hasEnded = false;
+      ForEachNthFailure([&](int m) {
+        PutInfected();
+        hasEnded = EndsInChild(
+            n, [&] { Change(*NewDos(), program, cure); }, HostFault::POWER_CUT);
+        if (!hasEnded || RecordsLeft().empty()) return false;
+        const bool isCutAgain = EndsInChild(
+            m, [&] { NewDos()->Status(program); }, second);
+        testing::internal::CaptureStderr();
+        NewDos()->Status(program);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        EXPECT_NE(OutcomeOf(cure), Outcome::NEITHER);
+        return isCutAgain;
+      });
+      return hasEnded;
     });
-    return hasEnded;
-  });
+  }
 }
 
 // A program keeps its record for its next change, emptied, and the emptying is on the disk only with the
