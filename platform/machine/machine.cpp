@@ -7,6 +7,7 @@
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <shared_mutex>
 
 #include "base/code_page.h"
 #include "base/format.h"
@@ -92,9 +93,17 @@ class HostMachine : public Machine {
   std::optional<std::string> DosPathOf(const fs::path& hostPath, NameStyle style) override {
     const DriveMapping* mapping = DriveHolding(Drives(), hostPath);
     if (!mapping) return std::nullopt;
-    const std::lock_guard lock(namesMutex_);
-    std::optional<std::vector<std::string>> names =
-        folders_.at(mapping->drive).names.DosNamesOf(hostPath.lexically_relative(mapping->hostPath), style);
+    FolderVolume& volume = folders_.at(mapping->drive).names;
+    const fs::path below = hostPath.lexically_relative(mapping->hostPath);
+    std::optional<std::vector<std::string>> names;
+    {
+      const std::shared_lock lock(namesMutex_);
+      names = volume.DosNamesAsKnown(below, style);
+    }
+    if (!names) {
+      const std::lock_guard lock(namesMutex_);
+      names = volume.DosNamesOf(below, style);
+    }
     if (!names) return std::nullopt;
     return AbsolutePath{mapping->drive, std::move(*names)}.Text();
   }
@@ -162,7 +171,8 @@ class HostMachine : public Machine {
   Residents residents_;
 
   std::map<int, FolderDrive> folders_;
-  std::mutex namesMutex_;
+  // Shared by those that only read what is known of the folders.
+  std::shared_mutex namesMutex_;
   std::map<int, FatFileSystem> fileSystems_;
   DriveTable drives_;
   DriveBios bios_{drives_};

@@ -43,12 +43,27 @@ Result<Entry> FolderDirectory::Lookup(std::string_view name, NameStyle style) {
 
 Result<Entry> FolderDirectory::LookupHostName(const std::string& name) {
   if (const DosError error = index_.Refresh(); Failed(error)) return error;
-  if (const Entry* entry = index_.Names().FindStored(name)) return *entry;
+  return EntryOfHost(name);
+}
 
+std::optional<Entry> FolderDirectory::LookupHostNameAsKnown(const std::string& name) const {
+  return index_.IsCurrent() ? std::optional(EntryOfHost(name)) : std::nullopt;
+}
+
+Entry FolderDirectory::EntryOfHost(const std::string& name) const {
+  if (const Entry* entry = index_.Names().FindStored(name)) return *entry;
   std::vector<Entry> rivals = {EntryOfHostName(name, false)};
   const Entry* namesake = index_.Names().Find(rivals.front().longName, NameStyle::LONG);
   if (namesake) rivals.insert(namesake->storedName < name ? rivals.begin() : rivals.end(), *namesake);
   return *NameTable(std::move(rivals)).FindStored(name);
+}
+
+// Only a folder that the name led to since this folder last changed.
+std::shared_ptr<FolderDirectory> FolderDirectory::KnownFolder(const Entry& entry) const {
+  const auto known = children_.find(entry.storedName);
+  return known != children_.end() && known->second.edition == index_.Edition()
+             ? known->second.directory.lock()
+             : nullptr;
 }
 
 Result<DirectoryPointer> FolderDirectory::Enter(const Entry& entry) {

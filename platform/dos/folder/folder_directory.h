@@ -54,6 +54,10 @@ class FolderDirectory : public Directory {
   // The entry that has this host name, or that a new file of this name would be.
   Result<Entry> LookupHostName(const std::string& name);
   Result<std::shared_ptr<FolderDirectory>> EnterFolder(const Entry& entry);
+  // The same two as far as what is known of the folder tells them, changing nothing: none when it may be out
+  // of date.
+  std::optional<Entry> LookupHostNameAsKnown(const std::string& name) const;
+  std::shared_ptr<FolderDirectory> KnownFolder(const Entry& entry) const;
 
  private:
   struct Child {
@@ -61,6 +65,7 @@ class FolderDirectory : public Directory {
     uint64_t edition = 0;  // of this directory's index, when the name last led there
   };
 
+  Entry EntryOfHost(const std::string& name) const;
   Result<struct stat> HostStatus(const Entry& entry) const;
   // What a link leads to, when it is shown as that: an O_PATH descriptor.
   Descriptor ShownTarget(const Entry& entry) const;

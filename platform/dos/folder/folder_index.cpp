@@ -78,6 +78,12 @@ DosError FolderIndex::Refresh() {
   return stamp_.VouchesFor(stamp) || FollowWatch(stamp) ? DosError::NONE : ReadAfresh(stamp);
 }
 
+bool FolderIndex::IsCurrent() const {
+  struct stat status {};
+  return fstat(folder_.Get(), &status) == 0 && links_.load() == readWith_ && !holdsLinks_ &&
+         stamp_.VouchesFor(ChangeStamp(status));
+}
+
 DosError FolderIndex::RefreshInOrder() {
   const DosError error = Refresh();
   return Failed(error) || isInOrder_ ? error : ReadAfresh(stamp_);

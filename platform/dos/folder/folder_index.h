@@ -30,6 +30,9 @@ class FolderIndex {
   DosError Refresh();
   // The same, but the entries are also in their fixed order.
   DosError RefreshInOrder();
+  // Whether Refresh would find nothing to do, which costs the one system call and changes nothing, so that
+  // many may ask at once.
+  bool IsCurrent() const;
   const NameTable& Names() const { return names_; }
   // Goes up whenever a name may have come to mean something else.
   uint64_t Edition() const { return edition_; }

@@ -24,6 +24,15 @@ std::optional<std::vector<Entry>> EntriesAlong(std::shared_ptr<FolderDirectory> 
   return entries;
 }
 
+std::optional<std::vector<std::string>> NamesAlong(const std::filesystem::path& hostPath) {
+  std::vector<std::string> names;
+  for (const std::filesystem::path& name : hostPath) {
+    if (name == "..") return std::nullopt;
+    if (!name.empty() && name != ".") names.push_back(name);
+  }
+  return names;
+}
+
 Result<Entry> LookupOrInvent(FolderDirectory& directory, const std::string& name) {
   Result<Entry> entry = directory.Lookup(name, NameStyle::LONG);
   if (entry.Error() != DosError::FILE_NOT_FOUND || !IsValidLongName(name)) return entry;
@@ -51,16 +60,29 @@ Result<int64_t> FolderVolume::FreeBytes() {
 
 std::optional<std::vector<std::string>> FolderVolume::DosNamesOf(const std::filesystem::path& hostPath,
                                                                  NameStyle style) {
-  std::vector<std::string> names;
-  for (const std::filesystem::path& name : hostPath) {
-    if (name == "..") return std::nullopt;
-    if (!name.empty() && name != ".") names.push_back(name);
-  }
+  std::optional<std::vector<std::string>> names = NamesAlong(hostPath);
+  if (!names) return std::nullopt;
   const std::optional<std::vector<Entry>> entries =
-      EntriesAlong(root_, names, std::mem_fn(&FolderDirectory::LookupHostName));
+      EntriesAlong(root_, *names, std::mem_fn(&FolderDirectory::LookupHostName));
   if (!entries) return std::nullopt;
-  names.clear();
-  for (const Entry& entry : *entries) names.push_back(entry.Name(style));
+  names->clear();
+  for (const Entry& entry : *entries) names->push_back(entry.Name(style));
+  return names;
+}
+
+std::optional<std::vector<std::string>> FolderVolume::DosNamesAsKnown(const std::filesystem::path& hostPath,
+                                                                      NameStyle style) const {
+  std::optional<std::vector<std::string>> names = NamesAlong(hostPath);
+  if (!names) return std::nullopt;
+  std::shared_ptr<FolderDirectory> directory = root_;
+  std::optional<Entry> entry;
+  for (std::string& name : *names) {
+    if (entry) directory = directory->KnownFolder(*entry);
+    if (!directory) return std::nullopt;
+    entry = directory->LookupHostNameAsKnown(name);
+    if (!entry) return std::nullopt;
+    name = entry->Name(style);
+  }
   return names;
 }
 

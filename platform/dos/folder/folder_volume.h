@@ -24,6 +24,10 @@ class FolderVolume : public Volume {
 
   // Between the names that lead down from the root and the host's path below it. The last need not exist.
   std::optional<std::vector<std::string>> DosNamesOf(const std::filesystem::path& hostPath, NameStyle style);
+  // The same as far as what is known of the folders on the way tells it, changing nothing, so that many may
+  // ask at once: none when that may be out of date.
+  std::optional<std::vector<std::string>> DosNamesAsKnown(const std::filesystem::path& hostPath,
+                                                          NameStyle style) const;
   std::optional<std::filesystem::path> HostPathOf(const std::vector<std::string>& names);
 
  private:
