@@ -5,36 +5,57 @@
 namespace kavalon::ostrel {
 
 ScanSemaphore::ScanSemaphore(int lanes, std::function<bool()> questionWaits)
-    : questionWaits_(std::move(questionWaits)), busy_(lanes) {}
+    : questionWaits_(std::move(questionWaits)),
+      lanes_(lanes),
+      busy_(std::make_unique<std::atomic<bool>[]>(lanes)) {}
 
 int ScanSemaphore::LaneOf(const std::string& key) const {
-  return static_cast<int>(std::hash<std::string>{}(key) % busy_.size());
+  return static_cast<int>(std::hash<std::string>{}(key) % lanes_);
 }
 
 // Waiters stay until the running scans end, even in a shut-down: one of them may be opening the very file
 // that is being cured.
 ScanSemaphore::Outcome ScanSemaphore::Wait(int lane, const std::function<bool()>& interrupted) {
+  if (!busy_[lane].exchange(true)) {
+    if (MayScan()) return Outcome::HELD;
+    Signal(lane);
+  }
   std::unique_lock lock(mutex_);
   ++scanWaiters_;
-  const bool free = AwaitUnlessInterrupted(interrupted, lock, changed_, [&] { return IsFree(lane); });
+  bool held = false;
+  const bool ready = AwaitUnlessInterrupted(interrupted, lock, changed_, [&] {
+    held = !shuttingDown_ && TryToTakeLocked(lane);
+    return held || (shuttingDown_ && !AnyBusy());
+  });
   --scanWaiters_;
   if (shuttingDown_) changed_.notify_all();
-  if (!free) return Outcome::INTERRUPTED;
-  if (shuttingDown_) return Outcome::SHUTTING_DOWN;
-  busy_[lane] = true;
-  return Outcome::HELD;
+  if (held) return Outcome::HELD;
+  return ready ? Outcome::SHUTTING_DOWN : Outcome::INTERRUPTED;
 }
 
-bool ScanSemaphore::IsFree(int lane) const {
-  if (shuttingDown_) return std::none_of(busy_.begin(), busy_.end(), std::identity());
-  return !busy_[lane] && !questionWaits_();
+bool ScanSemaphore::MayScan() const { return !shuttingDown_ && !questionWaits_(); }
+
+// A scan that took its lane just as a shut-down or a question began lets it go again, and wakes those that
+// saw it taken: with the lock held, they are waiting.
+bool ScanSemaphore::TryToTakeLocked(int lane) {
+  if (busy_[lane].exchange(true)) return false;
+  if (MayScan()) return true;
+  busy_[lane] = false;
+  changed_.notify_all();
+  return false;
 }
 
+bool ScanSemaphore::AnyBusy() const {
+  return std::any_of(busy_.get(), busy_.get() + lanes_,
+                     [](const std::atomic<bool>& busy) { return busy.load(); });
+}
+
+// Every waiter is woken, whatever lane it waits for: in a shut-down each waits for all of them.
 void ScanSemaphore::Signal(int lane) {
-  {
-    const std::lock_guard lock(mutex_);
-    busy_[lane] = false;
-  }
+  busy_[lane] = false;
+  if (scanWaiters_ == 0 && !shuttingDown_) return;
+  // A waiter that looked before the lane was let go is waiting by the time the lock is free.
+  { const std::lock_guard lock(mutex_); }
   changed_.notify_all();
 }
 
@@ -42,9 +63,7 @@ void ScanSemaphore::ShutDown() {
   std::unique_lock lock(mutex_);
   shuttingDown_ = true;
   changed_.notify_all();
-  changed_.wait(lock, [this] {
-    return std::none_of(busy_.begin(), busy_.end(), std::identity()) && scanWaiters_ == 0;
-  });
+  changed_.wait(lock, [this] { return !AnyBusy() && scanWaiters_ == 0; });
 }
 
 }  // namespace kavalon::ostrel

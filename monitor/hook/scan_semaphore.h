@@ -4,8 +4,10 @@
 // questions come one at a time.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -50,14 +52,19 @@ class ScanSemaphore {
  private:
   Outcome Wait(int lane, const std::function<bool()>& interrupted);
   void Signal(int lane);
-  bool IsFree(int lane) const;
+  // A lane is taken without the lock when it is free, and the lock is taken only to wait, or to wake those
+  // that wait: each side marks its own first and then looks at the other's.
+  bool TryToTakeLocked(int lane);
+  bool MayScan() const;
+  bool AnyBusy() const;
 
   const std::function<bool()> questionWaits_;
+  const int lanes_;
+  std::unique_ptr<std::atomic<bool>[]> busy_;
+  std::atomic<bool> shuttingDown_ = false;
+  std::atomic<int> scanWaiters_ = 0;
   std::mutex mutex_;
   std::condition_variable changed_;
-  std::vector<bool> busy_;
-  bool shuttingDown_ = false;
-  int scanWaiters_ = 0;
 };
 
 }  // namespace kavalon::ostrel
