@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "base/format.h"
+#include "platform/vmm/long_wait.h"
 #include "platform/vmm/mounts/served_file.h"
 
 namespace kavalon::ostrel {
@@ -42,6 +43,10 @@ bool OpenFileTable::IsOpen(const OpenFile& file) const {
 
 bool OpenFileTable::AwaitLastClose(const OpenFile& file) const {
   std::unique_lock lock(mutex_);
+  if (!Holds(file)) return true;
+  lock.unlock();
+  const vmm::LongWait waiting;
+  lock.lock();
   return closed_.wait_for(lock, LONGEST_CLOSE_DELAY, [&] { return !Holds(file); });
 }
 

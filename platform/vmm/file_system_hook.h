@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/vmm/long_wait.h"
+
 namespace kavalon {
 
 enum IfsFunction { IFSFN_OTHER = 0, IFSFN_CLOSE = 11, IFSFN_FLUSH = 34, IFSFN_OPEN = 36 };
@@ -72,6 +74,11 @@ bool AwaitUnlessInterrupted(const std::function<bool()>& interrupted, std::uniqu
                             std::condition_variable& condition, Predicate ready) {
   // The file system learns of an interrupt in a thread of its own, which cannot reach this condition.
   constexpr std::chrono::milliseconds LOOK_AGAIN_AFTER{20};
+  if (ready()) return true;
+  // The mount may add a thread for the wait, which is not done with the lock held.
+  lock.unlock();
+  const vmm::LongWait waiting;
+  lock.lock();
   while (!condition.wait_for(lock, LOOK_AGAIN_AFTER, ready)) {
     if (interrupted()) return false;
   }

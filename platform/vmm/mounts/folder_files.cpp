@@ -3,6 +3,7 @@
 #include <sys/uio.h>
 
 #include <chrono>
+#include <optional>
 #include <thread>
 
 #include "platform/vmm/mounts/folder_file_system.h"
@@ -98,28 +99,29 @@ int AnswerOpen(const OpenOutcome& outcome, Reply reply, Undo undo) {
 // changed beneath the mount since the kernel looked it up is read from the file itself, unless the open
 // empties it, which the kernel then knows.
 int Open(Folder& folder, fuse_req_t request, fuse_ino_t id, fuse_file_info* info) {
-  const std::filesystem::path path = folder.nodes.PathOf(id, ThreadOf(request));
-  std::vector<std::string> otherNames = folder.nodes.OtherNamesOf(id, ThreadOf(request));
   // The file is reached once, here, and this descriptor is what the hook scans and what serves every read.
-  Descriptor file = folder.nodes.Open(id, FlagsBeneath(info->flags) & ~O_TRUNC);
-  if (!file) return errno;
+  NodeTable::Opening opening = folder.nodes.Open(id, FlagsBeneath(info->flags) & ~O_TRUNC, ThreadOf(request));
+  if (!opening.file) return errno;
+  const std::filesystem::path& path = opening.path;
+  Descriptor& file = opening.file;
   const int served = file.Get();
-  const OpenOutcome outcome =
-      OpenThroughHook(folder, request, path, std::move(otherNames), info, false, served, [&](bool examined) {
+  const OpenOutcome outcome = OpenThroughHook(
+      folder, request, path, std::move(opening.otherNames), info, false, served, [&](bool examined) {
         // When the name has passed to another file, the path that the hook was given is not this file's.
         if (examined && !folder.nodes.IsAt(id, path)) return ESTALE;
         if ((info->flags & O_TRUNC) != 0 && ftruncate(served, 0) != 0) return errno;
         // As the scan, and any cure, left it.
         struct stat status {};
         const bool isKnown = fstat(served, &status) == 0;
-        info->direct_io = (info->flags & O_TRUNC) == 0 && !(isKnown && folder.nodes.IsAsLookedUp(id, status));
         const bool isReader = (info->flags & O_ACCMODE) == O_RDONLY && (info->flags & O_TRUNC) == 0;
+        const NodeTable::Caching caching =
+            folder.nodes.NoteOpened(id, served, isKnown ? &status : nullptr, isReader);
+        info->direct_io = (info->flags & O_TRUNC) == 0 && !caching.asLookedUp;
         // Pages that the kernel holds are kept only when they are of this very file, unchanged since.
-        info->keep_cache = !info->direct_io && isReader && folder.nodes.MayKeepPages(id, status);
+        info->keep_cache = !info->direct_io && isReader && caching.keepPages;
         // A reader has nothing to flush on its close.
         info->noflush = isReader;
         info->fh = file.Release();
-        folder.nodes.NoteOpened(id, served);
         return 0;
       });
   return AnswerOpen(
@@ -196,9 +198,11 @@ int SeekDataOrHole(Folder&, fuse_req_t request, fuse_ino_t, off_t offset, int wh
 
 // The lock is taken beneath the mount, where this program's own are: a disk image may lie in the folder.
 int Lock(Folder& folder, fuse_req_t request, fuse_ino_t, fuse_file_info* info, int operation) {
+  std::optional<LongWait> waiting;
   while (flock(DescriptorOf(info), operation | LOCK_NB) != 0) {
     if (errno != EWOULDBLOCK || (operation & LOCK_NB) != 0) return errno;
     if (fuse_req_interrupted(request) != 0 || folder.unmounting) return EINTR;
+    if (!waiting) waiting.emplace();
     std::this_thread::sleep_for(LOCK_RETRY_PAUSE);
   }
   return 0;

@@ -88,10 +88,13 @@ NodeTable::Node* NodeTable::Find(const Place& place) {
 std::optional<NodeTable::Sought> NodeTable::Seek(fuse_ino_t id) {
   const std::lock_guard lock(mutex_);
   const Node* const node = Find(id);
-  if (node == nullptr) return std::nullopt;
-  Sought sought{.identity = node->identity, .held = node->held, .beyondLink = node->beyondLink};
-  if (!node->held) {
-    for (auto name = node->names.rbegin(); name != node->names.rend(); ++name)
+  return node != nullptr ? std::optional(SoughtOf(*node)) : std::nullopt;
+}
+
+NodeTable::Sought NodeTable::SoughtOf(const Node& node) {
+  Sought sought{.identity = node.identity, .held = node.held, .beyondLink = node.beyondLink};
+  if (!node.held) {
+    for (auto name = node.names.rbegin(); name != node.names.rend(); ++name)
       sought.paths.push_back(PathOf(*name));
   }
   return sought;
@@ -136,19 +139,32 @@ Place NodeTable::Reach(fuse_ino_t id, bool* beyondLink) {
 // A reader opens the file by one of its names where no link lies on the way, which costs neither a walk
 // through the process's own descriptors nor a place of its own. The name may lead to another file by then,
 // which is left at once. A file that has become a pipe meanwhile must not hold the open up.
-Descriptor NodeTable::Open(fuse_ino_t id, int flags) {
-  const std::optional<Sought> sought = (flags & O_ACCMODE) == O_RDONLY ? Seek(id) : std::nullopt;
+NodeTable::Opening NodeTable::Open(fuse_ino_t id, int flags, pid_t thread) {
+  Opening opening;
+  std::optional<Sought> sought;
+  {
+    const std::lock_guard lock(mutex_);
+    if (const Node* const node = Find(id)) {
+      opening.path = PathOf(NameFor(id, *node, thread));
+      opening.otherNames = OtherNamesOf(id, *node, thread);
+      if ((flags & O_ACCMODE) == O_RDONLY) sought = SoughtOf(*node);
+    }
+  }
   for (const std::filesystem::path& path : sought ? sought->paths : std::vector<std::filesystem::path>()) {
-    Descriptor file = OpenBeneath(root_, path, flags | O_NONBLOCK | O_NOCTTY);
-    if (file && IdentityOf(file.Get()) == sought->identity && fcntl(file.Get(), F_SETFL, flags) == 0)
-      return file;
+    opening.file = OpenBeneath(root_, path, flags | O_NONBLOCK | O_NOCTTY);
+    if (opening.file && IdentityOf(opening.file.Get()) == sought->identity &&
+        fcntl(opening.file.Get(), F_SETFL, flags) == 0) {
+      return opening;
+    }
   }
   const Place place = Reach(id);
   if (!place) {
+    opening.file = Descriptor();
     errno = ESTALE;
-    return Descriptor();
+    return opening;
   }
-  return Descriptor(open(place->ProcPath().c_str(), flags | O_CLOEXEC));
+  opening.file = Descriptor(open(place->ProcPath().c_str(), flags | O_CLOEXEC));
+  return opening;
 }
 
 // A step at a time, so that no link is followed unless it is shown as what it points to, and no path is too
@@ -218,13 +234,10 @@ std::filesystem::path NodeTable::PathOf(fuse_ino_t id, pid_t thread) {
   return node != nullptr ? PathOf(NameFor(id, *node, thread)) : std::filesystem::path();
 }
 
-std::vector<std::string> NodeTable::OtherNamesOf(fuse_ino_t id, pid_t thread) {
-  const std::lock_guard lock(mutex_);
+std::vector<std::string> NodeTable::OtherNamesOf(fuse_ino_t id, const Node& node, pid_t thread) {
   std::vector<std::string> others;
-  const Node* const node = Find(id);
-  if (node == nullptr) return others;
-  const Name& used = NameFor(id, *node, thread);
-  for (const Name& name : node->names) {
+  const Name& used = NameFor(id, node, thread);
+  for (const Name& name : node.names) {
     if (!(name == used)) others.push_back(name.text);
     if (!name.targetName.empty()) others.push_back(name.targetName);
   }
@@ -235,7 +248,7 @@ std::vector<std::string> NodeTable::OtherNamesOf(fuse_ino_t id, pid_t thread) {
   // Nor because another's lookup left the name with the kernel, which may have found the file by it just
   // before it was lost.
   const auto now = std::chrono::steady_clock::now();
-  for (const LostName& lost : node->lostNames) {
+  for (const LostName& lost : node.lostNames) {
     if (now - lost.when <= SETTLED_FILE_KEPT) others.push_back(lost.text);
   }
   return others;
@@ -392,32 +405,26 @@ int NodeTable::Rename(fuse_ino_t parent, const char* name, fuse_ino_t newParent,
   return 0;
 }
 
-bool NodeTable::IsAsLookedUp(fuse_ino_t id, const struct stat& openFile) {
-  const std::lock_guard lock(mutex_);
-  const Node* const node = Find(id);
-  return node != nullptr && node->lookedUp == Version::Of(openFile);
-}
-
-bool NodeTable::MayKeepPages(fuse_ino_t id, const struct stat& openFile) {
-  const ChangeStamp now(openFile);
-  const std::lock_guard lock(mutex_);
-  Node* const node = Find(id);
-  if (node == nullptr) return false;
-  if (node->inPages.VouchesFor(now)) return true;
-  node->inPages = now;
-  return false;
-}
-
 bool NodeTable::IsBeyondLink(fuse_ino_t id) {
   const std::lock_guard lock(mutex_);
   const Node* const node = Find(id);
   return node == nullptr || node->beyondLink;
 }
 
-void NodeTable::NoteOpened(fuse_ino_t id, int openFile) {
+NodeTable::Caching NodeTable::NoteOpened(fuse_ino_t id, int openFile, const struct stat* status,
+                                         bool isReader) {
+  const std::optional<ChangeStamp> now =
+      status != nullptr ? std::optional(ChangeStamp(*status)) : std::nullopt;
   const std::lock_guard lock(mutex_);
   Node* const node = Find(id);
-  if (node != nullptr) node->openFiles.push_back(openFile);
+  if (node == nullptr) return {};
+  node->openFiles.push_back(openFile);
+  Caching caching{.asLookedUp = status != nullptr && node->lookedUp == Version::Of(*status)};
+  if (caching.asLookedUp && isReader) {
+    caching.keepPages = node->inPages.VouchesFor(*now);
+    if (!caching.keepPages) node->inPages = *now;
+  }
+  return caching;
 }
 
 // The place that was held is let go outside the lock.

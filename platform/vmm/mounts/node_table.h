@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "platform/dos/folder/drive_links.h"
+#include "platform/posix/brief_mutex.h"
 #include "platform/posix/change_stamp.h"
 #include "platform/posix/descriptor.h"
 #include "platform/vmm/mounts/fuse_api.h"
@@ -44,16 +45,20 @@ class NodeTable {
 
   // Null when the file has been moved or removed beneath the mount.
   Place Reach(fuse_ino_t id, bool* beyondLink = nullptr);
-  // The file opened with `flags`, never through a link that is not shown as its target. An empty
-  // descriptor, with errno set, when it cannot be: ESTALE when it has been moved or removed beneath the
-  // mount.
-  Descriptor Open(fuse_ino_t id, int flags);
+  // What an open of the file by this thread needs, found in one look at the table.
+  struct Opening {
+    // Opened with the open's flags, never through a link that is not shown as its target. Empty, with errno
+    // set, when it cannot be: ESTALE when the file has been moved or removed beneath the mount.
+    Descriptor file;
+    std::filesystem::path path;  // as PathOf gives it
+    // The file's other names that the kernel has looked up, the own name of the file that a link among them
+    // is shown as, and those that it has lost through the mount while the kernel may still open it by them.
+    std::vector<std::string> otherNames;
+  };
+  Opening Open(fuse_ino_t id, int flags, pid_t thread);
   // From the root, by the name that this thread has just looked up, else by the one that was used last. A
   // removed file keeps the path that it had.
   std::filesystem::path PathOf(fuse_ino_t id, pid_t thread);
-  // The file's other names that the kernel has looked up, the own name of the file that a link among them is
-  // shown as, and those that it has lost through the mount while the kernel may still open it by them.
-  std::vector<std::string> OtherNamesOf(fuse_ino_t id, pid_t thread);
   bool IsAt(fuse_ino_t id, const std::filesystem::path& path);
 
   // Counts one reference of the kernel's. A link that has just been made is that link, whatever it leads
@@ -68,19 +73,21 @@ class NodeTable {
   int Remove(fuse_ino_t parent, const char* name, int flags);
   int Rename(fuse_ino_t parent, const char* name, fuse_ino_t newParent, const char* newName, unsigned flags);
 
-  // Whether the open file, by its status, has the length and the time of its last change that its last
-  // lookup gave.
-  bool IsAsLookedUp(fuse_ino_t id, const struct stat& openFile);
-  // Whether the kernel may keep the pages of the file that it read through an earlier open: only when the
-  // file is still as it was then, and had not changed for a while already, since a change within the same
-  // tick of the clock would not show in the time of its last change. From now on the kernel holds what this
-  // open reads.
-  bool MayKeepPages(fuse_ino_t id, const struct stat& openFile);
   // Reached through a link that is shown as what it points to, which may change at any time.
   bool IsBeyondLink(fuse_ino_t id);
 
+  // What the open file's status, taken after the hook, tells of how the kernel may hold what it reads.
+  struct Caching {
+    // The file has the length and the time of its last change that its last lookup gave.
+    bool asLookedUp = false;
+    // The kernel may keep the pages of the file that it read through an earlier open: only when the file is
+    // still as it was then, and had not changed for a while already, since a change within the same tick of
+    // the clock would not show in the time of its last change. From then on the kernel holds what this open
+    // reads. Only asked for a reader, of a file that is as looked up.
+    bool keepPages = false;
+  };
   // `openFile` is the descriptor that serves the open, which must stay open until it is noted closed.
-  void NoteOpened(fuse_ino_t id, int openFile);
+  Caching NoteOpened(fuse_ino_t id, int openFile, const struct stat* status = nullptr, bool isReader = false);
   void NoteClosed(fuse_ino_t id, int openFile);
 
  private:
@@ -157,6 +164,8 @@ class NodeTable {
   };
 
   std::optional<Sought> Seek(fuse_ino_t id);
+  Sought SoughtOf(const Node& node);
+  std::vector<std::string> OtherNamesOf(fuse_ino_t id, const Node& node, pid_t thread);
   Reached ReachNode(fuse_ino_t id);
   Reached ReachThroughOpenFile(fuse_ino_t id);
   // Of the name in the directory, itself if it is a link, or with an empty name of the descriptor's own file.
@@ -177,7 +186,7 @@ class NodeTable {
   // Without a new name the file has been removed.
   void Move(const Place& file, const Name& from, const std::optional<Name>& to);
 
-  std::mutex mutex_;
+  BriefMutex mutex_;
   const DriveLinks& links_;
   Place root_;
   std::unordered_map<fuse_ino_t, Node> nodes_;

@@ -1,8 +1,9 @@
 #include "platform/vmm/mounts/request_pool.h"
 
-#include <sys/epoll.h>
-#include <sys/eventfd.h>
+#include <poll.h>
+#include <pthread.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -51,6 +52,14 @@ std::optional<ThreadSignals> SignalsOf(pid_t thread) {
 
 constexpr std::chrono::microseconds LOOK_FOR_NEXT_REQUEST{50};
 
+// As many as there are processors, and a quarter more for those that wait on a disk or a lock for a moment.
+int MostAtWork() {
+  const int processors = static_cast<int>(std::max(1U, std::thread::hardware_concurrency()));
+  return processors + (processors + 3) / 4;
+}
+constexpr std::chrono::milliseconds WAKE_AGAIN_AFTER{1};
+const int WAKE_SIGNAL = SIGRTMIN + 1;
+
 }  // namespace
 
 // A killed program's threads all have SIGKILL pending. Another signal that ends the program may wait behind
@@ -63,98 +72,109 @@ bool IsEnding(pid_t thread) {
 }
 
 RequestPool::RequestPool(fuse_session& session, std::function<void()> onUnmounted)
-    : session_(session), onUnmounted_(std::move(onUnmounted)), stop_(eventfd(0, EFD_CLOEXEC)) {}
+    : session_(session), onUnmounted_(std::move(onUnmounted)), mostAtWork_(MostAtWork()) {}
 
+// A thread that waits for a request is woken from it by a signal that does nothing else. One that was about
+// to wait when the signal came waits on, so the signal is sent again until every thread has ended.
 RequestPool::~RequestPool() {
   {
     const std::lock_guard lock(mutex_);
     stopping_ = true;
   }
-  eventfd_write(stop_.Get(), 1);
+  while (servingThreads_ > 0) {
+    {
+      const std::lock_guard lock(mutex_);
+      for (std::thread& thread : threads_) pthread_kill(thread.native_handle(), WAKE_SIGNAL);
+    }
+    std::this_thread::sleep_for(WAKE_AGAIN_AFTER);
+  }
   for (std::thread& thread : threads_) thread.join();
 }
 
 bool RequestPool::Start() {
-  if (!stop_ || fcntl(fuse_session_fd(&session_), F_SETFL, O_NONBLOCK) != 0) return false;
+  struct sigaction wake {};
+  wake.sa_handler = [](int) {};
+  // Without SA_RESTART, so that the wait for a request ends.
+  if (sigaction(WAKE_SIGNAL, &wake, nullptr) != 0) return false;
   const std::lock_guard lock(mutex_);
   AddThread();
   return !threads_.empty();
 }
 
-// Each thread watches on its own, and a request wakes one thread that is waiting: a busy one would leave it
-// unread, and waking them all would cost every request as many wakes.
-Descriptor RequestPool::NewWatch() const {
-  Descriptor watch(epoll_create1(EPOLL_CLOEXEC));
-  const int device = fuse_session_fd(&session_);
-  epoll_event stop{.events = EPOLLIN, .data = {.fd = stop_.Get()}};
-  epoll_event request{.events = EPOLLIN | EPOLLEXCLUSIVE, .data = {.fd = device}};
-  if (!watch || epoll_ctl(watch.Get(), EPOLL_CTL_ADD, stop_.Get(), &stop) != 0 ||
-      epoll_ctl(watch.Get(), EPOLL_CTL_ADD, device, &request) != 0) {
-    return Descriptor();
-  }
-  return watch;
-}
-
-void RequestPool::Serve(const Descriptor& watch) {
+// Each idle thread waits in the kernel itself, which wakes one of those waiting for each request and none
+// of those at work.
+void RequestPool::Serve() {
+  ListenToLongWaits(this);
   fuse_buf buffer{};
   bool served = false;
-  while (true) {
-    int length = served ? AwaitNextBriefly(buffer) : -EAGAIN;
+  while (!stopping_) {
+    if (served) AwaitNextBriefly();
     served = false;
-    if (length == -EAGAIN) {
-      epoll_event event{};
-      if (epoll_wait(watch.Get(), &event, 1, -1) != 1) continue;
-      if (event.data.fd == stop_.Get()) break;
-      length = fuse_session_receive_buf(&session_, &buffer);
-    }
-    if (length <= 0 && length != -EAGAIN && length != -EINTR) {
+    const int length = fuse_session_receive_buf(&session_, &buffer);
+    if (length == -EINTR || length == -EAGAIN) continue;
+    if (length <= 0) {
       if (!unmounted_.exchange(true)) onUnmounted_();
       break;
     }
-    // Another thread was quicker.
-    if (length < 0) continue;
     NoteBusy();
     fuse_session_process_buf(&session_, &buffer);
     NoteIdle();
     served = true;
   }
   std::free(buffer.mem);
+  --servingThreads_;
 }
 
 // A program that has just had an answer often asks again at once: the close of the file, the next open. One
 // thread at a time looks for that for a moment before it goes to sleep, which spares the request a wake.
-int RequestPool::AwaitNextBriefly(fuse_buf& buffer) {
-  if (spinning_.exchange(true)) return -EAGAIN;
+void RequestPool::AwaitNextBriefly() {
+  if (spinning_.exchange(true)) return;
   const auto until = std::chrono::steady_clock::now() + LOOK_FOR_NEXT_REQUEST;
-  int length = -EAGAIN;
-  while (length == -EAGAIN && std::chrono::steady_clock::now() < until) {
-    length = fuse_session_receive_buf(&session_, &buffer);
+  pollfd device{.fd = fuse_session_fd(&session_), .events = POLLIN, .revents = 0};
+  while (poll(&device, 1, 0) == 0 && !stopping_ && std::chrono::steady_clock::now() < until) {
   }
   spinning_ = false;
-  return length;
 }
 
 // The new thread is counted idle before it runs: a request that it took before the count would find none
 // idle, and no thread would be added for the next one.
 void RequestPool::AddThread() {
-  Descriptor watch = NewWatch();
-  if (!watch) return;
   ++idleThreads_;
+  ++servingThreads_;
   try {
-    threads_.emplace_back([this, watch = std::move(watch)] { Serve(watch); });
+    threads_.emplace_back([this] { Serve(); });
+    ++threadCount_;
   } catch (const std::system_error&) {
     // The system has no thread to spare: the next request waits for one of ours.
     --idleThreads_;
+    --servingThreads_;
   }
 }
 
 // Only the thread that takes the last idle one needs the lock, to add another.
 void RequestPool::NoteBusy() {
-  if (idleThreads_.fetch_sub(1) != 1) return;
-  const std::lock_guard lock(mutex_);
-  if (!stopping_) AddThread();
+  if (idleThreads_.fetch_sub(1) == 1) AddThreadIfNeeded();
 }
 
 void RequestPool::NoteIdle() { ++idleThreads_; }
+
+// A thread that begins to wait leaves one fewer at work.
+void RequestPool::NoteLongWait(bool begins) {
+  if (!begins) {
+    --waitingThreads_;
+    return;
+  }
+  ++waitingThreads_;
+  if (idleThreads_ == 0) AddThreadIfNeeded();
+}
+
+int RequestPool::AtWork() const { return threadCount_ - idleThreads_ - waitingThreads_; }
+
+// Every change that may leave no thread idle with too few at work comes here, and the count is taken under
+// the lock, so the last of two changes at once sees both.
+void RequestPool::AddThreadIfNeeded() {
+  const std::lock_guard lock(mutex_);
+  if (!stopping_ && idleThreads_ == 0 && AtWork() < mostAtWork_) AddThread();
+}
 
 }  // namespace kavalon::vmm

@@ -1,5 +1,8 @@
-// The threads that serve one mount. There is always one more than there are requests in hand, so however
-// many wait in the hook, the next one is served, and requests that come together are served side by side.
+// The threads that serve one mount. As long as fewer are at work than the machine has processors, and a
+// quarter more, there is always one more than there are requests in hand, so requests that come together are
+// served side by side. Beyond that a request waits in the kernel for the next thread to finish, which spares
+// it the wake of a sleeping thread while no processor is free to run it. Threads that wait for what may take
+// any time do not count as at work, so however many wait in the hook, the next request is served.
 #pragma once
 
 #include <atomic>
@@ -9,6 +12,7 @@
 #include <vector>
 
 #include "platform/posix/descriptor.h"
+#include "platform/vmm/long_wait.h"
 #include "platform/vmm/mounts/fuse_api.h"
 
 namespace kavalon::vmm {
@@ -18,7 +22,7 @@ namespace kavalon::vmm {
 // fail.
 bool IsEnding(pid_t thread);
 
-class RequestPool {
+class RequestPool final : private LongWaitListener {
  public:
   // `onUnmounted` is called once if the mount is taken away from outside.
   RequestPool(fuse_session& session, std::function<void()> onUnmounted);
@@ -28,23 +32,29 @@ class RequestPool {
   bool Start();
 
  private:
-  Descriptor NewWatch() const;
-  void Serve(const Descriptor& watch);
-  int AwaitNextBriefly(fuse_buf& buffer);
+  void Serve();
+  void AwaitNextBriefly();
   void AddThread();
   void NoteBusy();
   void NoteIdle();
+  void NoteLongWait(bool begins) override;
+  // When no thread is idle and too few are at work.
+  void AddThreadIfNeeded();
+  int AtWork() const;
 
   fuse_session& session_;
   std::function<void()> onUnmounted_;
   std::atomic<bool> unmounted_ = false;
   std::atomic<bool> spinning_ = false;
-  Descriptor stop_;
+  std::atomic<int> servingThreads_ = 0;
 
   std::mutex mutex_;
   std::vector<std::thread> threads_;
   std::atomic<int> idleThreads_ = 0;
-  bool stopping_ = false;
+  std::atomic<int> waitingThreads_ = 0;
+  std::atomic<int> threadCount_ = 0;
+  const int mostAtWork_;
+  std::atomic<bool> stopping_ = false;
 };
 
 }  // namespace kavalon::vmm
