@@ -51,6 +51,13 @@ std::optional<ThreadSignals> SignalsOf(pid_t thread) {
 }
 
 constexpr std::chrono::microseconds LOOK_FOR_NEXT_REQUEST{50};
+constexpr std::chrono::microseconds BETWEEN_LOOKS{2};
+
+void PauseBriefly() {
+#if defined(__x86_64__) || defined(__i386__)
+  __builtin_ia32_pause();
+#endif
+}
 
 // As many as there are processors, and a quarter more for those that wait on a disk or a lock for a moment.
 int MostAtWork() {
@@ -126,12 +133,17 @@ void RequestPool::Serve() {
 }
 
 // A program that has just had an answer often asks again at once: the close of the file, the next open. One
-// thread at a time looks for that for a moment before it goes to sleep, which spares the request a wake.
+// thread at a time looks for that for a moment before it goes to sleep, which spares the request a wake. Each
+// look takes the lock of the kernel's queue of requests, which every program that asks needs too, so the
+// looks come a little apart.
 void RequestPool::AwaitNextBriefly() {
   if (spinning_.exchange(true)) return;
   const auto until = std::chrono::steady_clock::now() + LOOK_FOR_NEXT_REQUEST;
   pollfd device{.fd = fuse_session_fd(&session_), .events = POLLIN, .revents = 0};
-  while (poll(&device, 1, 0) == 0 && !stopping_ && std::chrono::steady_clock::now() < until) {
+  while (poll(&device, 1, 0) == 0 && !stopping_) {
+    const auto next = std::chrono::steady_clock::now() + BETWEEN_LOOKS;
+    if (next > until) break;
+    while (std::chrono::steady_clock::now() < next) PauseBriefly();
   }
   spinning_ = false;
 }
