@@ -35,13 +35,14 @@ ScanSemaphore::Outcome ScanSemaphore::Wait(int lane, const std::function<bool()>
 
 bool ScanSemaphore::MayScan() const { return !shuttingDown_ && !questionWaits_(); }
 
-// A scan that took its lane just as a shut-down or a question began lets it go again, and wakes those that
-// saw it taken: with the lock held, they are waiting.
+// A waiter that took its lane just as a shut-down or a question began lets it go again. Nobody need be woken
+// for that: those that wait, and a shut-down, look at the lanes only with the lock held, and one that found
+// the lane taken without the lock takes the lock next. Waking them would have each waiter wake the others in
+// turn for as long as the question waits.
 bool ScanSemaphore::TryToTakeLocked(int lane) {
   if (busy_[lane].exchange(true)) return false;
   if (MayScan()) return true;
   busy_[lane] = false;
-  changed_.notify_all();
   return false;
 }
 

@@ -20,7 +20,7 @@ class ScanSemaphore {
  public:
   enum class Outcome { HELD, SHUTTING_DOWN, INTERRUPTED };
 
-  // `questionWaits` is asked often, on any thread, while the semaphore's own lock is held.
+  // `questionWaits` is asked often, on any thread, with the semaphore's own lock held or not.
   ScanSemaphore(int lanes, std::function<bool()> questionWaits);
 
   // Waits for the lane of what the key names, and holds it while it lives. It is not held when the monitor

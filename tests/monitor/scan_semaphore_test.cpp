@@ -27,8 +27,12 @@ class ScanSemaphoreTest : public testing::Test {
   }
 
   std::atomic<bool> questionWaits = false;
+  std::atomic<int> questionsAsked = 0;
   std::atomic<bool> interrupted = false;
-  ScanSemaphore semaphore{2, [this] { return questionWaits.load(); }};
+  ScanSemaphore semaphore{2, [this] {
+                            ++questionsAsked;
+                            return questionWaits.load();
+                          }};
 };
 
 TEST_F(ScanSemaphoreTest, ScansOfDifferentFilesRunSideBySideInTheirLanes) {
@@ -64,6 +68,19 @@ TEST_F(ScanSemaphoreTest, NoScanStartsWhileAQuestionWaits) {
   EXPECT_TRUE(IsWaiting(turn));
   questionWaits = false;
   EXPECT_TRUE(turn.get());
+}
+
+// Those that wait look again now and then, but none wakes the others each time it looks.
+TEST_F(ScanSemaphoreTest, WaitersStayAsleepWhileAQuestionWaits) {
+  questionWaits = true;
+  std::vector<std::future<bool>> turns;
+  for (const char* key : {"C:\\A.COM", "C:\\B.COM", "C:\\C.COM", "C:\\D.COM"}) turns.push_back(TakeTurn(key));
+  std::this_thread::sleep_for(A_WHILE);
+  const int before = questionsAsked;
+  std::this_thread::sleep_for(A_WHILE);
+  EXPECT_LT(questionsAsked - before, 100) << "They wake each other";
+  questionWaits = false;
+  for (std::future<bool>& turn : turns) EXPECT_TRUE(turn.get());
 }
 
 TEST_F(ScanSemaphoreTest, AWaiterThatIsInterruptedGivesUp) {
