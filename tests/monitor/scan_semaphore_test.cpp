@@ -2,8 +2,11 @@
 
 #include <gmock/gmock.h>
 
+#include <array>
 #include <atomic>
 #include <future>
+#include <thread>
+#include <vector>
 
 namespace kavalon::ostrel {
 namespace {
@@ -12,6 +15,11 @@ using namespace std::chrono_literals;
 
 // Long enough for a waiting turn to have been given, were it to be given wrongly.
 constexpr auto A_WHILE = 100ms;
+// Long enough for anything that is not lost.
+constexpr auto AT_MOST = 10s;
+
+// Of the last question that this thread asked.
+thread_local bool sawQuestion = false;
 
 class ScanSemaphoreTest : public testing::Test {
  protected:
@@ -104,6 +112,67 @@ TEST_F(ScanSemaphoreTest, AShutDownWaitsForTheRunningScansAndThenGivesNoTurn) {
   shutDown.get();
   EXPECT_FALSE(waiting.get());
   EXPECT_FALSE(ScanSemaphore::Turn(semaphore, "C:\\B.COM", NeverInterrupted));
+}
+
+// Many scans of a few files in two lanes, through a question and a shut-down, each wait bounded so that a
+// lost wake-up fails instead of hanging.
+class ScanSemaphoreUnderLoad : public ScanSemaphoreTest {
+ protected:
+  static constexpr int THREADS = 12;
+
+  void Scan(int thread) {
+    for (int turn = thread; !done; ++turn) {
+      const std::string key = "C:\\" + std::to_string(turn % 8) + ".COM";
+      const ScanSemaphore::Turn held(semaphore, key, [this] { return interrupted.load(); });
+      if (!held) continue;
+      const int lane = semaphore.LaneOf(key);
+      EXPECT_EQ(holders[lane]++, 0) << "Two scans in one lane";
+      EXPECT_FALSE(sawQuestion) << "A turn given although a question waits";
+      EXPECT_FALSE(shutDown) << "A turn given after the shut-down";
+      ++turns;
+      std::this_thread::yield();
+      --holders[lane];
+    }
+  }
+  // Whether the scans go on.
+  bool TurnsAreGiven() {
+    const int before = turns;
+    std::this_thread::sleep_for(A_WHILE);
+    return turns > before;
+  }
+
+  std::array<std::atomic<int>, 2> holders{};
+  std::atomic<int> turns = 0;
+  std::atomic<bool> shutDown = false;
+  std::atomic<bool> done = false;
+};
+
+TEST_F(ScanSemaphoreUnderLoad, GivesEachLaneToOneAtATimeUntilAQuestionOrTheShutDown) {
+  std::vector<std::future<void>> scans;
+  for (int thread = 0; thread < THREADS; ++thread) {
+    scans.push_back(std::async(std::launch::async, [this, thread] { Scan(thread); }));
+  }
+  EXPECT_TRUE(TurnsAreGiven());
+  questionWaits = true;
+  // Those that began before the question end.
+  std::this_thread::sleep_for(A_WHILE);
+  EXPECT_FALSE(TurnsAreGiven());
+  questionWaits = false;
+  EXPECT_TRUE(TurnsAreGiven());
+
+  auto ending = std::async(std::launch::async, [this] { semaphore.ShutDown(); });
+  const bool ended = ending.wait_for(AT_MOST) == std::future_status::ready;
+  EXPECT_TRUE(ended) << "The shut-down does not return";
+  shutDown = ended;
+  std::this_thread::sleep_for(A_WHILE);
+  done = true;
+  for (std::future<void>& scan : scans) {
+    if (scan.wait_for(AT_MOST) != std::future_status::ready) {
+      ADD_FAILURE() << "A scan waits on";
+      interrupted = true;
+    }
+  }
+  EXPECT_EQ(holders[0] + holders[1], 0);
 }
 
 }  // namespace
