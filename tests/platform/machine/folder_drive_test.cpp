@@ -137,6 +137,41 @@ TEST_F(FolderDrive, SeesAtOnceWhatOthersChange) {
   }
 }
 
+// What the drive knows of folders that have not changed for a while gives the path, and a change shows at
+// once: a namesake that takes the short name of a file, a folder on the way renamed and another put in its
+// place. A large folder is watched, a small one is read again.
+TEST_F(FolderDrive, TheDosPathOfAHostFileFollowsItsFoldersAtOnce) {
+  // All the paths are taken before any is followed back, which reads the folders again.
+  const auto leadBack = [&](const std::vector<std::string>& names) {
+    std::vector<std::string> paths;
+    for (const std::string& name : names) paths.push_back(DosPathOf(name));
+    for (size_t index = 0; index < names.size(); ++index) {
+      EXPECT_EQ(machine.HostPath(paths[index]), root / names[index]) << paths[index];
+    }
+  };
+  // Once they have settled, the folders on the way are read again, and known from then on.
+  const auto settle = [&](const std::string& name) {
+    WaitUntilSettled(fs::path(name).parent_path());
+    WaitUntilSettled("");
+    for (int time = 0; time < 2; ++time) leadBack({name});
+  };
+  for (const int count : {1, 300}) {
+    const std::string folder = Format("Old folder %d", count);
+    const std::string moved = Format("Other folder %d", count);
+    for (int number = 1; number < count; ++number) Add(Format("%s/%d.com", folder.c_str(), number));
+    Add(folder + "/a.exe");
+    settle(folder + "/a.exe");
+
+    Add(folder + "/A.EXE");
+    leadBack({folder + "/a.exe", folder + "/A.EXE"});
+    settle(folder + "/a.exe");
+
+    fs::rename(root / folder, root / moved);
+    Add(folder + "/a.exe");
+    leadBack({folder + "/a.exe", moved + "/a.exe", moved + "/A.EXE"});
+  }
+}
+
 TEST_F(FolderDrive, NothingLeadsOutOfIt) {
   fs::create_symlink("../machine.ini", root / "FILE");
   fs::create_directory_symlink("..", root / "OUT");
