@@ -149,6 +149,7 @@ class ScanSemaphoreUnderLoad : public ScanSemaphoreTest {
 
 TEST_F(ScanSemaphoreUnderLoad, GivesEachLaneToOneAtATimeUntilAQuestionOrTheShutDown) {
   std::vector<std::future<void>> scans;
+  scans.reserve(THREADS);
   for (int thread = 0; thread < THREADS; ++thread) {
     scans.push_back(std::async(std::launch::async, [this, thread] { Scan(thread); }));
   }

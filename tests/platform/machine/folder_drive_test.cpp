@@ -144,6 +144,7 @@ TEST_F(FolderDrive, TheDosPathOfAHostFileFollowsItsFoldersAtOnce) {
   // All the paths are taken before any is followed back, which reads the folders again.
   const auto leadBack = [&](const std::vector<std::string>& names) {
     std::vector<std::string> paths;
+    paths.reserve(names.size());
     for (const std::string& name : names) paths.push_back(DosPathOf(name));
     for (size_t index = 0; index < names.size(); ++index) {
       EXPECT_EQ(machine.HostPath(paths[index]), root / names[index]) << paths[index];
