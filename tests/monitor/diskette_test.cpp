@@ -1,4 +1,5 @@
 #include <future>
+#include <thread>
 
 #include "tests/monitor/monitor_fixture.h"
 #include "tools/specimens/boot_specimens.h"
@@ -50,11 +51,11 @@ TEST_F(Diskette, AQuestionIsTakenBackWhenTheProgramThatWaitsIsKilled) {
   Start();
   std::atomic<bool> killed = false;
   IoRequest access{.function = IFSFN_OTHER, .drive = 1, .interrupted = [&] { return killed.load(); }};
+  std::packaged_task<HookResult()> read(
+      [&] { return monitor->Hook().MonitorFileSystemHook([] { return true; }, access); });
   // Shared, since the alert's thread still waits on it when this one has its result.
-  const std::shared_future<HookResult> reading =
-      std::async(std::launch::async, [&] {
-        return monitor->Hook().MonitorFileSystemHook([] { return true; }, access);
-      }).share();
+  const std::shared_future<HookResult> reading = read.get_future().share();
+  // Before the read begins, since the alert's thread takes from the script as soon as the alert is shown.
   console.Expect("The Boot sector of disk in drive B: is infected by").Then([&] {
     EXPECT_EQ(reading.wait_for(std::chrono::milliseconds(100)), std::future_status::timeout);
     killed = true;
@@ -62,7 +63,9 @@ TEST_F(Diskette, AQuestionIsTakenBackWhenTheProgramThatWaitsIsKilled) {
   });
   // The alert goes at the next look, whatever the key.
   console.Type(" ");
+  std::thread reader(std::move(read));
   reading.get();
+  reader.join();
   monitor->AwaitAlertsSeen();
   EXPECT_FALSE(IsClean());
 }
