@@ -85,7 +85,9 @@ HookResult MonitorHook::OnOpen(const FsdFunction& openFile, IoRequest& request) 
       turn ? ScanFile(turn, file, ScanOccasion::BEFORE_OPEN, request.interrupted, request.servedFile)
            : ScanVerdict{};
   if (turn.Interrupted() || request.interrupted()) return HOOK_INTERRUPTED;
-  if (!verdict.AllowsOpen()) return HOOK_ACCESS_DENIED;
+  // A monitor that is stopping scans no more, while its mounts still serve the programs that were waiting
+  // for a scan or are still inside: what it would have scanned is refused, never let through unscanned.
+  if (!turn || !verdict.AllowsOpen()) return HOOK_ACCESS_DENIED;
   if (openFile() && !request.readOnly) openFiles_.RememberOpenFile(request.sfn, std::move(file));
   return HOOK_PASSED_ON;
 }

@@ -423,7 +423,9 @@ TEST_F(FileScan, WithoutADeviceLineTheFilesBesideTheProgramAreUsed) {
   EXPECT_TRUE(machine.Exists(LOG));
 }
 
-TEST_F(FileScan, AShutDownWaitsForTheAnswerAndThenPassesEveryCallOn) {
+// What waited for a scan, and what comes later, would be let through unscanned: it is refused. Other calls
+// go on.
+TEST_F(FileScan, AShutDownWaitsForTheAnswerAndThenRefusesTheOpensThatItWouldScan) {
   constexpr char STOP_NOTICE[] = "Ostrel will stop as soon as this alert is answered.";
   machine.Put(GAME, infected);
   machine.Put("C:\\NEXT.COM", infected);
@@ -441,9 +443,9 @@ TEST_F(FileScan, AShutDownWaitsForTheAnswerAndThenPassesEveryCallOn) {
   console.Type("x").Expect(STOP_NOTICE).Type("c");
   EXPECT_TRUE(Open(GAME));
   shutDown.get();
-  EXPECT_TRUE(waiter.get());
-  Close(1);
-  EXPECT_TRUE(Open("C:\\NEXT.COM"));
+  EXPECT_FALSE(waiter.get());
+  EXPECT_FALSE(Open("C:\\NEXT.COM"));
+  EXPECT_TRUE(Open("C:\\README.TXT"));
   EXPECT_THAT(TakeStatuses(), ElementsAre(EVENT_FILE_VACCINATED));
 }
 

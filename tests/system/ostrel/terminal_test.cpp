@@ -220,6 +220,26 @@ TEST_F(OnATerminal, AStopUnderAnAlertSaysThatItWaitsForTheAnswer) {
   EXPECT_TRUE(terminal->IsRestored());
 }
 
+// The program waits for its scan in the mount, which a stop leaves only once the alert is answered. The drive
+// is reached through a folder of the mount, which never leads to the unwatched one, however late it comes.
+TEST_F(OnATerminal, AStopRefusesTheProgramsThatWaitedBehindItsAlert) {
+  machine.Put("VIRUS.EXE", infected);
+  machine.Put("NEXT.EXE", infected);
+  StartInTerminal();
+  auto reading = BeginReading("VIRUS.EXE");
+  terminal->WaitFor("Clean       Deny Access      Ignore");
+  const Descriptor drive(open(driveC.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  auto waiting = std::async(std::launch::async, OpenAndRead,
+                            "/proc/self/fd/" + std::to_string(drive.Get()) + "/NEXT.EXE");
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  terminal->Press({"C-c"});
+  EXPECT_TRUE(terminal->WaitFor("Ostrel will stop as soon as this alert is answered."));
+  terminal->Press({"d"});
+  EXPECT_FALSE(reading.get());
+  EXPECT_NE(waiting.get(), infected);
+  EXPECT_EQ(terminal->WaitForExit(), 0);
+}
+
 TEST_F(OnATerminal, WhenItIsClosedUnderAnAlertTheOpenIsRefused) {
   machine.Put("VIRUS.EXE", infected);
   StartInTerminal();
