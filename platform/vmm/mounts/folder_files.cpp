@@ -197,11 +197,14 @@ int SeekDataOrHole(Folder&, fuse_req_t request, fuse_ino_t, off_t offset, int wh
 }
 
 // The lock is taken beneath the mount, where this program's own are: a disk image may lie in the folder.
+// The kernel restarts a lock that was interrupted, and so only one that a signal interrupted may fail with
+// EINTR: without one the program would be given the kernel's own code for a restart.
 int Lock(Folder& folder, fuse_req_t request, fuse_ino_t, fuse_file_info* info, int operation) {
   std::optional<LongWait> waiting;
   while (flock(DescriptorOf(info), operation | LOCK_NB) != 0) {
     if (errno != EWOULDBLOCK || (operation & LOCK_NB) != 0) return errno;
-    if (fuse_req_interrupted(request) != 0 || folder.unmounting) return EINTR;
+    if (fuse_req_interrupted(request) != 0) return EINTR;
+    if (folder.unmounting) return ENOLCK;
     if (!waiting) waiting.emplace();
     std::this_thread::sleep_for(LOCK_RETRY_PAUSE);
   }

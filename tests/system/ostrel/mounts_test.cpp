@@ -1,4 +1,5 @@
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 
@@ -155,6 +156,20 @@ TEST_F(Mounts, HoweverTheMonitorEndsTheFolderIsUsableAndWhole) {
     EXPECT_FALSE(IsVirtualMachineManagerRunning(machine.Folder()));
     EXPECT_EQ(OpenAndRead(path), clean);
   }
+}
+
+// A lock that another program holds, beneath the mount, is waited for until the monitor stops. The wait
+// then fails with an error of its own, which no kernel turns into a restart that never comes.
+TEST_F(Mounts, ALockThatWaitsWhileTheMonitorStopsFailsAsALock) {
+  machine.PutText("C:\\ROOM.DAT", "room");
+  const Descriptor beneath(open((driveC / "ROOM.DAT").c_str(), O_RDONLY | O_CLOEXEC));
+  ASSERT_EQ(flock(beneath.Get(), LOCK_EX), 0);
+  Start(SILENT_CURE);
+  const Descriptor file(open((driveC / "ROOM.DAT").c_str(), O_RDONLY | O_CLOEXEC));
+  auto waiting = std::async(std::launch::async, [&] { return flock(file.Get(), LOCK_EX) == 0 ? 0 : errno; });
+  EXPECT_EQ(waiting.wait_for(std::chrono::milliseconds(300)), std::future_status::timeout);
+  monitor->Stop(SIGTERM);
+  EXPECT_EQ(waiting.get(), ENOLCK);
 }
 
 TEST_F(Mounts, WhatWasWrittenIntoAMappedFileSurvivesTheMonitor) {
