@@ -17,7 +17,8 @@ constexpr int SWAPPERS = 4;
 constexpr int READERS = 6;
 constexpr std::chrono::seconds RUN(3);
 // Fewer swaps than this would show little. On a busy machine, where a swap through the mount takes far
-// longer, the run goes on past RUN until the swaps have come to this many, for as long as LONGEST_RUN.
+// longer, the run goes on past RUN until the swaps have come to this many, and both clean and refused opens
+// have been seen, for as long as LONGEST_RUN.
 constexpr int FEWEST_SWAPS = 100;
 constexpr std::chrono::seconds LONGEST_RUN(12);
 constexpr const char* TARGET = "T.COM";
@@ -114,7 +115,8 @@ class OstrelSwapTest : public OstrelTest {
     }
     const auto start = std::chrono::steady_clock::now();
     std::this_thread::sleep_for(RUN);
-    while (swaps <= FEWEST_SWAPS && std::chrono::steady_clock::now() - start < LONGEST_RUN) {
+    const auto isShort = [&] { return swaps <= FEWEST_SWAPS || cleanReads == 0 || refused == 0; };
+    while (isShort() && std::chrono::steady_clock::now() - start < LONGEST_RUN) {
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     done = true;
