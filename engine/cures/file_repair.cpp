@@ -90,8 +90,9 @@ bool FileRepair::OpenForWriting(const std::optional<ExaminedFile>& examined) {
     return Fail(FILE_CHANGED_TEXT);
   }
   cureSaveBlock = OpenFileKeepingAttributes(engine.files, engine.profile.keptOverCure, cureFileName);
-  if (cureSaveBlock.handle == NO_FILE) return Fail(OPEN_FAILED_TEXT);
-  Trace().Attach(cureSaveBlock.handle);
+  cureFileHandle = cureSaveBlock.handle;
+  if (cureFileHandle == NO_FILE) return Fail(OPEN_FAILED_TEXT);
+  Trace().Attach(cureFileHandle);
   if (!Trace().LocateEntryPoint()) return Fail(READ_FAILED_TEXT);
   end_ = engine.trace.fileLength;
   engine.scan.changedSinceScan = examined && examined != ExaminedFile::Of(engine.trace);
@@ -99,7 +100,7 @@ bool FileRepair::OpenForWriting(const std::optional<ExaminedFile>& examined) {
 }
 
 void FileRepair::Close() {
-  if (cureSaveBlock.handle != NO_FILE) {
+  if (std::exchange(cureFileHandle, NO_FILE) != NO_FILE) {
     Trace().Detach();
     if (!RestoreAndCloseFile(engine.files, cureFileName, cureSaveBlock)) Fail();
   }
@@ -116,14 +117,14 @@ bool FileRepair::WouldChangeFile(int64_t length) {
 }
 
 void FileRepair::Write(int64_t position, ByteView bytes, std::string_view failureText) {
-  if (Ok() && !WriteFileAt(engine.files, cureSaveBlock.handle, position, bytes)) Fail(failureText);
+  if (Ok() && !WriteFileAt(engine.files, cureFileHandle, position, bytes)) Fail(failureText);
 }
 
 void FileRepair::Make(const Change& change, ByteSpan copyBuffer) {
   if (change.moveSource < 0) return Write(change.position, change.bytes, change.failureText);
   for (int64_t done = 0; done < change.count && Ok(); done += std::ssize(copyBuffer)) {
     const ByteSpan chunk = copyBuffer.Sub(0, change.count - done);
-    if (!ReadFileAt(engine.files, cureSaveBlock.handle, change.moveSource + done, chunk)) Fail();
+    if (!ReadFileAt(engine.files, cureFileHandle, change.moveSource + done, chunk)) Fail();
     Write(done, chunk, WRITE_FAILED_TEXT);
   }
 }
@@ -145,8 +146,7 @@ bool FileRepair::Commit(int64_t length) {
     return false;
   }
   for (const Change& change : changes_) Make(change, copyBuffer);
-  if (Ok() && length < end_ &&
-      !engine.files.HostTruncateFile(cureSaveBlock.handle, static_cast<int32_t>(length))) {
+  if (Ok() && length < end_ && !engine.files.HostTruncateFile(cureFileHandle, static_cast<int32_t>(length))) {
     Fail();
   }
   // Attributes and time go back inside the change, and a close that fails puts the cure back.

@@ -126,6 +126,7 @@ class FileRepair {
   int64_t end_;
   int64_t position_ = 0;
   FileSaveBlock cureSaveBlock;
+  FileHandle cureFileHandle = NO_FILE;  // the file, open for reading and writing, while the cure holds it
   bool isChanging_ = false;
   std::vector<Change> changes_;
   bool failed_ = false;

@@ -100,7 +100,9 @@ class ProgramDos : public Dos {
   Result<FileHandle> OpenHere(std::string_view name);
   FileHandle HandleFor(int drive, const DriveMoment& moment, OpenedFile opened, FileAccess access,
                        std::optional<AbsolutePath> path = std::nullopt);
-  OpenFile* FileOf(FileHandle file);
+  // The open file that a handle stands for, as DOS keeps it in its system file table; null, with the error
+  // noted, for a handle that is not open.
+  OpenFile* FindSystemFileEntry(FileHandle file);
   size_t FreeSlotFor(const ChangeStamp& stamp);
 
   DriveAccess drives_;

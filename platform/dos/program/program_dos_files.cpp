@@ -42,58 +42,58 @@ FileHandle ProgramDos::Open(std::string_view path, FileAccess access, OpenAction
 }
 
 bool ProgramDos::Close(FileHandle file) {
-  OpenFile* open = FileOf(file);
+  OpenFile* open = FindSystemFileEntry(file);
   if (open) open->Close();
   return open != nullptr;
 }
 
 int32_t ProgramDos::Read(FileHandle file, ByteSpan buffer) {
-  OpenFile* open = FileOf(file);
+  OpenFile* open = FindSystemFileEntry(file);
   return open ? open->Read(buffer) : -1;
 }
 
 int32_t ProgramDos::Write(FileHandle file, ByteView bytes) {
-  OpenFile* open = FileOf(file);
+  OpenFile* open = FindSystemFileEntry(file);
   return open ? open->Write(bytes) : -1;
 }
 
 int32_t ProgramDos::Seek(FileHandle file, int32_t offset, SeekOrigin origin) {
-  OpenFile* open = FileOf(file);
+  OpenFile* open = FindSystemFileEntry(file);
   return open ? open->Seek(offset, origin) : -1;
 }
 
 int32_t ProgramDos::Length(FileHandle file) {
-  OpenFile* open = FileOf(file);
+  OpenFile* open = FindSystemFileEntry(file);
   return open ? open->Length() : -1;
 }
 
 bool ProgramDos::Truncate(FileHandle file, int32_t length) {
-  OpenFile* open = FileOf(file);
+  OpenFile* open = FindSystemFileEntry(file);
   return open && open->Truncate(length);
 }
 
 bool ProgramDos::ReadPastEnd(FileHandle file, ByteSpan buffer) {
-  OpenFile* open = FileOf(file);
+  OpenFile* open = FindSystemFileEntry(file);
   return open && open->ReadPastEnd(buffer);
 }
 
 std::optional<DosTimestamp> ProgramDos::FileTime(FileHandle file) {
-  OpenFile* open = FileOf(file);
+  OpenFile* open = FindSystemFileEntry(file);
   return open ? open->Time() : std::nullopt;
 }
 
 bool ProgramDos::SetFileTime(FileHandle file, DosTimestamp time) {
-  OpenFile* open = FileOf(file);
+  OpenFile* open = FindSystemFileEntry(file);
   return open && open->SetTime(time);
 }
 
 bool ProgramDos::CommitFile(FileHandle file) {
-  OpenFile* open = FileOf(file);
+  OpenFile* open = FindSystemFileEntry(file);
   return open && open->Commit();
 }
 
 std::optional<FileIdentity> ProgramDos::HostFileOf(FileHandle file) {
-  OpenFile* open = FileOf(file);
+  OpenFile* open = FindSystemFileEntry(file);
   return open ? open->HostFile() : std::nullopt;
 }
 
@@ -132,7 +132,7 @@ FileHandle ProgramDos::HandleFor(int drive, const DriveMoment& moment, OpenedFil
   return FIRST_HANDLE + static_cast<FileHandle>(slot);
 }
 
-OpenFile* ProgramDos::FileOf(FileHandle file) {
+OpenFile* ProgramDos::FindSystemFileEntry(FileHandle file) {
   const size_t slot = static_cast<size_t>(file) - FIRST_HANDLE;
   if (slot < files_.size() && files_[slot]->IsOpen()) return files_[slot].get();
   drives_.Fail(DosError::INVALID_HANDLE);
