@@ -1,13 +1,18 @@
 #include "platform/vmm/mounts/request_pool.h"
 
-#include <poll.h>
+#include <fcntl.h>
+#include <linux/fuse.h>
 #include <pthread.h>
+#include <sys/ioctl.h>
+#include <sys/uio.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <optional>
 #include <string>
@@ -59,13 +64,45 @@ void PauseBriefly() {
 #endif
 }
 
+int Processors() { return static_cast<int>(std::max(1U, std::thread::hardware_concurrency())); }
+
 // As many as there are processors, and a quarter more for those that wait on a disk or a lock for a moment.
-int MostAtWork() {
-  const int processors = static_cast<int>(std::max(1U, std::thread::hardware_concurrency()));
-  return processors + (processors + 3) / 4;
-}
+int MostAtWork() { return Processors() + (Processors() + 3) / 4; }
+
+// The programs keep at least half of the processors.
+int MostLooking() { return std::max(1, Processors() / 2); }
+
 constexpr std::chrono::milliseconds WAKE_AGAIN_AFTER{1};
 const int WAKE_SIGNAL = SIGRTMIN + 1;
+
+// Of the calling thread, when it is one of a pool's.
+struct RequestThread {
+  RequestPool* pool = nullptr;
+  // That its request was read by, which its answer must go by too: the kernel finds the request that an
+  // answer is for among those read by that device. -1 for the mount's own.
+  int device = -1;
+};
+thread_local RequestThread requestThread;
+
+// The kernel numbers its requests in steps of two, and an interrupt as the request that it interrupts, plus
+// one.
+constexpr uint64_t INTERRUPT_BIT = 1;
+
+bool IsInterruptAnswer(const iovec* parts, int count) {
+  if (count < 1 || parts[0].iov_len < sizeof(fuse_out_header)) return false;
+  fuse_out_header header{};
+  std::memcpy(&header, parts[0].iov_base, sizeof header);
+  return (header.unique & INTERRUPT_BIT) != 0;
+}
+
+// Another device of the same mount that does not wait for a request: a look by it takes the next request
+// at once, or finds none. Invalid where the kernel cannot give one.
+Descriptor NewLookingDevice(int mountDevice) {
+  Descriptor device(open("/dev/fuse", O_RDWR | O_NONBLOCK | O_CLOEXEC));
+  auto from = static_cast<uint32_t>(mountDevice);
+  if (device && ioctl(device.Get(), FUSE_DEV_IOC_CLONE, &from) != 0) return {};
+  return device;
+}
 
 }  // namespace
 
@@ -78,8 +115,34 @@ bool IsEnding(pid_t thread) {
   return (signals->pending & (Bit(SIGKILL) | deadly)) != 0;
 }
 
+ssize_t RequestPool::ReadRequest(int device, void* buffer, size_t length, void* /*unused*/) {
+  return read(requestThread.device >= 0 ? requestThread.device : device, buffer, length);
+}
+
+// An interrupt that came before the request it interrupts had been taken up is answered "again later", and
+// the kernel then asks again; but it takes that answer only by the device that the interrupted request was
+// read by, which may be another thread's.
+ssize_t RequestPool::WriteAnswer(int device, iovec* parts, int count, void* /*unused*/) {
+  const ssize_t written = writev(requestThread.device >= 0 ? requestThread.device : device, parts, count);
+  if (written >= 0 || errno != ENOENT || requestThread.pool == nullptr || !IsInterruptAnswer(parts, count))
+    return written;
+  return requestThread.pool->AnswerByAnyDevice(device, parts, count);
+}
+
+// ENOENT when no device has the request, which has been answered meanwhile.
+ssize_t RequestPool::AnswerByAnyDevice(int mountDevice, const iovec* parts, int count) {
+  ssize_t written = writev(mountDevice, parts, count);
+  const std::lock_guard lock(mutex_);
+  for (auto device = lookingDevices_.begin(); written < 0 && device != lookingDevices_.end(); ++device)
+    written = writev(*device, parts, count);
+  return written;
+}
+
 RequestPool::RequestPool(fuse_session& session, std::function<void()> onUnmounted)
-    : session_(session), onUnmounted_(std::move(onUnmounted)), mostAtWork_(MostAtWork()) {}
+    : session_(session),
+      onUnmounted_(std::move(onUnmounted)),
+      mostAtWork_(MostAtWork()),
+      mostLooking_(MostLooking()) {}
 
 // A thread that waits for a request is woken from it by a signal that does nothing else. One that was about
 // to wait when the signal came waits on, so the signal is sent again until every thread has ended.
@@ -103,21 +166,34 @@ bool RequestPool::Start() {
   wake.sa_handler = [](int) {};
   // Without SA_RESTART, so that the wait for a request ends.
   if (sigaction(WAKE_SIGNAL, &wake, nullptr) != 0) return false;
+  // Each thread reads and answers by the device that it names.
+  const fuse_custom_io io{
+      .writev = WriteAnswer, .read = ReadRequest, .splice_receive = nullptr, .splice_send = nullptr};
+  if (fuse_session_custom_io(&session_, &io, fuse_session_fd(&session_)) != 0) return false;
   const std::lock_guard lock(mutex_);
   AddThread();
   return !threads_.empty();
 }
 
-// Each idle thread waits in the kernel itself, which wakes one of those waiting for each request and none
-// of those at work.
+// Each idle thread waits in the kernel itself, by the mount's own device, which wakes one of those waiting
+// for each request and none of those at work.
 void RequestPool::Serve() {
   ListenToLongWaits(this);
+  const Descriptor looking = NewLookingDevice(fuse_session_fd(&session_));
+  requestThread.pool = this;
+  if (looking) {
+    const std::lock_guard lock(mutex_);
+    lookingDevices_.push_back(looking.Get());
+  }
   fuse_buf buffer{};
   bool served = false;
   while (!stopping_) {
-    if (served) AwaitNextBriefly();
+    int length = served && looking ? ReceiveSoon(looking.Get(), buffer) : -EAGAIN;
     served = false;
-    const int length = fuse_session_receive_buf(&session_, &buffer);
+    if (length == -EAGAIN) {
+      requestThread.device = -1;
+      length = fuse_session_receive_buf(&session_, &buffer);
+    }
     if (length == -EINTR || length == -EAGAIN) continue;
     if (length <= 0) {
       if (!unmounted_.exchange(true)) onUnmounted_();
@@ -128,24 +204,36 @@ void RequestPool::Serve() {
     NoteIdle();
     served = true;
   }
+  if (looking) {
+    const std::lock_guard lock(mutex_);
+    std::erase(lookingDevices_, looking.Get());
+  }
+  requestThread = {};
   std::free(buffer.mem);
   --servingThreads_;
 }
 
-// A program that has just had an answer often asks again at once: the close of the file, the next open. One
-// thread at a time looks for that for a moment before it goes to sleep, which spares the request a wake. Each
-// look takes the lock of the kernel's queue of requests, which every program that asks needs too, so the
-// looks come a little apart.
-void RequestPool::AwaitNextBriefly() {
-  if (spinning_.exchange(true)) return;
+// A program that has just had an answer often asks again at once: the close of the file, the next open. A
+// thread that has just answered looks for the next request for a moment before it goes to sleep, which spares
+// the request a wake. As many programs may ask at once, as many threads may look, up to half the processors.
+// Each look takes the lock of the kernel's queue of requests, which every program that asks needs too, so the
+// looks come a little apart. -EAGAIN when none came.
+int RequestPool::ReceiveSoon(int looking, fuse_buf& buffer) {
+  if (lookingThreads_.fetch_add(1) >= mostLooking_) {
+    --lookingThreads_;
+    return -EAGAIN;
+  }
+  requestThread.device = looking;
   const auto until = std::chrono::steady_clock::now() + LOOK_FOR_NEXT_REQUEST;
-  pollfd device{.fd = fuse_session_fd(&session_), .events = POLLIN, .revents = 0};
-  while (poll(&device, 1, 0) == 0 && !stopping_) {
+  int length = -EAGAIN;
+  while (!stopping_) {
+    length = fuse_session_receive_buf(&session_, &buffer);
     const auto next = std::chrono::steady_clock::now() + BETWEEN_LOOKS;
-    if (next > until) break;
+    if (length != -EAGAIN || next > until) break;
     while (std::chrono::steady_clock::now() < next) PauseBriefly();
   }
-  spinning_ = false;
+  --lookingThreads_;
+  return length;
 }
 
 // The new thread is counted idle before it runs: a request that it took before the count would find none

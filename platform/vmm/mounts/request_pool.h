@@ -5,6 +5,8 @@
 // any time do not count as at work, so however many wait in the hook, the next request is served.
 #pragma once
 
+#include <sys/uio.h>
+
 #include <atomic>
 #include <functional>
 #include <mutex>
@@ -32,8 +34,13 @@ class RequestPool final : private LongWaitListener {
   bool Start();
 
  private:
+  // How libfuse reads and answers requests: by the device that the thread names.
+  static ssize_t ReadRequest(int device, void* buffer, size_t length, void* unused);
+  static ssize_t WriteAnswer(int device, iovec* parts, int count, void* unused);
+  ssize_t AnswerByAnyDevice(int mountDevice, const iovec* parts, int count);
   void Serve();
-  void AwaitNextBriefly();
+  // -EAGAIN when no request came.
+  int ReceiveSoon(int looking, fuse_buf& buffer);
   void AddThread();
   void NoteBusy();
   void NoteIdle();
@@ -45,15 +52,17 @@ class RequestPool final : private LongWaitListener {
   fuse_session& session_;
   std::function<void()> onUnmounted_;
   std::atomic<bool> unmounted_ = false;
-  std::atomic<bool> spinning_ = false;
+  std::atomic<int> lookingThreads_ = 0;
   std::atomic<int> servingThreads_ = 0;
 
   std::mutex mutex_;
   std::vector<std::thread> threads_;
+  std::vector<int> lookingDevices_;
   std::atomic<int> idleThreads_ = 0;
   std::atomic<int> waitingThreads_ = 0;
   std::atomic<int> threadCount_ = 0;
   const int mostAtWork_;
+  const int mostLooking_;
   std::atomic<bool> stopping_ = false;
 };
 

@@ -119,7 +119,8 @@ TEST_F(OnATerminal, AProgramThatWaitsForAnAlertCanBeKilled) {
   const std::pair<ChildProcess*, int> ends[] = {{&waiting, SIGTERM}, {&asking, SIGKILL}};
   for (const auto& [process, signal] : ends) {
     process->Signal(signal);
-    EXPECT_TRUE(WaitUntil([&] { return !process->IsRunning(); }, PROMPTLY)) << signal;
+    ChildProcess& ending = *process;
+    EXPECT_TRUE(WaitUntil([&] { return !ending.IsRunning(); }, PROMPTLY)) << signal;
   }
   EXPECT_TRUE(terminal->WaitUntilGone("Deny Access"));
   EXPECT_EQ(machine.Get("VIRUS.EXE"), infected);
@@ -128,6 +129,30 @@ TEST_F(OnATerminal, AProgramThatWaitsForAnAlertCanBeKilled) {
   EXPECT_TRUE(terminal->WaitFor("Clean       Deny Access      Ignore"));
   terminal->Press({"c"});
   EXPECT_EQ(reading.get(), clean);
+  EXPECT_EQ(OpenAndRead(driveC / "CLEAN.EXE"), clean);
+}
+
+// A program may be killed at any moment of its open: before the monitor has read the request, while it takes
+// it up, or while it waits behind the alert. Each kill ends the program.
+TEST_F(OnATerminal, ProgramsKilledAsTheirOpensBeginEndWhileAnAlertWaits) {
+  constexpr int PROGRAMS = 150;
+  constexpr std::chrono::seconds PROMPTLY(5);
+  machine.Put("VIRUS.EXE", infected);
+  machine.Put("CLEAN.EXE", clean);
+  StartInTerminal();
+  auto first = BeginReading("VIRUS.EXE");
+  EXPECT_TRUE(terminal->WaitFor("Clean       Deny Access      Ignore"));
+
+  std::vector<std::unique_ptr<ChildProcess>> programs;
+  for (int program = 0; program < PROGRAMS; ++program) {
+    programs.push_back(
+        std::make_unique<ChildProcess>(Command{.arguments = {"cat", (driveC / "CLEAN.EXE").string()}}));
+    std::this_thread::sleep_for(std::chrono::microseconds(20 * (program % 100)));
+    programs.back()->Signal(SIGKILL);
+  }
+  for (auto& program : programs) EXPECT_TRUE(WaitUntil([&] { return !program->IsRunning(); }, PROMPTLY));
+  terminal->Press({"d"});
+  EXPECT_FALSE(first.get());
   EXPECT_EQ(OpenAndRead(driveC / "CLEAN.EXE"), clean);
 }
 
