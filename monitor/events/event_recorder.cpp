@@ -1,6 +1,7 @@
 #include "monitor/events/event_recorder.h"
 
 #include "monitor/events/monitor_log.h"
+#include "platform/vmm/file_system_hook.h"
 
 namespace kavalon::ostrel {
 namespace {
@@ -23,6 +24,24 @@ void EventRecorder::Record(const std::string& name, const std::string& virus, Mo
     alerts_.ShowNotice(PathOnScreen(name) + " is infected by \n" + virus +
                        "\n Vaccine not available for this virus.");
   }
+}
+
+void EventRecorder::TellingTurn::Take(const std::function<bool()>& interrupted) {
+  if (held_) return;
+  std::unique_lock lock(recorder_.turnMutex_);
+  held_ = AwaitUnlessInterrupted(interrupted, lock, recorder_.turnFree_,
+                                 [this] { return !recorder_.turnTaken_; });
+  if (held_) recorder_.turnTaken_ = true;
+}
+
+void EventRecorder::TellingTurn::LetGo() {
+  if (!held_) return;
+  held_ = false;
+  {
+    const std::lock_guard lock(recorder_.turnMutex_);
+    recorder_.turnTaken_ = false;
+  }
+  recorder_.turnFree_.notify_one();
 }
 
 void EventRecorder::CountWithoutRecording() {

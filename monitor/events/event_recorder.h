@@ -1,7 +1,9 @@
 // Numbers the detections, and takes each to the queue and the log, in one order. Safe on any thread.
 #pragma once
 
+#include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <ostream>
 #include <set>
@@ -16,6 +18,26 @@ namespace kavalon::ostrel {
 
 class EventRecorder {
  public:
+  // Scans side by side tell what they find in one order, on the screen as in the queue and the log: a scan
+  // that has found something holds the turn from its first alert to its last record. Used by one scan at a
+  // time, and let go at the latest when it ends.
+  class TellingTurn {
+   public:
+    explicit TellingTurn(EventRecorder& recorder) : recorder_(recorder) {}
+    TellingTurn(const TellingTurn&) = delete;
+    TellingTurn& operator=(const TellingTurn&) = delete;
+    ~TellingTurn() { LetGo(); }
+
+    // Waits for the turn, unless it is held already. A scan whose program has stopped waiting tells without
+    // it, as `interrupted` says.
+    void Take(const std::function<bool()>& interrupted);
+    void LetGo();
+
+   private:
+    EventRecorder& recorder_;
+    bool held_ = false;
+  };
+
   // The notes go to `notes`, a line each.
   EventRecorder(Dos& dos, const Clock& clock, SettingsStore& settings, MonitorEventQueue& queue,
                 Alerts& alerts, std::ostream& notes)
@@ -43,6 +65,10 @@ class EventRecorder {
   std::mutex mutex_;
   uint16_t infectionCount_ = 0;
   std::set<std::string> notedOnce_;
+  // Apart from the numbers, since the turn is held while a question waits for the user.
+  std::mutex turnMutex_;
+  std::condition_variable turnFree_;
+  bool turnTaken_ = false;
 };
 
 }  // namespace kavalon::ostrel

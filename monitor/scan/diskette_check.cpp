@@ -13,11 +13,15 @@ void DisketteCheck::CheckDisketteBoot(int drive, const std::function<bool()>& in
   Sector sector{};
   if (host_.Disks().HostBiosDisk(DiskCommand::READ, BiosDriveOf(drive), {}, 1, sector) != DISK_OK) return;
 
-  Engine& engine = host_.TheEngine();
   ignored_ = false;
-  const BootPassResult pass = MatchBootSector(engine, host_.Disks(), *this, drive, sector);
-  if (!pass.bootVirusFound) return;
+  const BootPassResult pass = MatchBootSector(host_.TheEngine(), host_.Disks(), *this, drive, sector);
+  if (pass.bootVirusFound) TellFinding(drive, pass);
+  telling_.LetGo();
+}
 
+void DisketteCheck::TellFinding(int drive, const BootPassResult& pass) {
+  const Engine& engine = host_.TheEngine();
+  telling_.Take(interrupted_);
   MonitorEventStatus status = ignored_ ? EVENT_USER_ALLOWED : EVENT_BOOT_VACCINATED;
   if (!ignored_ && !pass.bootSectorCured) {
     status = EVENT_UNABLE_TO_VACCINATE;
@@ -28,6 +32,7 @@ void DisketteCheck::CheckDisketteBoot(int drive, const std::function<bool()>& in
 }
 
 bool DisketteCheck::AskVaccinate(const BootInfection& infection) {
+  telling_.Take(interrupted_);
   ignored_ = settings_.Current().prompt && !AskCureOrIgnore(infection);
   return !ignored_;
 }

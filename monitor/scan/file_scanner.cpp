@@ -35,6 +35,7 @@ ScanVerdict FileScanner::ScanFileOnAccess(const OpenFile& file, ScanOccasion occ
   host_.Files().Serve(&served);
   // The first use of a drive puts back what a program left half changed there, and the scan sees it so.
   const ScanVerdict verdict = ScanInPasses(file, occasion, interrupted, served);
+  telling_.LetGo();
   host_.Files().Serve(nullptr);
   TellRestoredFiles(dos_, events_);
   return verdict;
@@ -140,6 +141,7 @@ bool FileScanner::ConfirmNamedCure(std::string_view virusName) { return WantsCur
 // A question may wait for hours, and nothing keeps other programs from replacing the file meanwhile. The
 // cure would then cut up a file that never had the virus.
 bool FileScanner::WantsCure(const std::string& virusName) {
+  telling_.Take(pass_.interrupted);
   const std::optional<FileStatus> before = dos_.Status(pass_.path);
   pass_.decision = prompt_.AskVaccinate(pass_.path, virusName, pass_.occasion, pass_.interrupted);
   if (pass_.decision.answer != ANSWER_CLEAN) return false;
@@ -151,6 +153,7 @@ bool FileScanner::WantsCure(const std::string& virusName) {
 
 // A repeated decision is news only when it has changed the file.
 void FileScanner::RecordDetection(ScanResult result) {
+  telling_.Take(pass_.interrupted);
   detections_.push_back({.virus = host_.TheEngine().scan.currentVirusName,
                          .status = StatusOf(result, pass_.decision.answer),
                          .isNews = !pass_.decision.reused || result == SCAN_CURED});

@@ -41,7 +41,7 @@ class FileScanner : public FindingOperations {
   // It only keeps the references, so the host may be built afterwards, with this as its findings.
   FileScanner(EngineHost& host, Dos& dos, const OpenFileTable& openFiles, CurePrompt& prompt,
               EventRecorder& events)
-      : host_(host), dos_(dos), openFiles_(openFiles), prompt_(prompt), events_(events) {}
+      : host_(host), dos_(dos), openFiles_(openFiles), prompt_(prompt), events_(events), telling_(events) {}
 
   // Scans again after each cure, since one virus may have hidden another.
   // `interrupted` tells when the program that waits for the scan has stopped waiting. `servedFile`: the
@@ -96,6 +96,8 @@ class FileScanner : public FindingOperations {
   EventRecorder& events_;
   Pass pass_;
   std::vector<Detection> detections_;
+  // From the first alert or detection of a scan to its end.
+  EventRecorder::TellingTurn telling_;
 };
 
 }  // namespace kavalon::ostrel

@@ -423,6 +423,45 @@ TEST_F(FileScan, WithoutADeviceLineTheFilesBesideTheProgramAreUsed) {
   EXPECT_TRUE(machine.Exists(LOG));
 }
 
+// Another file, in a lane apart from that of the file of `path` however many lanes the monitor has (at most
+// 16): a lane is the hash of the path's key, modulo their count.
+std::string InAnotherLane(const std::string& path) {
+  constexpr size_t MOST_LANES = 16;
+  const std::hash<std::string> hash;
+  for (int candidate = 0;; ++candidate) {
+    std::string other = "C:\\OTHER" + std::to_string(candidate) + ".COM";
+    bool apart = true;
+    for (size_t lanes = 2; lanes <= MOST_LANES; ++lanes)
+      apart = apart && hash(path) % lanes != hash(other) % lanes;
+    if (apart) return other;
+  }
+}
+
+// A scan may still be curing the file of the first alert when the second is answered: the queue and the log
+// tell the two in the order in which they were on the screen all the same.
+TEST_F(FileScan, ScansSideBySideTellWhatTheyFoundInTheOrderOfTheirAlerts) {
+  const std::string other = InAnotherLane(GAME);
+  machine.Put(GAME, clean);
+  machine.Put(other, infected);
+  Start();
+  // A writer holds the first file, so that its cure waits a moment for the writer's close, and is not made.
+  ASSERT_TRUE(OpenForWriting(GAME, 9));
+  machine.Put(GAME, infected);
+  std::future<bool> second;
+  console.Expect("GAME.COM").Then([&] {
+    second = std::async(std::launch::async, [&] { return Open(other); });
+  });
+  console.Type("c").Expect("OTHER").Type("d");
+  EXPECT_FALSE(Open(GAME));
+  EXPECT_FALSE(second.get());
+  const std::vector<MonitorEventRecord> events = TakeEvents();
+  ASSERT_EQ(events.size(), 2U);
+  EXPECT_EQ(events[0].name, GAME);
+  EXPECT_EQ(events[0].status, EVENT_UNABLE_TO_VACCINATE);
+  EXPECT_EQ(events[1].name, other);
+  EXPECT_EQ(events[1].status, EVENT_ACCESS_DENIED);
+}
+
 // What waited for a scan, and what comes later, would be let through unscanned: it is refused. Other calls
 // go on.
 TEST_F(FileScan, AShutDownWaitsForTheAnswerAndThenRefusesTheOpensThatItWouldScan) {
