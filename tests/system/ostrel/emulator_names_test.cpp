@@ -12,8 +12,10 @@ using testing::Each;
 using testing::Field;
 using testing::SizeIs;
 
-// Host names that a DOS emulator shows as SNAKE~1.COM or SNAKE~1.EXE, and runs.
-constexpr const char* EMULATOR_PROGRAMS[] = {"SNAKE.COMX", "SNAKE.COM ", "SNAKE.EXE~", "SNAKE.EXEC"};
+// Host names that a DOS emulator shows as SNAKE~1.COM or SNAKE~1.EXE, and runs. The drive's own short name
+// already tells the first four for programs; only the emulator's, which drops trailing dots, tells the last.
+constexpr const char* EMULATOR_PROGRAMS[] = {"SNAKE.COMX", "SNAKE.COM ", "SNAKE.EXE~", "SNAKE.EXEC",
+                                             "SNAKE.COM."};
 
 class EmulatorNames : public OstrelTest {
  protected:
