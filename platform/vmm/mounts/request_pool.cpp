@@ -115,8 +115,12 @@ bool IsEnding(pid_t thread) {
   return (signals->pending & (Bit(SIGKILL) | deadly)) != 0;
 }
 
+// A read that takes a request just as the mount is taken away fails with ECONNABORTED, and those after it
+// with ENODEV. Both mean that the mount is gone, which libfuse takes quietly only as ENODEV.
 ssize_t RequestPool::ReadRequest(int device, void* buffer, size_t length, void* /*unused*/) {
-  return read(requestThread.device >= 0 ? requestThread.device : device, buffer, length);
+  const ssize_t received = read(requestThread.device >= 0 ? requestThread.device : device, buffer, length);
+  if (received < 0 && errno == ECONNABORTED) errno = ENODEV;
+  return received;
 }
 
 // An interrupt that came before the request it interrupts had been taken up is answered "again later", and

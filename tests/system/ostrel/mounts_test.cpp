@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <future>
+#include <thread>
 
 #include "platform/dos/files.h"
 #include "tests/system/ostrel/ostrel_fixture.h"
@@ -170,6 +171,58 @@ TEST_F(Mounts, ALockThatWaitsWhileTheMonitorStopsFailsAsALock) {
   EXPECT_EQ(waiting.wait_for(std::chrono::milliseconds(300)), std::future_status::timeout);
   monitor->Stop(SIGTERM);
   EXPECT_EQ(waiting.get(), ENOLCK);
+}
+
+// Programs that read in a loop, each a program of its own, until they are killed.
+std::vector<std::unique_ptr<ChildProcess>> StartLoopingReaders(TempMachine& machine, const Bytes& program) {
+  constexpr int READERS = 32;
+  std::vector<std::unique_ptr<ChildProcess>> readers;
+  for (int reader = 0; reader < READERS; ++reader) {
+    const std::string name = "C:\\" + std::to_string(reader) + ".EXE";
+    machine.Put(name, program);
+    // From outside the drive, which an unmount leaves them.
+    readers.push_back(std::make_unique<ChildProcess>(Command{
+        .arguments = {"sh", "-c", "while :; do cat \"$0\"; done >/dev/null 2>&1", machine.HostPath(name)},
+        .workingDirectory = machine.Folder()}));
+  }
+  return readers;
+}
+
+// None is left waiting for an answer that never comes: each ends when killed.
+void ExpectAllKillable(std::vector<std::unique_ptr<ChildProcess>>& readers) {
+  constexpr std::chrono::seconds PROMPTLY(5);
+  for (auto& reader : readers) reader->Signal(SIGKILL);
+  for (auto& reader : readers) EXPECT_TRUE(WaitUntil([&] { return !reader->IsRunning(); }, PROMPTLY));
+}
+
+TEST_F(Mounts, TheMonitorStopsAtOnceUnderManyReaders) {
+  constexpr std::chrono::seconds AT_ONCE(1);
+  Start(SILENT_CURE);
+  auto readers = StartLoopingReaders(machine, clean);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  const auto stopping = std::chrono::steady_clock::now();
+  const CommandResult result = monitor->Stop(SIGTERM);
+  EXPECT_LT(std::chrono::steady_clock::now() - stopping, AT_ONCE);
+  EXPECT_EQ(result.exitCode, 0) << result.errors;
+  ExpectAllKillable(readers);
+}
+
+// The monitor says once, and nothing else, that the drive is no longer watched, and goes on. The mount goes
+// when the last program leaves it, which may come as the monitor takes up a request: a few rounds show that.
+TEST_F(Mounts, AnUnmountFromOutsideWhileProgramsReadIsToldOnce) {
+  constexpr int ROUNDS = 3;
+  for (int round = 0; round < ROUNDS; ++round) {
+    Start(SILENT_CURE);
+    auto readers = StartLoopingReaders(machine, clean);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    ASSERT_EQ(RunCommand({.arguments = {"fusermount3", "-u", "-z", "--", driveC.string()}}).exitCode, 0);
+    const std::string told = driveC.string() + " has been unmounted and is no longer watched.\n";
+    EXPECT_TRUE(WaitUntil([&] { return monitor->Process().Errors().find(told) != std::string::npos; }));
+    ExpectAllKillable(readers);
+    const CommandResult result = monitor->Stop(SIGTERM);
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.errors, told);
+  }
 }
 
 TEST_F(Mounts, WhatWasWrittenIntoAMappedFileSurvivesTheMonitor) {
