@@ -134,19 +134,15 @@ ssize_t RequestPool::WriteAnswer(int device, iovec* parts, int count, void* /*un
 }
 
 // ENOENT when no device has the request, which has been answered meanwhile.
-ssize_t RequestPool::AnswerByAnyDevice(int mountDevice, const iovec* parts, int count) {
+ssize_t RequestPool::AnswerByAnyDevice(int mountDevice, const iovec* parts, int count) const {
   ssize_t written = writev(mountDevice, parts, count);
-  const std::lock_guard lock(mutex_);
-  for (auto device = lookingDevices_.begin(); written < 0 && device != lookingDevices_.end(); ++device)
-    written = writev(*device, parts, count);
+  for (auto looking = lookingDevices_.begin(); written < 0 && looking != lookingDevices_.end(); ++looking)
+    written = writev(looking->device.Get(), parts, count);
   return written;
 }
 
 RequestPool::RequestPool(fuse_session& session, std::function<void()> onUnmounted)
-    : session_(session),
-      onUnmounted_(std::move(onUnmounted)),
-      mostAtWork_(MostAtWork()),
-      mostLooking_(MostLooking()) {}
+    : session_(session), onUnmounted_(std::move(onUnmounted)), mostAtWork_(MostAtWork()) {}
 
 // A thread that waits for a request is woken from it by a signal that does nothing else. One that was about
 // to wait when the signal came waits on, so the signal is sent again until every thread has ended.
@@ -174,6 +170,12 @@ bool RequestPool::Start() {
   const fuse_custom_io io{
       .writev = WriteAnswer, .read = ReadRequest, .splice_receive = nullptr, .splice_send = nullptr};
   if (fuse_session_custom_io(&session_, &io, fuse_session_fd(&session_)) != 0) return false;
+  // Where the system has none to give, the threads serve without looking.
+  for (int made = 0; made < MostLooking(); ++made) {
+    Descriptor device = NewLookingDevice(fuse_session_fd(&session_));
+    if (!device) break;
+    lookingDevices_.emplace_back().device = std::move(device);
+  }
   const std::lock_guard lock(mutex_);
   AddThread();
   return !threads_.empty();
@@ -183,18 +185,15 @@ bool RequestPool::Start() {
 // for each request and none of those at work.
 void RequestPool::Serve() {
   ListenToLongWaits(this);
-  const Descriptor looking = NewLookingDevice(fuse_session_fd(&session_));
   requestThread.pool = this;
-  if (looking) {
-    const std::lock_guard lock(mutex_);
-    lookingDevices_.push_back(looking.Get());
-  }
   fuse_buf buffer{};
   bool served = false;
   while (!stopping_) {
-    int length = served && looking ? ReceiveSoon(looking.Get(), buffer) : -EAGAIN;
+    LookingLoan looking = served ? LendLookingDevice() : nullptr;
+    int length = looking ? ReceiveSoon(looking->device.Get(), buffer) : -EAGAIN;
     served = false;
     if (length == -EAGAIN) {
+      looking.reset();
       requestThread.device = -1;
       length = fuse_session_receive_buf(&session_, &buffer);
     }
@@ -208,25 +207,24 @@ void RequestPool::Serve() {
     NoteIdle();
     served = true;
   }
-  if (looking) {
-    const std::lock_guard lock(mutex_);
-    std::erase(lookingDevices_, looking.Get());
-  }
   requestThread = {};
   std::free(buffer.mem);
   --servingThreads_;
 }
 
+RequestPool::LookingLoan RequestPool::LendLookingDevice() {
+  for (LookingDevice& looking : lookingDevices_) {
+    if (!looking.lent.exchange(true)) return LookingLoan(&looking);
+  }
+  return nullptr;
+}
+
 // A program that has just had an answer often asks again at once: the close of the file, the next open. A
 // thread that has just answered looks for the next request for a moment before it goes to sleep, which spares
-// the request a wake. As many programs may ask at once, as many threads may look, up to half the processors.
-// Each look takes the lock of the kernel's queue of requests, which every program that asks needs too, so the
-// looks come a little apart. -EAGAIN when none came.
+// the request a wake. As many programs may ask at once, as many threads may look as there are looking
+// devices, up to half the processors. Each look takes the lock of the kernel's queue of requests, which every
+// program that asks needs too, so the looks come a little apart. -EAGAIN when none came.
 int RequestPool::ReceiveSoon(int looking, fuse_buf& buffer) {
-  if (lookingThreads_.fetch_add(1) >= mostLooking_) {
-    --lookingThreads_;
-    return -EAGAIN;
-  }
   requestThread.device = looking;
   const auto until = std::chrono::steady_clock::now() + LOOK_FOR_NEXT_REQUEST;
   int length = -EAGAIN;
@@ -236,7 +234,6 @@ int RequestPool::ReceiveSoon(int looking, fuse_buf& buffer) {
     if (length != -EAGAIN || next > until) break;
     while (std::chrono::steady_clock::now() < next) PauseBriefly();
   }
-  --lookingThreads_;
   return length;
 }
 

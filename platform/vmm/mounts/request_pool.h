@@ -8,7 +8,9 @@
 #include <sys/uio.h>
 
 #include <atomic>
+#include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -34,11 +36,25 @@ class RequestPool final : private LongWaitListener {
   bool Start();
 
  private:
+  // Another device of the mount that does not wait for a request, lent to one looking thread at a time: the
+  // kernel takes an answer only by the device that its request was read by, so the thread keeps it until it
+  // has answered what it read by it.
+  struct LookingDevice {
+    Descriptor device;
+    std::atomic<bool> lent = false;
+  };
+  struct GiveBack {
+    void operator()(LookingDevice* looking) const { looking->lent = false; }
+  };
+  using LookingLoan = std::unique_ptr<LookingDevice, GiveBack>;
+
   // How libfuse reads and answers requests: by the device that the thread names.
   static ssize_t ReadRequest(int device, void* buffer, size_t length, void* unused);
   static ssize_t WriteAnswer(int device, iovec* parts, int count, void* unused);
-  ssize_t AnswerByAnyDevice(int mountDevice, const iovec* parts, int count);
+  ssize_t AnswerByAnyDevice(int mountDevice, const iovec* parts, int count) const;
   void Serve();
+  // None when every looking device is lent.
+  LookingLoan LendLookingDevice();
   // -EAGAIN when no request came.
   int ReceiveSoon(int looking, fuse_buf& buffer);
   void AddThread();
@@ -52,17 +68,17 @@ class RequestPool final : private LongWaitListener {
   fuse_session& session_;
   std::function<void()> onUnmounted_;
   std::atomic<bool> unmounted_ = false;
-  std::atomic<int> lookingThreads_ = 0;
   std::atomic<int> servingThreads_ = 0;
+  // As many as may look at once, made before the first thread, and kept until the pool goes. However many
+  // threads wait, they take no more descriptors, which the files that programs open need.
+  std::deque<LookingDevice> lookingDevices_;
 
   std::mutex mutex_;
   std::vector<std::thread> threads_;
-  std::vector<int> lookingDevices_;
   std::atomic<int> idleThreads_ = 0;
   std::atomic<int> waitingThreads_ = 0;
   std::atomic<int> threadCount_ = 0;
   const int mostAtWork_;
-  const int mostLooking_;
   std::atomic<bool> stopping_ = false;
 };
 

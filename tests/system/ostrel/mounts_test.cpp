@@ -225,6 +225,20 @@ TEST_F(Mounts, AnUnmountFromOutsideWhileProgramsReadIsToldOnce) {
   }
 }
 
+// However many threads serve the many readers, they read requests by no more devices than the mount's own and
+// one for each thread that may look for the next at once, half the processors: the files that programs open
+// need the monitor's other descriptors.
+TEST_F(Mounts, ManyReadersTakeFewOfTheMonitorsDescriptors) {
+  const size_t mostDevices = 1 + std::max(1U, std::thread::hardware_concurrency() / 2);
+  Start(SILENT_CURE);
+  auto readers = StartLoopingReaders(machine, clean);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  const std::optional<size_t> devices = DescriptorsOf(monitor->Process().Id(), "/dev/fuse");
+  ExpectAllKillable(readers);
+  if (!devices) GTEST_SKIP() << "Only root sees the monitor's descriptors.";
+  EXPECT_LE(devices, mostDevices);
+}
+
 TEST_F(Mounts, WhatWasWrittenIntoAMappedFileSurvivesTheMonitor) {
   machine.PutText("C:\\MAPPED.DAT", "old text");
   Start(SILENT_CURE);

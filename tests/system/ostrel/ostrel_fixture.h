@@ -42,6 +42,19 @@ inline std::optional<Bytes> OpenAndRead(const std::filesystem::path& path) {
   return bytes;
 }
 
+// The descriptors of the process that lead to the file. None where this process may not see them: only root
+// sees the monitor's.
+inline std::optional<size_t> DescriptorsOf(pid_t process, const std::filesystem::path& file) {
+  std::error_code error;
+  const std::filesystem::directory_iterator descriptors("/proc/" + std::to_string(process) + "/fd", error);
+  if (error) return std::nullopt;
+  size_t count = 0;
+  for (const std::filesystem::directory_entry& entry : descriptors) {
+    count += std::filesystem::read_symlink(entry.path(), error) == file ? 1 : 0;
+  }
+  return count;
+}
+
 class OstrelTest : public testing::Test {
  protected:
   void SetUp() override { SKIP_WITHOUT_FUSE(); }

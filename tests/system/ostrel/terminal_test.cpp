@@ -156,19 +156,6 @@ TEST_F(OnATerminal, ProgramsKilledAsTheirOpensBeginEndWhileAnAlertWaits) {
   EXPECT_EQ(OpenAndRead(driveC / "CLEAN.EXE"), clean);
 }
 
-// The descriptors of the process that lead to the file. None where this process may not see them: only root
-// sees the monitor's.
-std::optional<size_t> DescriptorsOf(pid_t process, const fs::path& file) {
-  std::error_code error;
-  const fs::directory_iterator descriptors("/proc/" + std::to_string(process) + "/fd", error);
-  if (error) return std::nullopt;
-  size_t count = 0;
-  for (const fs::directory_entry& entry : descriptors) {
-    count += fs::read_symlink(entry.path(), error) == file;
-  }
-  return count;
-}
-
 // Cuts the mount off from the kernel, as its control file system can. That is mounted for the while in a
 // mount namespace of its own. Says why not where this process may not.
 std::string CutOff(const fs::path& mount) {
