@@ -189,11 +189,9 @@ void RequestPool::Serve() {
   fuse_buf buffer{};
   bool served = false;
   while (!stopping_) {
-    LookingLoan looking = served ? LendLookingDevice() : nullptr;
-    int length = looking ? ReceiveSoon(looking->device.Get(), buffer) : -EAGAIN;
+    int length = served ? LookBriefly(buffer) : -EAGAIN;
     served = false;
     if (length == -EAGAIN) {
-      looking.reset();
       requestThread.device = -1;
       length = fuse_session_receive_buf(&session_, &buffer);
     }
@@ -210,6 +208,13 @@ void RequestPool::Serve() {
   requestThread = {};
   std::free(buffer.mem);
   --servingThreads_;
+}
+
+// The device goes back as soon as the look ends: the request that it took is still answered by it, while
+// another thread looks by it.
+int RequestPool::LookBriefly(fuse_buf& buffer) {
+  const LookingLoan looking = LendLookingDevice();
+  return looking ? ReceiveSoon(looking->device.Get(), buffer) : -EAGAIN;
 }
 
 RequestPool::LookingLoan RequestPool::LendLookingDevice() {

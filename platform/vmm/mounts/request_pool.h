@@ -36,9 +36,9 @@ class RequestPool final : private LongWaitListener {
   bool Start();
 
  private:
-  // Another device of the mount that does not wait for a request, lent to one looking thread at a time: the
-  // kernel takes an answer only by the device that its request was read by, so the thread keeps it until it
-  // has answered what it read by it.
+  // Another device of the mount that does not wait for a request, lent to one thread at a time for a look.
+  // The kernel takes an answer only by the device that its request was read by, which stays open while the
+  // pool lives.
   struct LookingDevice {
     Descriptor device;
     std::atomic<bool> lent = false;
@@ -53,6 +53,8 @@ class RequestPool final : private LongWaitListener {
   static ssize_t WriteAnswer(int device, iovec* parts, int count, void* unused);
   ssize_t AnswerByAnyDevice(int mountDevice, const iovec* parts, int count) const;
   void Serve();
+  // -EAGAIN when no device was free to look by, or no request came.
+  int LookBriefly(fuse_buf& buffer);
   // None when every looking device is lent.
   LookingLoan LendLookingDevice();
   // -EAGAIN when no request came.
