@@ -189,7 +189,7 @@ void RequestPool::Serve() {
   fuse_buf buffer{};
   bool served = false;
   while (!stopping_) {
-    int length = served ? LookBriefly(buffer) : -EAGAIN;
+    int length = served ? ReceiveSoon(buffer) : -EAGAIN;
     served = false;
     if (length == -EAGAIN) {
       requestThread.device = -1;
@@ -210,13 +210,6 @@ void RequestPool::Serve() {
   --servingThreads_;
 }
 
-// The device goes back as soon as the look ends: the request that it took is still answered by it, while
-// another thread looks by it.
-int RequestPool::LookBriefly(fuse_buf& buffer) {
-  const LookingLoan looking = LendLookingDevice();
-  return looking ? ReceiveSoon(looking->device.Get(), buffer) : -EAGAIN;
-}
-
 RequestPool::LookingLoan RequestPool::LendLookingDevice() {
   for (LookingDevice& looking : lookingDevices_) {
     if (!looking.lent.exchange(true)) return LookingLoan(&looking);
@@ -228,9 +221,12 @@ RequestPool::LookingLoan RequestPool::LendLookingDevice() {
 // thread that has just answered looks for the next request for a moment before it goes to sleep, which spares
 // the request a wake. As many programs may ask at once, as many threads may look as there are looking
 // devices, up to half the processors. Each look takes the lock of the kernel's queue of requests, which every
-// program that asks needs too, so the looks come a little apart. -EAGAIN when none came.
-int RequestPool::ReceiveSoon(int looking, fuse_buf& buffer) {
-  requestThread.device = looking;
+// program that asks needs too, so the looks come a little apart. The device goes back as soon as the look
+// ends: a request that it took is still answered by it, while another thread looks by it.
+int RequestPool::ReceiveSoon(fuse_buf& buffer) {
+  const LookingLoan looking = LendLookingDevice();
+  if (!looking) return -EAGAIN;
+  requestThread.device = looking->device.Get();
   const auto until = std::chrono::steady_clock::now() + LOOK_FOR_NEXT_REQUEST;
   int length = -EAGAIN;
   while (!stopping_) {

@@ -53,12 +53,10 @@ class RequestPool final : private LongWaitListener {
   static ssize_t WriteAnswer(int device, iovec* parts, int count, void* unused);
   ssize_t AnswerByAnyDevice(int mountDevice, const iovec* parts, int count) const;
   void Serve();
-  // -EAGAIN when no device was free to look by, or no request came.
-  int LookBriefly(fuse_buf& buffer);
   // None when every looking device is lent.
   LookingLoan LendLookingDevice();
-  // -EAGAIN when no request came.
-  int ReceiveSoon(int looking, fuse_buf& buffer);
+  // -EAGAIN when no device was free to look by, or no request came.
+  int ReceiveSoon(fuse_buf& buffer);
   void AddThread();
   void NoteBusy();
   void NoteIdle();
