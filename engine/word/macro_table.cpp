@@ -72,9 +72,11 @@ std::vector<Macro> ReadMacros(TableCursor& cursor) {
   return macros;
 }
 
-std::vector<MacroName> ReadNames(TableCursor& cursor) {
-  std::vector<MacroName> names;
+void ReadNames(TableCursor& cursor, MacroTable& table) {
+  std::vector<MacroName>& names = table.names;
+  names.clear();
   const size_t macroNameCount = cursor.Word();
+  if (cursor.Ok()) table.macroNamesPosition = cursor.Position() + static_cast<int64_t>(sizeof(uint16_t));
   while (names.size() < macroNameCount) {
     MacroName name;
     name.id = cursor.Word();
@@ -85,7 +87,6 @@ std::vector<MacroName> ReadNames(TableCursor& cursor) {
     names.push_back(std::move(name));
     cursor.Skip(1);
   }
-  return names;
 }
 
 // Returns how many of the buttons have a text.
@@ -122,7 +123,7 @@ void SkipToolbars(TableCursor& cursor) {
 bool ReadRecord(TableCursor& cursor, MacroTable& table) {
   switch (cursor.Byte()) {
     case RECORD_MACROS: table.macros = ReadMacros(cursor); break;
-    case RECORD_MACRO_NAMES: table.names = ReadNames(cursor); break;
+    case RECORD_MACRO_NAMES: ReadNames(cursor, table); break;
     case RECORD_COMMANDS: cursor.Skip(cursor.Word() * COMMAND_SIZE); break;
     case RECORD_KEYS: cursor.Skip(cursor.Word() * KEY_SIZE); break;
     case RECORD_MENUS: cursor.Skip(cursor.Word() * MENU_SIZE); break;

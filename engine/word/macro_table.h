@@ -43,6 +43,9 @@ struct MacroTable {
   uint8_t fibFlags = 0;
   int64_t macroTablePosition = 0;
   std::vector<Macro> macros;
+  // Where the first name entry's length byte is, or would be when the name record lists no names. None
+  // without a name record that could be read.
+  std::optional<int64_t> macroNamesPosition;
   std::vector<MacroName> names;
 
   bool operator==(const MacroTable&) const = default;

@@ -78,7 +78,9 @@ bool RemoveMacroVirus(WordTemplate& file, const MatchedMacroVirus& matchedMacroV
   std::vector<Macro> macros = file.Macros();
   std::erase_if(macros, [](const Macro& macro) { return macro.IsRemoved(); });
   const auto identifying = std::stable_partition(macros.begin(), macros.end(), std::not_fn(identifiesVirus));
-  if (file.Names().empty() || identifying == macros.end()) return false;
+  // Without a name table no macro can be told by name. With an empty one, none is the virus's by name, and
+  // the table is emptied below.
+  if (!file.MacroNamesPosition() || identifying == macros.end()) return false;
 
   bool macrosLeft = false;
   bool virusLeft = false;

@@ -18,6 +18,7 @@ class WordTemplate {
   const WordStream& Stream() const { return stream_; }
   const std::vector<Macro>& Macros() const { return table_.macros; }
   const std::vector<MacroName>& Names() const { return table_.names; }
+  const std::optional<int64_t>& MacroNamesPosition() const { return table_.macroNamesPosition; }
   // Its entry in the name table, or null.
   const MacroName* NameOf(const Macro& macro) const;
   // Whether the path says that the file is meant to be a template.

@@ -54,6 +54,23 @@ TEST(MacroCheck, RemovesTheVirusAndKeepsTheUsersMacros) {
   }
 }
 
+// A name table that lists no macro still empties the table; without one the virus cannot be told by name.
+TEST(MacroCheck, EmptiesTheTableWhenTheNameTableListsNoMacro) {
+  Bytes emptyNames = TemplateStream(SpecimenMacros());
+  const size_t names = ByteView(emptyNames).U32(280) + 1 + 3 + 24 * SpecimenMacros().size();
+  ASSERT_EQ(emptyNames[names], 17);
+  Bytes noNames = emptyNames;
+  noNames[names] = 0x40;
+  ByteSpan(emptyNames).SetU16(names + 1, 0);
+  emptyNames[names + 3] = 0x40;
+
+  WordHost host;
+  EXPECT_TRUE(host.Scan(FileOf(emptyNames), DOT) == FileOf(Emptied(emptyNames)));
+  EXPECT_EQ(host.outcome.result, NAMED_CURE_CURED);
+  EXPECT_TRUE(host.Scan(FileOf(noNames), DOT) == FileOf(noNames));
+  EXPECT_EQ(host.outcome.result, NAMED_CURE_FAILED);
+}
+
 TEST(MacroCheck, TakesNamesFromTheTextsWhereTheRecordSaysSo) {
   const auto macro = [](const char* name, std::string start, const std::string& nameInText) {
     start.resize(31, '.');
